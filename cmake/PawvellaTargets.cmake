@@ -1,0 +1,50 @@
+# pawvella_folder_library(NAME "DIR[;DIR...]" [DEPS ...])
+# One static library per source folder, its sources globbed so that adding a file needs no edit here.
+# A folder without sources yet becomes an interface library, so dependants still configure.
+function(pawvella_folder_library name dir)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  set(sources "")
+  foreach(d IN LISTS dir)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp")
+    list(APPEND sources ${found})
+  endforeach()
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE "${CMAKE_SOURCE_DIR}")
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# pawvella_test_folder(NAME LABEL label LIBS ... [ENV ...])
+# One GoogleTest executable for the *.cpp files of the calling folder.
+function(pawvella_test_folder name)
+  cmake_parse_arguments(ARG "" "LABEL" "LIBS;ENV" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    PAWVELLA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    PAWVELLA_ASSET_DIR="${CMAKE_SOURCE_DIR}/assets"
+    PAWVELLA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${ARG_LABEL}" ENVIRONMENT "SDL_AUDIODRIVER=dummy;XDG_RUNTIME_DIR=/tmp;${ARG_ENV}")
+endfunction()
+
+# Adds every immediate sub-folder of the calling folder that has its own CMakeLists.txt.
+function(pawvella_add_subfolders)
+  file(GLOB children RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*")
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/${child}" AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt")
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()

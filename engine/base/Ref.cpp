@@ -1,0 +1,26 @@
+#include "engine/base/Ref.h"
+
+#include "engine/base/Assert.h"
+#include "engine/base/AutoreleasePool.h"
+
+namespace engine {
+
+Ref::~Ref() = default;
+
+void Ref::retain() {
+    PAW_ASSERT(referenceCount > 0, "retain of an object already freed");
+    ++referenceCount;
+}
+
+void Ref::release() {
+    PAW_ASSERT(referenceCount > 0, "release of an object already freed");
+    if (referenceCount == 0) return;
+    if (--referenceCount == 0) delete this;
+}
+
+Ref* Ref::autorelease() {
+    AutoreleasePool::getInstance().add(this);
+    return this;
+}
+
+}  // namespace engine

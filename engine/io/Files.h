@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+/// Finds asset files by name and knows the writable directory. A relative name is looked up in each search
+/// path in order, then at the root of the asset tree; an absolute path is used as it is. Main-thread only.
+class Files {
+public:
+    static Files& getInstance();
+
+    /// The folder that holds the asset tree ("assets/"); stored with a trailing "/".
+    void setAssetRoot(const std::string& root);
+    const std::string& getAssetRoot() const { return assetRoot; }
+
+    /// Replaces the whole list; each entry is relative to the asset root ("sd/") or absolute.
+    void setSearchPaths(const std::vector<std::string>& paths);
+    const std::vector<std::string>& getSearchPaths() const { return searchPaths; }
+
+    /// The full path of the first match, or "" when the name is found nowhere.
+    std::string fullPathForFilename(const std::string& name) const;
+    bool isFileExist(const std::string& name) const;
+    /// The whole file, or nothing (with one log line naming it) when it is missing or unreadable.
+    std::optional<std::vector<uint8_t>> getDataFromFile(const std::string& name) const;
+    std::optional<std::string> getStringFromFile(const std::string& name) const;
+
+    /// The directory the game may write to; always ends in "/". Created on first use.
+    void setWritablePath(const std::string& path);
+    const std::string& getWritablePath() const { return writablePath; }
+
+private:
+    std::string assetRoot;
+    std::vector<std::string> searchPaths;
+    std::string writablePath;
+};
+
+/// Writes `bytes` to `path` through a temporary file in the same folder and a rename, so that a reader
+/// sees the old file or the new one, never half of one. Returns false and logs (under `tag`) on failure,
+/// leaving no temporary file behind.
+bool writeFileAtomically(const std::string& path, const void* bytes, size_t length, const char* tag = "files");
+
+/// Creates a directory and its parents with permission bits `mode`; true if it exists afterwards.
+bool makeDirectories(const std::string& path, unsigned mode = 0755);
+
+}  // namespace engine

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds Pawvella and runs every test (CTest). Usage: scripts/test.sh [build-dir] [extra cmake args...]
+# Set PAWVELLA_CTEST_ARGS to pass options to ctest (for example "-L engine").
+set -euo pipefail
+top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${1:-$top/build}"
+shift || true
+
+"$top/scripts/install-deps.sh"
+jobs="$(nproc)"
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+cmake --build "$build" -j "$jobs"
+export SDL_AUDIODRIVER=dummy
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-/tmp}"
+# shellcheck disable=SC2086
+ctest --test-dir "$build" --output-on-failure -j "$jobs" ${PAWVELLA_CTEST_ARGS:-}

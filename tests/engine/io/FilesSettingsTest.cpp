@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/base/Log.h"
+#include "engine/base/Trace.h"
+#include "engine/io/Files.h"
+#include "engine/io/Settings.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempDir {
+public:
+    TempDir() {
+        char pattern[] = "/tmp/pawvella-io-XXXXXX";
+        path = ::mkdtemp(pattern);
+    }
+    ~TempDir() { fs::remove_all(path); }
+    std::string path;
+};
+
+void writeText(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+}
+
+struct CapturedLog {
+    CapturedLog() {
+        previous = Log::setSink([this](LogLevel, const std::string& tag, const std::string& message) {
+            lines.push_back(tag + ": " + message);
+        });
+    }
+    ~CapturedLog() { Log::setSink(previous); }
+    std::vector<std::string> lines;
+    Log::Sink previous;
+};
+
+}  // namespace
+
+TEST(Files, LooksInEachSearchPathInOrderThenAtTheRoot) {
+    TempDir assets;
+    writeText(assets.path + "/hd/common/a.png", "hd");
+    writeText(assets.path + "/sd/common/a.png", "sd");
+    writeText(assets.path + "/sd/common/b.png", "sd-b");
+    writeText(assets.path + "/dress.db", "db");
+    writeText(assets.path + "/sound/button_play.mp3", "at root of sound");
+
+    Files& files = Files::getInstance();
+    files.setAssetRoot(assets.path);
+    files.setSearchPaths({"hd/", "sd", "data/", "sound/"});
+    EXPECT_EQ("hd", files.getStringFromFile("common/a.png").value_or(""));
+    EXPECT_EQ("sd-b", files.getStringFromFile("common/b.png").value_or(""));
+    EXPECT_EQ(assets.path + "/dress.db", files.fullPathForFilename("dress.db"));
+    // A name that already carries its folder is found at the root too.
+    EXPECT_TRUE(files.isFileExist("sound/button_play.mp3"));
+
+    files.setSearchPaths({"sd/"});  // replaces the list
+    EXPECT_EQ("sd", files.getStringFromFile("common/a.png").value_or(""));
+
+    CapturedLog log;
+    EXPECT_FALSE(files.getDataFromFile("common/missing.png"));
+    ASSERT_EQ(1u, log.lines.size());
+    EXPECT_NE(std::string::npos, log.lines[0].find("common/missing.png"));
+}
+
+TEST(Files, AtomicWriteReplacesWholeOrLeavesTheOldFile) {
+    TempDir dir;
+    std::string path = dir.path + "/out.txt";
+    ASSERT_TRUE(writeFileAtomically(path, "first", 5));
+    ASSERT_TRUE(writeFileAtomically(path, "second", 6));
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ("second", text);
+
+    CapturedLog log;
+    EXPECT_FALSE(writeFileAtomically(dir.path + "/no/such/dir/out.txt", "x", 1));
+    EXPECT_EQ(1u, log.lines.size());
+    int entries = 0;
+    for (auto& entry : fs::directory_iterator(dir.path)) entries += entry.exists();
+    EXPECT_EQ(1, entries) << "no temporary file may be left behind";
+}
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Files::getInstance().setWritablePath(dir.path);
+        Settings::getInstance().reload();
+    }
+    void TearDown() override { Settings::getInstance().reload(); }
+    TempDir dir;
+};
+
+TEST_F(SettingsTest, UnwrittenKeysReadAsFalseZeroAndEmpty) {
+    Settings& settings = Settings::getInstance();
+    EXPECT_FALSE(settings.getBool("kIs_Loaded"));
+    EXPECT_EQ(0, settings.getInt("count"));
+    EXPECT_EQ("", settings.getString("name"));
+}
+
+TEST_F(SettingsTest, FlushedValuesSurviveARelaunchAndAreTraced) {
+    Trace& trace = Trace::getInstance();
+    trace.setCapture(true);
+    trace.clearLines();
+    Settings& settings = Settings::getInstance();
+    settings.setBool("kIs_Sound", false);
+    settings.setInt("count", 7);
+    settings.setString("name", "Bo <&> \"x\"");
+    ASSERT_TRUE(settings.flush());
+    trace.setCapture(false);
+    EXPECT_EQ(4u, trace.lines().size());
+    EXPECT_NE(std::string::npos, trace.lines().back().find("\"ev\":\"flush\""));
+
+    settings.reload();
+    EXPECT_FALSE(settings.getBool("kIs_Sound"));
+    EXPECT_EQ(7, settings.getInt("count"));
+    EXPECT_EQ("Bo <&> \"x\"", settings.getString("name"));
+}
+
+TEST_F(SettingsTest, UnflushedValuesAreLostButACorruptFileReadsAsEmpty) {
+    Settings& settings = Settings::getInstance();
+    settings.setBool("kIs_Loaded", true);
+    settings.reload();
+    EXPECT_FALSE(settings.getBool("kIs_Loaded"));
+
+    writeText(settings.filePath(), "<settings><value key=\"kIs_Sound\" type=\"bool\">tr");
+    settings.reload();
+    CapturedLog log;
+    EXPECT_FALSE(settings.getBool("kIs_Sound"));
+    ASSERT_EQ(1u, log.lines.size());
+    EXPECT_NE(std::string::npos, log.lines[0].find("settings.xml"));
+}
