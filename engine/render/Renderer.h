@@ -1,0 +1,98 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/base/RefPtr.h"
+#include "engine/render/BlendFunc.h"
+#include "engine/render/GL.h"
+#include "engine/render/Program.h"
+#include "engine/render/Quad.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+
+/// Queues drawing during a visit and carries it out in order on render(). Consecutive quads with the same
+/// texture, program and blend are drawn in one glDrawElements call. Main-thread only; needs a current GL
+/// context for render().
+class Renderer {
+public:
+    using Matrix = std::array<float, 16>;
+
+    static Renderer& getInstance();
+
+    /// A column-major orthographic projection mapping (0, 0)-(width, height) onto the whole viewport.
+    static Matrix orthographic(float width, float height);
+
+    /// Replaces the projection on top of the stack (the stage does this once per frame).
+    void setProjection(const float matrix4x4[16]);
+    /// Render targets push their own projection while bound and pop it afterwards (from custom commands).
+    void pushProjection(const float matrix4x4[16]);
+    void popProjection();
+    const float* getProjection() const { return projections.back().data(); }
+
+    /// Queues a quad. A null texture draws with a white texel (plain colour quads); a null program
+    /// means the standard sprite program.
+    void addQuad(const Quad& quad, Texture2D* texture, Program* program, BlendFunc blend);
+    /// Queues a command that runs in order during render() (FBO begin/end, clears, uniform changes).
+    /// GL state it changes is not trusted afterwards: the renderer sets its own state again.
+    void addCustom(std::function<void()> command);
+    /// "Render now": carries out everything queued, in order, and empties the queue.
+    void render();
+    /// Drops everything queued without drawing.
+    void discardQueued();
+
+    /// glDrawElements calls made by the most recent render().
+    int getDrawCallsLastFrame() const { return drawCallsLastRender; }
+    /// glDrawElements calls since the last resetCounters().
+    int getDrawCalls() const { return drawCallsTotal; }
+    void resetCounters();
+    size_t getQueuedCommandCount() const { return commands.size(); }
+
+    /// Forgets every GL object the renderer made (the white texel, buffers), for a lost GL context;
+    /// they are made again on the next render().
+    void releaseGlObjects();
+
+private:
+    struct Command {
+        // A run of quads [firstQuad, firstQuad + quadCount) sharing state, or a custom command.
+        size_t firstQuad = 0;
+        size_t quadCount = 0;
+        RefPtr<Texture2D> texture;
+        RefPtr<Program> program;
+        BlendFunc blend;
+        std::function<void()> custom;
+    };
+
+    Renderer();
+    bool prepareGlObjects();
+    void uploadVertices(size_t firstQuad, size_t quadCount);
+    void drawRun(const Command& run);
+    void forgetGlState();
+
+    std::vector<Command> commands;
+    std::vector<Quad> quads;
+    std::vector<Matrix> projections;
+    uint64_t projectionSerial = 1;
+
+    GLuint vertexBuffer = 0;
+    GLuint indexBuffer = 0;
+    RefPtr<Texture2D> whiteTexture;
+    // First quad currently in the vertex buffer and how many; runs beyond it trigger the next upload.
+    size_t uploadedFirstQuad = 0;
+    size_t uploadedQuadCount = 0;
+
+    // GL state as last set by the renderer during render(); reset after custom commands.
+    Program* boundProgram = nullptr;
+    GLuint boundTexture = 0;
+    bool blendKnown = false;
+    BlendFunc boundBlend;
+    bool vertexStateKnown = false;
+
+    int drawCallsLastRender = 0;
+    int drawCallsTotal = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+#include "engine/render/GL.h"
+
+namespace engine {
+
+class Image;
+
+/// A GL texture holding premultiplied RGBA8. Edges are clamped (GLES 2.0 needs that for any size that is
+/// not a power of two) and there are no mipmaps. Needs a current GL context; main-thread only.
+class Texture2D : public Ref {
+public:
+    ~Texture2D() override;
+
+    /// Uploads a premultiplied copy of `image` (the image itself is left as it is). Autoreleased;
+    /// nullptr + a log line when the image is empty, too large for the GL or the upload fails.
+    static Texture2D* createWithImage(Image* image);
+    /// A widthPixels x heightPixels texture of transparent black, for render targets. nullptr + log on failure.
+    static Texture2D* createEmpty(int widthPixels, int heightPixels);
+
+    GLuint getName() const { return name; }
+    int getPixelsWide() const { return pixelsWide; }
+    int getPixelsHigh() const { return pixelsHigh; }
+    /// The size in design units: one pixel per unit.
+    Size getContentSize() const { return Size(static_cast<float>(pixelsWide), static_cast<float>(pixelsHigh)); }
+
+    /// Smooth sampling, GL_LINEAR (the default).
+    void setAntiAliasTexParameters();
+    /// Blocky sampling, GL_NEAREST (pixel art, exact read-back tests).
+    void setAliasTexParameters();
+    bool isAntiAliased() const { return antiAliased; }
+    /// Always true: every texture made here holds premultiplied colour.
+    bool hasPremultipliedAlpha() const { return true; }
+
+private:
+    Texture2D() = default;
+    bool initWithPixels(const void* premultipliedRgba, int widthPixels, int heightPixels);
+    void applyFilter(GLint filter);
+
+    GLuint name = 0;
+    int pixelsWide = 0;
+    int pixelsHigh = 0;
+    bool antiAliased = true;
+};
+
+}  // namespace engine
