@@ -38,11 +38,15 @@ function(pawvella_test_folder name)
     PROPERTIES LABELS "${ARG_LABEL}" ENVIRONMENT "SDL_AUDIODRIVER=dummy;XDG_RUNTIME_DIR=/tmp;${ARG_ENV}")
 endfunction()
 
-# Adds every immediate sub-folder of the calling folder that has its own CMakeLists.txt.
+# Adds every immediate sub-folder of the calling folder that has its own CMakeLists.txt, except one named
+# "support": shared helpers are added by their parent before everything else.
 function(pawvella_add_subfolders)
   file(GLOB children RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*")
   list(SORT children)
   foreach(child IN LISTS children)
+    if(child STREQUAL "support")
+      continue()
+    endif()
     if(IS_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/${child}" AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt")
       add_subdirectory(${child})
     endif()

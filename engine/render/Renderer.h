@@ -74,6 +74,10 @@ private:
 
     std::vector<Command> commands;
     std::vector<Quad> quads;
+    // The queue being carried out; swapped with the one above so both keep their capacity between frames.
+    std::vector<Command> drawingCommands;
+    std::vector<Quad> drawingQuads;
+    bool rendering = false;
     std::vector<Matrix> projections;
     uint64_t projectionSerial = 1;
 

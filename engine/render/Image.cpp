@@ -1,0 +1,246 @@
+#include "engine/render/Image.h"
+
+#include <png.h>
+#include <turbojpeg.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "engine/base/Assert.h"
+#include "engine/base/Log.h"
+#include "engine/io/Files.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kTag = "image";
+constexpr int kJpegQuality = 90;
+// Pictures wider or taller than this are refused before any allocation: no GL texture is that large and a
+// corrupt header must not make us allocate gigabytes.
+constexpr int kMaxSide = 16384;
+
+bool hasPngSignature(const uint8_t* bytes, size_t length) {
+    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    return length >= sizeof signature && std::memcmp(bytes, signature, sizeof signature) == 0;
+}
+
+bool hasJpegSignature(const uint8_t* bytes, size_t length) {
+    return length >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+}
+
+std::string lowerCaseExtension(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    std::string extension = path.substr(dot);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension;
+}
+
+}  // namespace
+
+Image* Image::create(int width, int height) {
+    auto* image = new Image;
+    if (!image->initWithSize(width, height)) {
+        delete image;
+        return nullptr;
+    }
+    image->autorelease();
+    return image;
+}
+
+Image* Image::createWithFile(const std::string& name) {
+    auto* image = new Image;
+    if (!image->initWithFile(name)) {
+        delete image;
+        return nullptr;
+    }
+    image->autorelease();
+    return image;
+}
+
+bool Image::initWithSize(int newWidth, int newHeight) {
+    PAW_ASSERT(newWidth >= 0 && newHeight >= 0, "image size is negative");
+    if (newWidth < 0 || newHeight < 0) return false;
+    width = newWidth;
+    height = newHeight;
+    pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+    return true;
+}
+
+bool Image::initWithFile(const std::string& name) {
+    // Files logs the missing or unreadable file itself, so no second line here.
+    auto data = Files::getInstance().getDataFromFile(name);
+    if (!data) return false;
+    return initWithEncodedData(data->data(), data->size(), name);
+}
+
+bool Image::initWithEncodedData(const uint8_t* bytes, size_t length, const std::string& nameForLog) {
+    if (!bytes || length == 0) {
+        Log::error(kTag, "cannot decode %s: no data", nameForLog.c_str());
+        return false;
+    }
+    if (hasPngSignature(bytes, length)) return decodePng(bytes, length, nameForLog);
+    if (hasJpegSignature(bytes, length)) return decodeJpeg(bytes, length, nameForLog);
+    Log::error(kTag, "cannot decode %s: neither PNG nor JPEG", nameForLog.c_str());
+    return false;
+}
+
+bool Image::decodePng(const uint8_t* bytes, size_t length, const std::string& nameForLog) {
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, bytes, length)) {
+        Log::error(kTag, "cannot decode %s: %s", nameForLog.c_str(), png.message);
+        png_image_free(&png);
+        return false;
+    }
+    if (png.width == 0 || png.height == 0 || png.width > kMaxSide || png.height > kMaxSide) {
+        Log::error(kTag, "cannot decode %s: unsupported size %ux%u", nameForLog.c_str(), png.width, png.height);
+        png_image_free(&png);
+        return false;
+    }
+    png.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> decoded(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, decoded.data(), 0, nullptr)) {
+        Log::error(kTag, "cannot decode %s: %s", nameForLog.c_str(), png.message);
+        png_image_free(&png);
+        return false;
+    }
+    width = static_cast<int>(png.width);
+    height = static_cast<int>(png.height);
+    pixels = std::move(decoded);
+    png_image_free(&png);
+    return true;
+}
+
+bool Image::decodeJpeg(const uint8_t* bytes, size_t length, const std::string& nameForLog) {
+    if (length > std::numeric_limits<unsigned long>::max()) return false;
+    tjhandle decoder = tjInitDecompress();
+    if (!decoder) {
+        Log::error(kTag, "cannot decode %s: %s", nameForLog.c_str(), tjGetErrorStr2(nullptr));
+        return false;
+    }
+    int jpegWidth = 0, jpegHeight = 0, subsampling = 0, colorspace = 0;
+    bool ok = tjDecompressHeader3(decoder, bytes, static_cast<unsigned long>(length), &jpegWidth, &jpegHeight,
+                                  &subsampling, &colorspace) == 0;
+    if (ok && (jpegWidth <= 0 || jpegHeight <= 0 || jpegWidth > kMaxSide || jpegHeight > kMaxSide)) {
+        Log::error(kTag, "cannot decode %s: unsupported size %dx%d", nameForLog.c_str(), jpegWidth, jpegHeight);
+        tjDestroy(decoder);
+        return false;
+    }
+    std::vector<uint8_t> decoded;
+    if (ok) {
+        decoded.resize(static_cast<size_t>(jpegWidth) * static_cast<size_t>(jpegHeight) * 4);
+        // A warning ("premature end of data") still counts as failure: a half picture is a broken file.
+        ok = tjDecompress2(decoder, bytes, static_cast<unsigned long>(length), decoded.data(), jpegWidth, 0,
+                           jpegHeight, TJPF_RGBA, TJFLAG_ACCURATEDCT) == 0;
+    }
+    if (!ok) {
+        Log::error(kTag, "cannot decode %s: %s", nameForLog.c_str(), tjGetErrorStr2(decoder));
+        tjDestroy(decoder);
+        return false;
+    }
+    tjDestroy(decoder);
+    width = jpegWidth;
+    height = jpegHeight;
+    pixels = std::move(decoded);
+    return true;
+}
+
+bool Image::encodePng(std::vector<uint8_t>& out, std::string& error) const {
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(width);
+    png.height = static_cast<png_uint_32>(height);
+    png.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&png, nullptr, &size, 0, pixels.data(), 0, nullptr)) {
+        error = png.message;
+        return false;
+    }
+    out.resize(size);
+    if (!png_image_write_to_memory(&png, out.data(), &size, 0, pixels.data(), 0, nullptr)) {
+        error = png.message;
+        return false;
+    }
+    out.resize(size);
+    return true;
+}
+
+bool Image::encodeJpeg(std::vector<uint8_t>& out, std::string& error) const {
+    tjhandle encoder = tjInitCompress();
+    if (!encoder) {
+        error = tjGetErrorStr2(nullptr);
+        return false;
+    }
+    unsigned char* jpeg = nullptr;
+    unsigned long jpegSize = 0;
+    // Full-resolution chroma: saved pictures are children's drawings with sharp colour edges.
+    bool ok = tjCompress2(encoder, pixels.data(), width, 0, height, TJPF_RGBA, &jpeg, &jpegSize, TJSAMP_444,
+                          kJpegQuality, TJFLAG_ACCURATEDCT) == 0;
+    if (ok) {
+        out.assign(jpeg, jpeg + jpegSize);
+    } else {
+        error = tjGetErrorStr2(encoder);
+    }
+    tjFree(jpeg);
+    tjDestroy(encoder);
+    return ok;
+}
+
+bool Image::saveToFile(const std::string& path) const {
+    if (width <= 0 || height <= 0) {
+        Log::error(kTag, "cannot save %s: the picture is empty", path.c_str());
+        return false;
+    }
+    std::string extension = lowerCaseExtension(path);
+    std::vector<uint8_t> encoded;
+    std::string error;
+    bool ok;
+    if (extension == ".png") {
+        ok = encodePng(encoded, error);
+    } else if (extension == ".jpg" || extension == ".jpeg") {
+        ok = encodeJpeg(encoded, error);
+    } else {
+        Log::error(kTag, "cannot save %s: unknown extension (use .png, .jpg or .jpeg)", path.c_str());
+        return false;
+    }
+    if (!ok) {
+        Log::error(kTag, "cannot encode %s: %s", path.c_str(), error.c_str());
+        return false;
+    }
+    return writeFileAtomically(path, encoded.data(), encoded.size(), kTag);
+}
+
+Color4B Image::getPixel(int x, int yFromTop) const {
+    bool inside = x >= 0 && x < width && yFromTop >= 0 && yFromTop < height;
+    PAW_ASSERT(inside, "pixel outside the image");
+    if (!inside) return {};
+    const uint8_t* p = pixels.data() + (static_cast<size_t>(yFromTop) * static_cast<size_t>(width) + x) * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+void Image::setPixel(int x, int yFromTop, Color4B color) {
+    bool inside = x >= 0 && x < width && yFromTop >= 0 && yFromTop < height;
+    PAW_ASSERT(inside, "pixel outside the image");
+    if (!inside) return;
+    uint8_t* p = pixels.data() + (static_cast<size_t>(yFromTop) * static_cast<size_t>(width) + x) * 4;
+    p[0] = color.r;
+    p[1] = color.g;
+    p[2] = color.b;
+    p[3] = color.a;
+}
+
+void Image::premultiplyAlpha() {
+    for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
+        unsigned alpha = pixels[i + 3];
+        if (alpha == 255) continue;
+        for (size_t c = 0; c < 3; ++c) pixels[i + c] = static_cast<uint8_t>((pixels[i + c] * alpha + 127) / 255);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,202 @@
+#include "engine/render/Program.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/base/Assert.h"
+#include "engine/base/Log.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kTag = "program";
+
+const char* const kStandardVertexShader = R"(
+attribute vec4 a_position;
+attribute vec2 a_texCoord;
+attribute vec4 a_color;
+uniform mat4 u_MVPMatrix;
+varying lowp vec4 v_fragmentColor;
+varying mediump vec2 v_texCoord;
+void main() {
+    gl_Position = u_MVPMatrix * a_position;
+    v_fragmentColor = a_color;
+    v_texCoord = a_texCoord;
+}
+)";
+
+const char* const kStandardFragmentShader = R"(
+precision mediump float;
+varying lowp vec4 v_fragmentColor;
+varying mediump vec2 v_texCoord;
+uniform sampler2D u_texture;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord) * v_fragmentColor;
+}
+)";
+
+std::string shaderLog(GLuint shader) {
+    GLint length = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    std::string text(static_cast<size_t>(std::max(length, 1)), '\0');
+    glGetShaderInfoLog(shader, length, nullptr, text.data());
+    text.resize(std::strlen(text.c_str()));
+    return text.empty() ? "(no log)" : text;
+}
+
+std::string programLog(GLuint program) {
+    GLint length = 0;
+    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+    std::string text(static_cast<size_t>(std::max(length, 1)), '\0');
+    glGetProgramInfoLog(program, length, nullptr, text.data());
+    text.resize(std::strlen(text.c_str()));
+    return text.empty() ? "(no log)" : text;
+}
+
+GLuint compileShader(GLenum type, const char* source) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint compiled = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (compiled != GL_TRUE) {
+        Log::error(kTag, "cannot compile the %s shader: %s", type == GL_VERTEX_SHADER ? "vertex" : "fragment",
+                   shaderLog(shader).c_str());
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+}  // namespace
+
+Program::~Program() {
+    if (name != 0) glDeleteProgram(name);
+}
+
+const char* Program::standardVertexShader() { return kStandardVertexShader; }
+const char* Program::standardFragmentShader() { return kStandardFragmentShader; }
+
+Program* Program::createWithSources(const char* vertexSource, const char* fragmentSource) {
+    auto* program = new Program;
+    if (!program->init(vertexSource, fragmentSource)) {
+        delete program;
+        return nullptr;
+    }
+    program->autorelease();
+    return program;
+}
+
+bool Program::init(const char* vertexSource, const char* fragmentSource) {
+    PAW_ASSERT(vertexSource && fragmentSource, "shader source is null");
+    if (!vertexSource || !fragmentSource) return false;
+    GLuint vertex = compileShader(GL_VERTEX_SHADER, vertexSource);
+    if (vertex == 0) return false;
+    GLuint fragment = compileShader(GL_FRAGMENT_SHADER, fragmentSource);
+    if (fragment == 0) {
+        glDeleteShader(vertex);
+        return false;
+    }
+    name = glCreateProgram();
+    glAttachShader(name, vertex);
+    glAttachShader(name, fragment);
+    glBindAttribLocation(name, kAttributePosition, "a_position");
+    glBindAttribLocation(name, kAttributeColor, "a_color");
+    glBindAttribLocation(name, kAttributeTexCoord, "a_texCoord");
+    glLinkProgram(name);
+    // The program keeps what it needs; the shaders go away with it.
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(name, GL_LINK_STATUS, &linked);
+    if (linked != GL_TRUE) {
+        Log::error(kTag, "cannot link: %s", programLog(name).c_str());
+        return false;  // the destructor deletes the program
+    }
+    projectionLocation = glGetUniformLocation(name, "u_MVPMatrix");
+    GLint samplerLocation = glGetUniformLocation(name, "u_texture");
+    if (samplerLocation >= 0) {
+        GLint previous = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
+        glUseProgram(name);
+        glUniform1i(samplerLocation, 0);
+        glUseProgram(static_cast<GLuint>(previous));
+    }
+    return !checkGlError("program link");
+}
+
+GLint Program::getUniformLocation(const std::string& uniformName) const {
+    return glGetUniformLocation(name, uniformName.c_str());
+}
+
+Program::StoredUniform& Program::storedUniform(const std::string& uniformName, UniformKind kind) {
+    pendingUniforms = true;
+    for (StoredUniform& stored : uniforms) {
+        if (stored.name == uniformName) {
+            PAW_ASSERT(stored.kind == kind, "a uniform is set with another type than before");
+            stored.kind = kind;
+            stored.dirty = true;
+            return stored;
+        }
+    }
+    StoredUniform& added = uniforms.emplace_back();
+    added.name = uniformName;
+    added.kind = kind;
+    // A uniform the compiler optimised away has location -1; its value is kept and simply not uploaded.
+    added.location = getUniformLocation(uniformName);
+    return added;
+}
+
+void Program::setUniformInt(const std::string& uniformName, int value) {
+    storedUniform(uniformName, UniformKind::Int).intValue = value;
+}
+
+void Program::setUniformFloat(const std::string& uniformName, float value) {
+    storedUniform(uniformName, UniformKind::Float).floatValues[0] = value;
+}
+
+void Program::setUniformVec2(const std::string& uniformName, Vec2 value) {
+    StoredUniform& stored = storedUniform(uniformName, UniformKind::Vec2);
+    stored.floatValues[0] = value.x;
+    stored.floatValues[1] = value.y;
+}
+
+void Program::setUniformTexture(const std::string& samplerName, Texture2D* texture) {
+    bool isNew = std::none_of(uniforms.begin(), uniforms.end(),
+                              [&](const StoredUniform& u) { return u.name == samplerName; });
+    StoredUniform& stored = storedUniform(samplerName, UniformKind::Texture);
+    if (isNew) stored.intValue = nextTextureUnit++;
+    stored.texture = texture;
+}
+
+void Program::use() {
+    glUseProgram(name);
+    bool boundExtraTexture = false;
+    for (StoredUniform& stored : uniforms) {
+        if (stored.kind == UniformKind::Texture) {
+            // Texture bindings are global GL state, not program state: bind them on every use.
+            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(stored.intValue));
+            glBindTexture(GL_TEXTURE_2D, stored.texture ? stored.texture->getName() : 0);
+            boundExtraTexture = true;
+        }
+        if (!stored.dirty) continue;
+        stored.dirty = false;
+        if (stored.location < 0) continue;
+        switch (stored.kind) {
+            case UniformKind::Int:
+            case UniformKind::Texture: glUniform1i(stored.location, stored.intValue); break;
+            case UniformKind::Float: glUniform1f(stored.location, stored.floatValues[0]); break;
+            case UniformKind::Vec2: glUniform2f(stored.location, stored.floatValues[0], stored.floatValues[1]); break;
+        }
+    }
+    if (boundExtraTexture) glActiveTexture(GL_TEXTURE0);
+    pendingUniforms = false;
+}
+
+void Program::applyProjection(const float matrix4x4[16], uint64_t serial) {
+    if (serial == projectionSerial || projectionLocation < 0) return;
+    projectionSerial = serial;
+    glUniformMatrix4fv(projectionLocation, 1, GL_FALSE, matrix4x4);
+}
+
+}  // namespace engine

@@ -1,0 +1,238 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+
+#include "engine/base/Assert.h"
+#include "engine/base/Log.h"
+#include "engine/render/Image.h"
+#include "engine/render/ProgramCache.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kTag = "renderer";
+// 16-bit indices reach 65536 vertices, four per quad; longer queues are uploaded in chunks of this size.
+constexpr size_t kMaxQuadsPerUpload = 65536 / 4;
+
+constexpr Renderer::Matrix kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+}  // namespace
+
+Renderer& Renderer::getInstance() {
+    // Never destroyed: its GL objects must not be deleted after the GL context is gone at exit.
+    static Renderer* renderer = new Renderer;
+    return *renderer;
+}
+
+Renderer::Renderer() { projections.push_back(kIdentity); }
+
+Renderer::Matrix Renderer::orthographic(float width, float height) {
+    PAW_ASSERT(width > 0 && height > 0, "orthographic projection of an empty area");
+    if (width <= 0 || height <= 0) return kIdentity;
+    // Column-major: x' = 2x/w - 1, y' = 2y/h - 1, z' = -z.
+    return {2 / width, 0, 0, 0, 0, 2 / height, 0, 0, 0, 0, -1, 0, -1, -1, 0, 1};
+}
+
+void Renderer::setProjection(const float matrix4x4[16]) {
+    std::copy(matrix4x4, matrix4x4 + 16, projections.back().begin());
+    ++projectionSerial;
+}
+
+void Renderer::pushProjection(const float matrix4x4[16]) {
+    Matrix& pushed = projections.emplace_back();
+    std::copy(matrix4x4, matrix4x4 + 16, pushed.begin());
+    ++projectionSerial;
+}
+
+void Renderer::popProjection() {
+    PAW_ASSERT(projections.size() > 1, "popProjection without a matching push");
+    if (projections.size() <= 1) return;
+    projections.pop_back();
+    ++projectionSerial;
+}
+
+void Renderer::addQuad(const Quad& quad, Texture2D* texture, Program* program, BlendFunc blend) {
+    if (!commands.empty()) {
+        Command& last = commands.back();
+        if (!last.custom && last.texture.get() == texture && last.program.get() == program && last.blend == blend) {
+            ++last.quadCount;
+            quads.push_back(quad);
+            return;
+        }
+    }
+    Command& run = commands.emplace_back();
+    run.firstQuad = quads.size();
+    run.quadCount = 1;
+    run.texture = texture;
+    run.program = program;
+    run.blend = blend;
+    quads.push_back(quad);
+}
+
+void Renderer::addCustom(std::function<void()> command) {
+    PAW_ASSERT(command, "adding an empty custom command");
+    if (!command) return;
+    commands.emplace_back().custom = std::move(command);
+}
+
+void Renderer::discardQueued() {
+    commands.clear();
+    quads.clear();
+}
+
+void Renderer::resetCounters() {
+    drawCallsTotal = 0;
+    drawCallsLastRender = 0;
+}
+
+bool Renderer::prepareGlObjects() {
+    if (vertexBuffer != 0 && indexBuffer != 0 && whiteTexture) return true;
+    if (!whiteTexture) {
+        Image white;
+        white.initWithSize(1, 1);
+        white.setPixel(0, 0, {255, 255, 255, 255});
+        whiteTexture = Texture2D::createWithImage(&white);
+        if (!whiteTexture) return false;
+    }
+    if (vertexBuffer == 0) glGenBuffers(1, &vertexBuffer);
+    if (indexBuffer == 0) {
+        std::vector<GLushort> indices(kMaxQuadsPerUpload * 6);
+        for (size_t i = 0; i < kMaxQuadsPerUpload; ++i) {
+            // Corners are stored top-left, bottom-left, top-right, bottom-right.
+            auto base = static_cast<GLushort>(i * 4);
+            GLushort* out = &indices[i * 6];
+            out[0] = base;
+            out[1] = static_cast<GLushort>(base + 1);
+            out[2] = static_cast<GLushort>(base + 2);
+            out[3] = static_cast<GLushort>(base + 3);
+            out[4] = static_cast<GLushort>(base + 2);
+            out[5] = static_cast<GLushort>(base + 1);
+        }
+        glGenBuffers(1, &indexBuffer);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)),
+                     indices.data(), GL_STATIC_DRAW);
+    }
+    if (checkGlError("renderer buffers")) {
+        Log::error(kTag, "cannot make the vertex and index buffers");
+        return false;
+    }
+    return true;
+}
+
+void Renderer::releaseGlObjects() {
+    if (vertexBuffer != 0) glDeleteBuffers(1, &vertexBuffer);
+    if (indexBuffer != 0) glDeleteBuffers(1, &indexBuffer);
+    vertexBuffer = 0;
+    indexBuffer = 0;
+    whiteTexture.reset();
+    forgetGlState();
+}
+
+void Renderer::forgetGlState() {
+    boundProgram = nullptr;
+    boundTexture = 0;
+    blendKnown = false;
+    vertexStateKnown = false;
+    uploadedQuadCount = 0;
+}
+
+void Renderer::uploadVertices(size_t firstQuad, size_t quadCount) {
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    // Orphaning the buffer each time lets the driver hand out fresh storage instead of waiting for draws.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quadCount * sizeof(Quad)), drawingQuads.data() + firstQuad,
+                 GL_STREAM_DRAW);
+    uploadedFirstQuad = firstQuad;
+    uploadedQuadCount = quadCount;
+}
+
+void Renderer::drawRun(const Command& run) {
+    Program* program = run.program ? run.program.get() : ProgramCache::getInstance().getProgram(ProgramCache::kStandardSprite);
+    if (!program) return;
+    if (program != boundProgram || program->hasPendingUniforms()) {
+        program->use();
+        boundProgram = program;
+    }
+    program->applyProjection(projections.back().data(), projectionSerial);
+
+    if (!vertexStateKnown) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+        constexpr auto stride = static_cast<GLsizei>(sizeof(QuadVertex));
+        glEnableVertexAttribArray(Program::kAttributePosition);
+        glEnableVertexAttribArray(Program::kAttributeTexCoord);
+        glEnableVertexAttribArray(Program::kAttributeColor);
+        glVertexAttribPointer(Program::kAttributePosition, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(QuadVertex, x)));
+        glVertexAttribPointer(Program::kAttributeTexCoord, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(QuadVertex, u)));
+        glVertexAttribPointer(Program::kAttributeColor, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(QuadVertex, r)));
+        vertexStateKnown = true;
+    }
+
+    GLuint textureName = run.texture ? run.texture->getName() : whiteTexture->getName();
+    if (textureName != boundTexture) {
+        glBindTexture(GL_TEXTURE_2D, textureName);
+        boundTexture = textureName;
+    }
+    if (!blendKnown || !(run.blend == boundBlend)) {
+        if (run.blend.isDisabled()) {
+            glDisable(GL_BLEND);
+        } else {
+            glEnable(GL_BLEND);
+            glBlendFunc(run.blend.src, run.blend.dst);
+        }
+        boundBlend = run.blend;
+        blendKnown = true;
+    }
+
+    size_t next = run.firstQuad;
+    size_t end = run.firstQuad + run.quadCount;
+    while (next < end) {
+        bool uploaded = uploadedQuadCount > 0 && next >= uploadedFirstQuad &&
+                        next < uploadedFirstQuad + uploadedQuadCount;
+        if (!uploaded) uploadVertices(next, std::min(kMaxQuadsPerUpload, drawingQuads.size() - next));
+        size_t count = std::min(end, uploadedFirstQuad + uploadedQuadCount) - next;
+        size_t indexOffset = (next - uploadedFirstQuad) * 6 * sizeof(GLushort);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(indexOffset));
+        ++drawCallsLastRender;
+        ++drawCallsTotal;
+        next += count;
+    }
+}
+
+void Renderer::render() {
+    PAW_ASSERT(!rendering, "render() called from a command that render() is carrying out");
+    if (rendering) return;
+    drawCallsLastRender = 0;
+    if (commands.empty()) {
+        quads.clear();
+        return;
+    }
+    // What custom commands queue while this runs waits for the next render().
+    std::swap(commands, drawingCommands);
+    std::swap(quads, drawingQuads);
+    rendering = true;
+    if (prepareGlObjects()) {
+        forgetGlState();
+        for (const Command& command : drawingCommands) {
+            if (command.custom) {
+                command.custom();
+                forgetGlState();
+            } else {
+                drawRun(command);
+            }
+        }
+        checkGlError("render");
+    }
+    rendering = false;
+    drawingCommands.clear();
+    drawingQuads.clear();
+}
+
+}  // namespace engine

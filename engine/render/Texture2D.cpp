@@ -1,0 +1,100 @@
+#include "engine/render/Texture2D.h"
+
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/render/Image.h"
+
+namespace engine {
+namespace {
+constexpr const char* kTag = "texture";
+}
+
+Texture2D::~Texture2D() {
+    if (name != 0) glDeleteTextures(1, &name);
+}
+
+Texture2D* Texture2D::createWithImage(Image* image) {
+    if (!image || image->getWidth() <= 0 || image->getHeight() <= 0) {
+        Log::error(kTag, "cannot make a texture from an empty picture");
+        return nullptr;
+    }
+    Image copy;
+    copy.initWithSize(image->getWidth(), image->getHeight());
+    std::copy(image->getData(), image->getData() + image->getDataLength(), copy.getData());
+    copy.premultiplyAlpha();
+    auto* texture = new Texture2D;
+    if (!texture->initWithPixels(copy.getData(), copy.getWidth(), copy.getHeight())) {
+        delete texture;
+        return nullptr;
+    }
+    texture->autorelease();
+    return texture;
+}
+
+Texture2D* Texture2D::createEmpty(int widthPixels, int heightPixels) {
+    if (widthPixels <= 0 || heightPixels <= 0) {
+        Log::error(kTag, "cannot make an empty texture of %dx%d pixels", widthPixels, heightPixels);
+        return nullptr;
+    }
+    // Zeros uploaded explicitly: GLES 2.0 leaves the content of a texture made from null data undefined.
+    std::vector<uint8_t> zeros(static_cast<size_t>(widthPixels) * static_cast<size_t>(heightPixels) * 4, 0);
+    auto* texture = new Texture2D;
+    if (!texture->initWithPixels(zeros.data(), widthPixels, heightPixels)) {
+        delete texture;
+        return nullptr;
+    }
+    texture->autorelease();
+    return texture;
+}
+
+bool Texture2D::initWithPixels(const void* premultipliedRgba, int widthPixels, int heightPixels) {
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    if (widthPixels > maxSize || heightPixels > maxSize) {
+        Log::error(kTag, "cannot upload %dx%d pixels: the GL allows at most %d per side", widthPixels, heightPixels,
+                   maxSize);
+        return false;
+    }
+    checkGlError("before texture upload");
+    glGenTextures(1, &name);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, widthPixels, heightPixels, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 premultipliedRgba);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    if (checkGlError("texture upload")) {
+        Log::error(kTag, "cannot upload %dx%d pixels", widthPixels, heightPixels);
+        return false;
+    }
+    pixelsWide = widthPixels;
+    pixelsHigh = heightPixels;
+    antiAliased = true;
+    return true;
+}
+
+void Texture2D::applyFilter(GLint filter) {
+    if (name == 0) return;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void Texture2D::setAntiAliasTexParameters() {
+    antiAliased = true;
+    applyFilter(GL_LINEAR);
+}
+
+void Texture2D::setAliasTexParameters() {
+    antiAliased = false;
+    applyFilter(GL_NEAREST);
+}
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#include "engine/render/TextureCache.h"
+
+#include "engine/render/Image.h"
+
+namespace engine {
+
+TextureCache& TextureCache::getInstance() {
+    // Never destroyed: its textures must not be deleted after the GL context is gone at exit.
+    static TextureCache* cache = new TextureCache;
+    return *cache;
+}
+
+Texture2D* TextureCache::addImage(const std::string& name) {
+    if (auto found = textures.find(name); found != textures.end()) return found->second.get();
+    // Each failure below logs exactly one line naming the file (Files for a missing one, Image for a
+    // broken one); nothing is cached, so the next call tries again and logs again.
+    Image image;
+    if (!image.initWithFile(name)) return nullptr;
+    Texture2D* texture = Texture2D::createWithImage(&image);
+    if (!texture) return nullptr;
+    textures.emplace(name, texture);
+    return texture;
+}
+
+Texture2D* TextureCache::getTextureForKey(const std::string& name) const {
+    auto found = textures.find(name);
+    return found == textures.end() ? nullptr : found->second.get();
+}
+
+void TextureCache::removeUnusedTextures() {
+    std::erase_if(textures, [](const auto& entry) { return entry.second->getReferenceCount() == 1; });
+}
+
+void TextureCache::removeAllTextures() { textures.clear(); }
+
+}  // namespace engine
