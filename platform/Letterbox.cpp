@@ -1,0 +1,31 @@
+#include "platform/Letterbox.h"
+
+#include <algorithm>
+
+namespace platform {
+
+Letterbox Letterbox::fit(int frameWidth, int frameHeight, int windowWidth, int windowHeight) {
+    Letterbox box;
+    box.frameWidth = static_cast<float>(frameWidth);
+    box.frameHeight = static_cast<float>(frameHeight);
+    if (frameWidth <= 0 || frameHeight <= 0 || windowWidth <= 0 || windowHeight <= 0) return box;
+    box.scale = std::min(static_cast<float>(windowWidth) / box.frameWidth,
+                         static_cast<float>(windowHeight) / box.frameHeight);
+    box.left = (static_cast<float>(windowWidth) - box.frameWidth * box.scale) / 2;
+    box.top = (static_cast<float>(windowHeight) - box.frameHeight * box.scale) / 2;
+    return box;
+}
+
+engine::Vec2 Letterbox::windowToFrame(engine::Vec2 windowPixel) const {
+    return {(windowPixel.x - left) / scale, (windowPixel.y - top) / scale};
+}
+
+bool Letterbox::containsFramePixel(engine::Vec2 framePixel) const {
+    return framePixel.x >= 0 && framePixel.y >= 0 && framePixel.x < frameWidth && framePixel.y < frameHeight;
+}
+
+engine::Vec2 Letterbox::clampToFrame(engine::Vec2 framePixel) const {
+    return {std::clamp(framePixel.x, 0.0f, frameWidth), std::clamp(framePixel.y, 0.0f, frameHeight)};
+}
+
+}  // namespace platform

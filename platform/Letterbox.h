@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/base/Geometry.h"
+
+namespace platform {
+
+/// Where a frame of fixed pixel size sits inside a window of another shape: scaled uniformly to fit,
+/// centred, with black bars on the two long sides. All coordinates are pixels, origin top-left.
+struct Letterbox {
+    float frameWidth = 0, frameHeight = 0;
+    float left = 0, top = 0;  // the frame's top-left corner in the window
+    float scale = 1;          // window pixels per frame pixel
+
+    static Letterbox fit(int frameWidth, int frameHeight, int windowWidth, int windowHeight);
+
+    /// The frame pixel under a window pixel (may lie outside the frame).
+    engine::Vec2 windowToFrame(engine::Vec2 windowPixel) const;
+    bool containsFramePixel(engine::Vec2 framePixel) const;
+    /// The frame pixel moved onto the nearest edge of the frame when it lies outside.
+    engine::Vec2 clampToFrame(engine::Vec2 framePixel) const;
+};
+
+}  // namespace platform

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+
+namespace engine {
+class FrameBuffer;
+}
+
+namespace platform {
+
+/// One thing the player (or the device) did, as a backend reports it. Touch locations are frame pixels
+/// with the origin at the top-left corner of the frame; the runner turns them into design units through
+/// the engine's view, so a backend never needs to know the design resolution.
+struct InputEvent {
+    enum class Kind {
+        TouchBegan,
+        TouchMoved,
+        TouchEnded,
+        TouchCancelled,
+        BackKey,          // pressed and released
+        EnterBackground,  // window minimised
+        EnterForeground,  // window restored
+        Quit,             // window closed
+    };
+    Kind kind = Kind::Quit;
+    int touchId = 0;
+    engine::Vec2 framePixel;
+};
+
+/// The device services the game reaches outside the engine. On Android they are Java methods; here the
+/// runner installs desktop forms (log lines, the pictures folder). An empty function does nothing.
+struct SystemFunctions {
+    std::function<void()> showMoreGame;
+    std::function<std::string()> getSdCardPath;  // no trailing "/"
+    std::function<void(const std::string& message)> popAlertDialog;
+    std::function<void(const std::string& path)> refreshDCIM;
+};
+
+/// The system functions of this process; the runner fills them in before the application launches.
+SystemFunctions& systemFunctions();
+
+/// What a platform gives the engine: a current GL ES 2.0 context, a clock, input events and a place to
+/// show the finished frame. The audio device is opened by the runner for every backend (AudioDevice).
+/// The desktop backend (SDL2 window) and the headless one (EGL surfaceless) implement it; the runner
+/// (ProgramRunner) drives the frame loop on top of either. Main-thread only.
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    /// Creates the GL context and makes it current. `frameWidth` x `frameHeight` pixels is the frame the
+    /// game draws; 0 x 0 lets the backend choose (desktop: a window fitting the display at the shape of a
+    /// `designWidth` x `designHeight` portrait). False and a log line when no context can be had.
+    virtual bool createContext(int frameWidth, int frameHeight, int designWidth, int designHeight) = 0;
+    /// The frame size in pixels, fixed once the context exists.
+    virtual int getFrameWidth() const = 0;
+    virtual int getFrameHeight() const = 0;
+
+    /// Seconds on the backend's clock: wall time on the desktop, whole frames of 1/60 s headless.
+    virtual double now() const = 0;
+    /// Blocks until `now()` reaches `seconds` (desktop); a headless clock only moves by `advanceClock`.
+    virtual void waitUntil(double seconds) = 0;
+    /// Moves a fixed-step clock on by one frame; the desktop clock ignores it.
+    virtual void advanceClock(double seconds) = 0;
+    /// True when time moves only by whole frames (headless), so runs repeat exactly.
+    virtual bool hasFixedStep() const = 0;
+
+    /// Appends the input that arrived since the last call, in order of arrival.
+    virtual void pollEvents(std::vector<InputEvent>& events) = 0;
+    /// Shows the finished frame to the player (desktop: letterboxed into the window; headless: nothing).
+    virtual void present(engine::FrameBuffer& frame) = 0;
+    /// Releases the context and any window; the runner calls it after the engine's GL objects are gone.
+    virtual void destroyContext() = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+
+namespace platform {
+
+/// A parsed input script: one command per line, '#' starts a comment, coordinates in design units
+/// (origin lower-left of the visible design area). The whole text is parsed before anything runs, so a
+/// bad line stops the run before its first frame.
+class Script {
+public:
+    struct Command {
+        enum class Kind { Wait, Tap, Down, Move, Up, Drag, KeyBack, Background, Foreground, Shot };
+        Kind kind = Kind::Wait;
+        int line = 0;
+        int frames = 0;        // wait: round(seconds * 60)
+        engine::Vec2 from;     // tap, down, move, up: the point; drag: the start
+        engine::Vec2 to;       // drag: the end
+        int steps = 0;         // drag: the number of moves
+        std::string fileName;  // shot
+    };
+
+    /// Parses a script text. Returns false with "script:<line>: <what is wrong>" in `error` at the first
+    /// malformed line; `commands()` is then empty.
+    bool parse(const std::string& text, std::string& error);
+    /// Reads and parses a file; an unreadable file is an error naming it.
+    bool load(const std::string& path, std::string& error);
+
+    const std::vector<Command>& commands() const { return list; }
+
+private:
+    std::vector<Command> list;
+};
+
+}  // namespace platform

@@ -1,0 +1,215 @@
+#include "platform/desktop/DesktopPlatform.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Log.h"
+#include "engine/render/FrameBuffer.h"
+
+namespace platform {
+
+namespace {
+
+// The share of the display's usable area a window may take, so its frame and title bar stay visible.
+constexpr float kDisplayShare = 0.9f;
+
+// The largest size of the given shape that fits in `maxWidth` x `maxHeight`, in pixels.
+void fitShape(int shapeWidth, int shapeHeight, int maxWidth, int maxHeight, int& width, int& height) {
+    const float scale = std::min(static_cast<float>(maxWidth) / static_cast<float>(shapeWidth),
+                                 static_cast<float>(maxHeight) / static_cast<float>(shapeHeight));
+    width = std::max(1, static_cast<int>(std::floor(static_cast<float>(shapeWidth) * scale)));
+    height = std::max(1, static_cast<int>(std::floor(static_cast<float>(shapeHeight) * scale)));
+}
+
+}  // namespace
+
+DesktopPlatform::~DesktopPlatform() { destroyContext(); }
+
+bool DesktopPlatform::createContext(int requestedWidth, int requestedHeight, int designWidth, int designHeight) {
+    // A mouse click must not arrive a second time as a touch: the mouse already is touch 0.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // GLES through EGL, the same library the engine links, rather than a GLX profile.
+    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        engine::Log::error("window", "cannot start SDL video: %s", SDL_GetError());
+        return false;
+    }
+    videoInitialised = true;
+
+    SDL_Rect usable{0, 0, 720, 1280};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+        engine::Log::warning("window", "cannot read the display size (%s); assuming 720x1280", SDL_GetError());
+    }
+    const int maxWidth = static_cast<int>(static_cast<float>(usable.w) * kDisplayShare);
+    const int maxHeight = static_cast<int>(static_cast<float>(usable.h) * kDisplayShare);
+    int windowWidth = 0, windowHeight = 0;
+    if (requestedWidth > 0 && requestedHeight > 0) {
+        windowWidth = requestedWidth;
+        windowHeight = requestedHeight;
+        if (windowWidth > maxWidth || windowHeight > maxHeight) {
+            fitShape(requestedWidth, requestedHeight, maxWidth, maxHeight, windowWidth, windowHeight);
+        }
+    } else {
+        fitShape(designWidth, designHeight, maxWidth, maxHeight, windowWidth, windowHeight);
+    }
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    window = SDL_CreateWindow("Pawvella", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth, windowHeight,
+                              SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        engine::Log::error("window", "cannot create a %dx%d window: %s", windowWidth, windowHeight, SDL_GetError());
+        return false;
+    }
+    context = SDL_GL_CreateContext(window);
+    if (!context || SDL_GL_MakeCurrent(window, context) != 0) {
+        engine::Log::error("window", "cannot create an OpenGL ES 2.0 context: %s", SDL_GetError());
+        return false;
+    }
+    // The runner paces frames at the stage's interval itself.
+    SDL_GL_SetSwapInterval(0);
+
+    if (requestedWidth > 0 && requestedHeight > 0) {
+        frameWidth = requestedWidth;
+        frameHeight = requestedHeight;
+    } else {
+        SDL_GL_GetDrawableSize(window, &frameWidth, &frameHeight);
+    }
+    presenter = std::make_unique<FramePresenter>();
+    if (!presenter->init()) return false;
+    engine::Log::info("window", "window %dx%d, frame %dx%d pixels", windowWidth, windowHeight, frameWidth, frameHeight);
+    return true;
+}
+
+void DesktopPlatform::destroyContext() {
+    presenter.reset();
+    if (context) {
+        SDL_GL_DeleteContext(context);
+        context = nullptr;
+    }
+    if (window) {
+        SDL_DestroyWindow(window);
+        window = nullptr;
+    }
+    if (videoInitialised) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        videoInitialised = false;
+    }
+}
+
+double DesktopPlatform::now() const {
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+void DesktopPlatform::waitUntil(double seconds) {
+    const double remaining = seconds - now();
+    if (remaining > 0) SDL_Delay(static_cast<Uint32>(remaining * 1000));
+}
+
+Letterbox DesktopPlatform::currentLetterbox() const {
+    int drawableWidth = 0, drawableHeight = 0;
+    SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
+    return Letterbox::fit(frameWidth, frameHeight, drawableWidth, drawableHeight);
+}
+
+engine::Vec2 DesktopPlatform::windowPointToFramePixel(int x, int y) const {
+    int pointsWide = 0, pointsHigh = 0, drawableWidth = 0, drawableHeight = 0;
+    SDL_GetWindowSize(window, &pointsWide, &pointsHigh);
+    SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
+    const float pixelsPerPointX = pointsWide > 0 ? static_cast<float>(drawableWidth) / static_cast<float>(pointsWide) : 1;
+    const float pixelsPerPointY = pointsHigh > 0 ? static_cast<float>(drawableHeight) / static_cast<float>(pointsHigh) : 1;
+    // The centre of the pixel under the pointer.
+    const engine::Vec2 windowPixel{(static_cast<float>(x) + 0.5f) * pixelsPerPointX,
+                                   (static_cast<float>(y) + 0.5f) * pixelsPerPointY};
+    return currentLetterbox().windowToFrame(windowPixel);
+}
+
+void DesktopPlatform::handleWindowEvent(const SDL_WindowEvent& event, std::vector<InputEvent>& events) {
+    switch (event.event) {
+    case SDL_WINDOWEVENT_MINIMIZED:
+        if (!minimised) {
+            minimised = true;
+            if (touchDown) {
+                touchDown = false;
+                events.push_back({InputEvent::Kind::TouchCancelled, 0, {}});
+            }
+            events.push_back({InputEvent::Kind::EnterBackground, 0, {}});
+        }
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_SHOWN:
+        if (minimised) {
+            minimised = false;
+            events.push_back({InputEvent::Kind::EnterForeground, 0, {}});
+        }
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        events.push_back({InputEvent::Kind::Quit, 0, {}});
+        break;
+    default:
+        break;
+    }
+}
+
+void DesktopPlatform::pollEvents(std::vector<InputEvent>& events) {
+    const Letterbox box = currentLetterbox();
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+        case SDL_QUIT:
+            events.push_back({InputEvent::Kind::Quit, 0, {}});
+            break;
+        case SDL_WINDOWEVENT:
+            handleWindowEvent(event.window, events);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT && !touchDown) {
+                const engine::Vec2 pixel = windowPointToFramePixel(event.button.x, event.button.y);
+                // A press on the black bars is not on the game.
+                if (box.containsFramePixel(pixel)) {
+                    touchDown = true;
+                    events.push_back({InputEvent::Kind::TouchBegan, 0, pixel});
+                }
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (touchDown) {
+                const engine::Vec2 pixel = windowPointToFramePixel(event.motion.x, event.motion.y);
+                events.push_back({InputEvent::Kind::TouchMoved, 0, box.clampToFrame(pixel)});
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT && touchDown) {
+                touchDown = false;
+                const engine::Vec2 pixel = windowPointToFramePixel(event.button.x, event.button.y);
+                events.push_back({InputEvent::Kind::TouchEnded, 0, box.clampToFrame(pixel)});
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (!event.key.repeat && (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_BACKSPACE ||
+                                      event.key.keysym.sym == SDLK_AC_BACK)) {
+                events.push_back({InputEvent::Kind::BackKey, 0, {}});
+            }
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void DesktopPlatform::present(engine::FrameBuffer& frame) {
+    if (!window || !presenter || !frame.getTexture()) return;
+    int drawableWidth = 0, drawableHeight = 0;
+    SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
+    presenter->draw(frame.getTexture()->getName(), currentLetterbox(), drawableWidth, drawableHeight);
+    SDL_GL_SwapWindow(window);
+}
+
+}  // namespace platform

@@ -1,0 +1,11 @@
+#include "platform/headless/HeadlessPlatform.h"
+
+namespace platform {
+
+bool HeadlessPlatform::createContext(int requestedWidth, int requestedHeight, int, int) {
+    frameWidth = requestedWidth > 0 ? requestedWidth : kDefaultFrameWidth;
+    frameHeight = requestedHeight > 0 ? requestedHeight : kDefaultFrameHeight;
+    return context.create() && context.makeCurrent();
+}
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/Platform.h"
+#include "platform/headless/HeadlessGlContext.h"
+
+namespace platform {
+
+/// The backend for tests and CI: an EGL surfaceless context, no window, no input of its own (the script
+/// is the only input), and a clock that moves only by whole frames so that a run repeats exactly.
+class HeadlessPlatform : public Platform {
+public:
+    static constexpr int kDefaultFrameWidth = 640;   // pixels
+    static constexpr int kDefaultFrameHeight = 960;
+
+    bool createContext(int frameWidth, int frameHeight, int designWidth, int designHeight) override;
+    int getFrameWidth() const override { return frameWidth; }
+    int getFrameHeight() const override { return frameHeight; }
+
+    double now() const override { return clock; }
+    void waitUntil(double) override {}
+    void advanceClock(double seconds) override { clock += seconds; }
+    bool hasFixedStep() const override { return true; }
+
+    void pollEvents(std::vector<InputEvent>&) override {}
+    void present(engine::FrameBuffer&) override {}
+    void destroyContext() override { context.destroy(); }
+
+private:
+    HeadlessGlContext context;
+    int frameWidth = 0;
+    int frameHeight = 0;
+    double clock = 0;  // seconds
+};
+
+}  // namespace platform
