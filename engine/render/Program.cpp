@@ -90,6 +90,7 @@ Program* Program::createWithSources(const char* vertexSource, const char* fragme
 bool Program::init(const char* vertexSource, const char* fragmentSource) {
     PAW_ASSERT(vertexSource && fragmentSource, "shader source is null");
     if (!vertexSource || !fragmentSource) return false;
+    checkGlError("before program build");  // so an earlier caller's error is not taken for ours
     GLuint vertex = compileShader(GL_VERTEX_SHADER, vertexSource);
     if (vertex == 0) return false;
     GLuint fragment = compileShader(GL_FRAGMENT_SHADER, fragmentSource);
@@ -116,11 +117,9 @@ bool Program::init(const char* vertexSource, const char* fragmentSource) {
     projectionLocation = glGetUniformLocation(name, "u_MVPMatrix");
     GLint samplerLocation = glGetUniformLocation(name, "u_texture");
     if (samplerLocation >= 0) {
-        GLint previous = 0;
-        glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
+        // Sampler values are program state; the renderer sets its own program again on every render().
         glUseProgram(name);
         glUniform1i(samplerLocation, 0);
-        glUseProgram(static_cast<GLuint>(previous));
     }
     return !checkGlError("program link");
 }
