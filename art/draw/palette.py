@@ -1,0 +1,57 @@
+"""The one palette of the game: warm outlines, bright candy colours, soft shades."""
+
+OUTLINE = "#4a2c2a"      # dark cocoa, every outline
+WHITE = "#ffffff"
+CREAM = "#fff6e6"
+SHADOW = "#000000"
+
+# fur
+GOLD = "#f4b942"
+GOLD_LIGHT = "#ffdc8c"
+GOLD_DARK = "#d8902c"
+GOLD_WET = "#c98a2a"
+GOLD_WET_LIGHT = "#e0ad5c"
+SNOW = "#fbf7f0"
+SNOW_SHADE = "#e8dccb"
+SNOW_WET = "#d9d2c8"
+SNOW_WET_SHADE = "#c4b9aa"
+PATCH = "#b0703f"
+PATCH_DARK = "#874f28"
+PATCH_WET = "#8a552d"
+
+EYE = "#3a2320"
+NOSE = "#3a2320"
+TONGUE = "#ff7b96"
+BLUSH = "#ff9fb0"
+
+# candy colours for clothes, buttons and props
+PINK = "#ff8fb8"
+PINK_DARK = "#e0608f"
+CORAL = "#ff8a65"
+RED = "#f25f5c"
+ORANGE = "#ffa94d"
+LEMON = "#ffe066"
+MINT = "#6fdcaa"
+GREEN = "#5cc46a"
+GREEN_DARK = "#3e9a4f"
+SKY = "#74c7f2"
+BLUE = "#4d96ff"
+BLUE_DARK = "#3466c2"
+LILAC = "#b79cff"
+PURPLE = "#8e6cf0"
+PURPLE_DARK = "#6a4ccc"
+BROWN = "#a8683c"
+GREY = "#b8c0cc"
+GOLDEN = "#ffd23f"
+
+WATER = "#8fd8ff"
+WATER_DEEP = "#4fb3ea"
+FOAM = "#ffffff"
+FOAM_SHADE = "#d9f1ff"
+GEL = "#ffc6e0"
+GEL_SHADE = "#ff9cc8"
+DIRT = "#8a6a4a"
+DIRT_DARK = "#6b4e34"
+MUD = "#9b7b55"
+
+CANDY = [PINK, SKY, MINT, LEMON, LILAC, CORAL, BLUE, GREEN, ORANGE, RED, PURPLE]
