@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "engine/actions/Action.h"
+#include "engine/base/RefPtr.h"
+
+namespace engine {
+
+class Action;
+class Node;
+
+/// Steps every running action once per frame. A node's actions are paused while it is off the stage.
+/// Actions are retained until done or removed; targets are not (a node removes its actions when it
+/// goes). Main-thread only.
+class ActionManager {
+public:
+    /// Starts `action` on `target`; `paused` when the target is not on the stage yet.
+    void addAction(Action* action, Node* target, bool paused);
+    void removeAction(Action* action);
+    void removeActionByTag(int tag, const Node* target);
+    void removeAllActionsFromTarget(const Node* target);
+    void removeAllActions();
+    Action* getActionByTag(int tag, const Node* target) const;
+    size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+
+    void pauseTarget(const Node* target);
+    void resumeTarget(const Node* target);
+
+    /// Steps the actions of every target that is not paused by `dt` seconds; those done are stopped and dropped.
+    void update(float dt);
+
+private:
+    struct Target {
+        Node* node;
+        bool paused;
+        std::vector<RefPtr<Action>> actions;
+    };
+    Target* findTarget(const Node* node);
+    const Target* findTarget(const Node* node) const;
+    void detach(Target& entry, Action* action);  // drops one action without stopping it
+
+    std::vector<Target> targets;  // in the order they first ran an action, so a frame is reproducible
+};
+
+}  // namespace engine

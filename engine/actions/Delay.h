@@ -1,0 +1,17 @@
+#pragma once
+
+#include "engine/actions/ActionInterval.h"
+
+namespace engine {
+
+/// Does nothing for a while; the pause between the steps of a sequence.
+class Delay : public ActionInterval {
+public:
+    /// A wait of `seconds`; autoreleased.
+    static Delay* create(float seconds);
+
+private:
+    explicit Delay(float seconds) : ActionInterval(seconds) {}
+};
+
+}  // namespace engine

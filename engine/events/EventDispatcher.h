@@ -1,0 +1,60 @@
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
+#include "engine/events/EventListener.h"
+#include "engine/events/KeyCode.h"
+#include "engine/events/Touch.h"
+
+namespace engine {
+
+class Node;
+
+/// Hands touches and keys to listeners in priority order: fixed priorities below 0 (lowest first), then
+/// scene-graph listeners (the node drawn on top first), then fixed priorities of 0 and above. Listeners
+/// of nodes that are not on the stage are not asked. Retains its listeners. Main-thread only.
+class EventDispatcher {
+public:
+    /// Registers `listener` for `node`: it is asked in drawing order, top first, while the node is on the
+    /// stage, and goes away when the node is destroyed.
+    void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
+    /// Registers `listener` at a fixed priority (lower is asked first; negative before scene-graph ones).
+    void addEventListenerWithFixedPriority(EventListener* listener, int priority);
+    /// Unregisters; safe while dispatching (the listener is not asked again).
+    void removeEventListener(EventListener* listener);
+    void removeEventListenersForTarget(Node* node);
+    void removeAllEventListeners();
+    /// True while `listener` is registered here.
+    bool hasEventListener(const EventListener* listener) const;
+
+    // Platform entry points; locations are in design (world) units.
+    void dispatchTouchBegan(int id, Vec2 location);
+    void dispatchTouchMoved(int id, Vec2 location);
+    void dispatchTouchEnded(int id, Vec2 location);
+    void dispatchTouchCancelled(int id, Vec2 location);
+    void dispatchKeyPressed(KeyCode code);
+    void dispatchKeyReleased(KeyCode code);
+
+    /// Forgets every touch in progress without telling anyone (a scene reset).
+    void forgetTouches() { touches.clear(); }
+
+private:
+    enum class Phase { Moved, Ended, Cancelled };
+    struct TouchInProgress {
+        RefPtr<Touch> touch;
+        std::vector<RefPtr<EventListener>> claimants;
+    };
+
+    std::vector<RefPtr<EventListener>> listenersInOrder(EventListener::Type type) const;
+    bool isAskable(const EventListener* listener) const;
+    void dispatchTouchPhase(Phase phase, int id, Vec2 location);
+
+    std::vector<RefPtr<EventListener>> listeners;
+    std::map<int, TouchInProgress> touches;
+    unsigned nextRegistrationOrder = 0;
+};
+
+}  // namespace engine

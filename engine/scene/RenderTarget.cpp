@@ -1,0 +1,133 @@
+#include "engine/scene/RenderTarget.h"
+
+#include <cstring>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/events/Notifications.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+RenderTarget* RenderTarget::create(int widthPixels, int heightPixels) {
+    auto* target = new RenderTarget();
+    if (!target->initWithSize(widthPixels, heightPixels)) {
+        delete target;
+        return nullptr;
+    }
+    target->autorelease();
+    return target;
+}
+
+RenderTarget::~RenderTarget() { Notifications::getInstance().removeAllObservers(this); }
+
+bool RenderTarget::initWithSize(int widthPixels, int heightPixels) {
+    if (!Node::init()) return false;
+    frameBuffer = FrameBuffer::create(widthPixels, heightPixels);
+    if (!frameBuffer) {
+        Log::error("render target", "cannot make a %d x %d render target", widthPixels, heightPixels);
+        return false;
+    }
+    sprite = Sprite::createWithTexture(frameBuffer->getTexture());
+    // Rows drawn at y = 0 land in the texture's first row, which sprites show at the top.
+    sprite->setFlippedY(true);
+    addChild(sprite);
+    Notifications& centre = Notifications::getInstance();
+    centre.addObserver(this, &RenderTarget::onComeToBackground, kBackgroundNotification);
+    centre.addObserver(this, &RenderTarget::onComeToForeground, kForegroundNotification);
+    return true;
+}
+
+void RenderTarget::begin() {
+    RefPtr<FrameBuffer> target = frameBuffer;
+    Renderer& renderer = Renderer::getInstance();
+    Renderer::Matrix projection = Renderer::orthographic(static_cast<float>(getPixelsWide()),
+                                                         static_cast<float>(getPixelsHigh()));
+    renderer.addCustom([target, projection, &renderer] {
+        target->bind();
+        renderer.pushProjection(projection.data());
+    });
+}
+
+void RenderTarget::beginWithClear(float red, float green, float blue, float alpha) {
+    begin();
+    Renderer::getInstance().addCustom([red, green, blue, alpha] {
+        glClearColor(red, green, blue, alpha);
+        glClear(GL_COLOR_BUFFER_BIT);
+    });
+}
+
+void RenderTarget::clear(float red, float green, float blue, float alpha) {
+    beginWithClear(red, green, blue, alpha);
+    end();
+}
+
+void RenderTarget::end() {
+    RefPtr<FrameBuffer> target = frameBuffer;
+    Renderer& renderer = Renderer::getInstance();
+    renderer.addCustom([target, &renderer] {
+        renderer.popProjection();
+        target->unbind();
+    });
+}
+
+Image* RenderTarget::newImage() {
+    Image* image = Image::create(getPixelsWide(), getPixelsHigh());
+    if (!image || !frameBuffer->readPixels(image)) return nullptr;
+    return image;
+}
+
+bool RenderTarget::saveToFile(const std::string& path) {
+    Image* image = newImage();
+    return image && image->saveToFile(path);
+}
+
+void RenderTarget::setAntiAliasTexParameters() {
+    antiAliased = true;
+    frameBuffer->getTexture()->setAntiAliasTexParameters();
+}
+
+void RenderTarget::setAliasTexParameters() {
+    antiAliased = false;
+    frameBuffer->getTexture()->setAliasTexParameters();
+}
+
+void RenderTarget::onComeToBackground(Ref*) {
+    savedPicture = newImage();
+    if (!savedPicture) Log::error("render target", "cannot keep the picture for the background");
+}
+
+void RenderTarget::onComeToForeground(Ref*) {
+    if (!savedPicture) return;
+    RefPtr<Image> picture = std::move(savedPicture);
+    GLuint textureName = frameBuffer->getTexture()->getName();
+    if (!glIsTexture(textureName) || !glIsFramebuffer(frameBuffer->getName())) {
+        // The GL context was lost with everything in it: make the framebuffer again.
+        RefPtr<FrameBuffer> remade = FrameBuffer::create(picture->getWidth(), picture->getHeight());
+        if (!remade) {
+            Log::error("render target", "cannot make the render target again after the background");
+            return;
+        }
+        frameBuffer = remade;
+        sprite->setTexture(frameBuffer->getTexture());
+        if (!antiAliased) frameBuffer->getTexture()->setAliasTexParameters();
+        textureName = frameBuffer->getTexture()->getName();
+    }
+    // The saved rows run top-down; the texture's first row is the picture's bottom one.
+    int width = picture->getWidth(), height = picture->getHeight();
+    size_t rowBytes = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> bottomUp(rowBytes * static_cast<size_t>(height));
+    for (int row = 0; row < height; ++row) {
+        std::memcpy(bottomUp.data() + rowBytes * static_cast<size_t>(height - 1 - row),
+                    picture->getData() + rowBytes * static_cast<size_t>(row), rowBytes);
+    }
+    GLint previousTexture = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
+    glBindTexture(GL_TEXTURE_2D, textureName);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
+    checkGlError("render target restore");
+}
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <string>
+
+#include "engine/base/RefPtr.h"
+#include "engine/render/FrameBuffer.h"
+#include "engine/render/Image.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
+
+namespace engine {
+
+/// An off-screen picture of integer pixel size (RGBA8, premultiplied) that nodes are drawn into between
+/// begin() and end(). Its sprite, a child, shows the picture centred on the render target's origin. It
+/// keeps its picture across the app going to the background: it saves the pixels on
+/// "event_come_to_background" and puts them back on "event_come_to_foreground". Needs a GL context.
+class RenderTarget : public Node {
+public:
+    static constexpr const char* kBackgroundNotification = "event_come_to_background";
+    static constexpr const char* kForegroundNotification = "event_come_to_foreground";
+
+    /// Transparent black; autoreleased. nullptr + a log line when the framebuffer cannot be made.
+    static RenderTarget* create(int widthPixels, int heightPixels);
+    ~RenderTarget() override;
+
+    /// Queues: bind the framebuffer, keeping its content, with a projection of its own size in which
+    /// one design unit is one pixel and (0, 0) is the picture's lower-left corner.
+    void begin();
+    /// begin() and a clear to the colour (0..1 per channel, premultiplied).
+    void beginWithClear(float red, float green, float blue, float alpha);
+    /// Clears the whole picture to the colour: beginWithClear + end.
+    void clear(float red, float green, float blue, float alpha);
+    /// Queues the unbind. The picture is complete once the renderer has rendered what was queued.
+    void end();
+
+    Sprite* getSprite() const { return sprite.get(); }
+    int getPixelsWide() const { return frameBuffer ? frameBuffer->getPixelsWide() : 0; }
+    int getPixelsHigh() const { return frameBuffer ? frameBuffer->getPixelsHigh() : 0; }
+    /// The picture read back, upright (row 0 = top), premultiplied; autoreleased. nullptr + log on a GL error.
+    Image* newImage();
+    /// Writes the picture to `path` (".png" or ".jpg"); false + a log line on failure.
+    bool saveToFile(const std::string& path);
+
+    /// Linear (smooth) or nearest (blocky) sampling of the picture.
+    void setAntiAliasTexParameters();
+    void setAliasTexParameters();
+
+    /// The lifecycle handlers (the notification centre calls them): keep the pixels in memory, and
+    /// put them back into the framebuffer (made again when the GL context lost it).
+    void onComeToBackground(Ref* sender);
+    void onComeToForeground(Ref* sender);
+
+private:
+    RenderTarget() = default;
+    bool initWithSize(int widthPixels, int heightPixels);
+
+    RefPtr<FrameBuffer> frameBuffer;
+    RefPtr<Sprite> sprite;
+    RefPtr<Image> savedPicture;
+    bool antiAliased = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,140 @@
+#include "engine/scene/Sprite.h"
+
+#include "engine/base/Assert.h"
+#include "engine/base/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
+
+namespace engine {
+
+namespace {
+
+Rect wholeTexture(const Texture2D* texture) {
+    return texture ? Rect(0, 0, static_cast<float>(texture->getPixelsWide()), static_cast<float>(texture->getPixelsHigh()))
+                   : Rect();
+}
+
+}  // namespace
+
+Sprite::Sprite() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
+
+Sprite::~Sprite() {
+    // An animation puts its first picture back when stopped; that must happen while this is still a Sprite.
+    stopAllActions();
+}
+
+Sprite* Sprite::create() {
+    auto* sprite = new Sprite();
+    if (!sprite->init()) {
+        delete sprite;
+        return nullptr;
+    }
+    sprite->autorelease();
+    return sprite;
+}
+
+Sprite* Sprite::create(const std::string& name) {
+    return createWithTexture(TextureCache::getInstance().addImage(name));
+}
+
+Sprite* Sprite::createWithTexture(Texture2D* texture) { return createWithTexture(texture, wholeTexture(texture)); }
+
+Sprite* Sprite::createWithTexture(Texture2D* texture, Rect rectInPixels) {
+    auto* sprite = new Sprite();
+    if (!sprite->initWithTexture(texture, rectInPixels)) {
+        delete sprite;
+        return nullptr;
+    }
+    sprite->autorelease();
+    return sprite;
+}
+
+Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
+    if (!frame) return create();
+    return createWithTexture(frame->getTexture(), frame->getRect());
+}
+
+Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
+    SpriteFrame* frame = SpriteFrameCache::getInstance().getSpriteFrameByName(name);
+    if (!frame) Log::error("sprite", "no sprite frame named %s", name.c_str());
+    return createWithSpriteFrame(frame);
+}
+
+bool Sprite::init() { return initWithTexture(nullptr, Rect()); }
+
+bool Sprite::initWithTexture(Texture2D* newTexture, Rect rectInPixels) {
+    if (!Node::init()) return false;
+    texture = newTexture;
+    setTextureRect(newTexture ? rectInPixels : Rect());
+    return true;
+}
+
+void Sprite::setTexture(Texture2D* newTexture) {
+    texture = newTexture;
+    if (textureRect.size.width <= 0 || textureRect.size.height <= 0) setTextureRect(wholeTexture(newTexture));
+}
+
+void Sprite::setTexture(const std::string& name) {
+    if (Texture2D* loaded = TextureCache::getInstance().addImage(name)) setTexture(loaded);
+}
+
+void Sprite::setTextureRect(Rect rectInPixels) {
+    textureRect = rectInPixels;
+    setContentSize(rectInPixels.size);
+}
+
+void Sprite::setSpriteFrame(SpriteFrame* frame) {
+    PAW_ASSERT(frame, "setSpriteFrame with a null frame");
+    if (!frame) return;
+    texture = frame->getTexture();
+    setTextureRect(frame->getRect());
+}
+
+void Sprite::setSpriteFrame(const std::string& cachedFrameName) {
+    SpriteFrame* frame = SpriteFrameCache::getInstance().getSpriteFrameByName(cachedFrameName);
+    if (!frame) {
+        Log::error("sprite", "no sprite frame named %s", cachedFrameName.c_str());
+        return;
+    }
+    setSpriteFrame(frame);
+}
+
+SpriteFrame* Sprite::getSpriteFrame() const { return texture ? SpriteFrame::create(texture, textureRect) : nullptr; }
+
+bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {
+    return frame && frame->getTexture() == texture.get() && frame->getRect() == textureRect;
+}
+
+void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
+    if (!texture || textureRect.size.width <= 0 || textureRect.size.height <= 0) return;
+
+    float textureWidth = static_cast<float>(texture->getPixelsWide());
+    float textureHeight = static_cast<float>(texture->getPixelsHigh());
+    float left = textureRect.getMinX() / textureWidth;
+    float right = textureRect.getMaxX() / textureWidth;
+    // v = 0 is the top row of the picture, and the rectangle is measured from the top as well.
+    float top = textureRect.getMinY() / textureHeight;
+    float bottom = textureRect.getMaxY() / textureHeight;
+    if (flippedX) std::swap(left, right);
+    if (flippedY) std::swap(top, bottom);
+
+    float alpha = getDisplayedOpacity() / 255.0f;
+    Color3B color = getDisplayedColor();
+    float red = color.r / 255.0f * alpha, green = color.g / 255.0f * alpha, blue = color.b / 255.0f * alpha;
+
+    Size size = getContentSize();
+    auto corner = [&](float x, float y, float u, float v) {
+        Vec2 world = nodeToWorld.apply(Vec2(x, y));
+        return QuadVertex{world.x, world.y, u, v, red, green, blue, alpha};
+    };
+    Quad quad;
+    quad.bottomLeft = corner(0, 0, left, bottom);
+    quad.bottomRight = corner(size.width, 0, right, bottom);
+    quad.topLeft = corner(0, size.height, left, top);
+    quad.topRight = corner(size.width, size.height, right, top);
+    renderer.addQuad(quad, texture, getProgram(), blendFunc);
+}
+
+}  // namespace engine

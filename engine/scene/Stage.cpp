@@ -1,0 +1,123 @@
+#include "engine/scene/Stage.h"
+
+#include "engine/base/Assert.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Trace.h"
+#include "engine/render/GL.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+Stage& Stage::getInstance() {
+    // Never destroyed: nodes freed late at exit still unregister their timers, actions and listeners here.
+    static auto* stage = new Stage();
+    return *stage;
+}
+
+Stage::Stage() {
+    Trace::getInstance().setClock([this] { return totalTime; });
+}
+
+void Stage::runWithScene(Scene* scene) {
+    PAW_ASSERT(scene, "runWithScene with a null scene");
+    PAW_ASSERT(!runningScene, "runWithScene with a scene already running; use replaceScene");
+    replaceScene(scene);
+}
+
+void Stage::replaceScene(Scene* scene) {
+    PAW_ASSERT(scene, "replaceScene with a null scene");
+    if (!scene) return;
+    pendingScene = scene;
+}
+
+void Stage::tearDownRunningScene() {
+    if (!runningScene) return;
+    RefPtr<Scene> leaving = std::move(runningScene);
+    if (leaving->isRunning()) leaving->onExit();
+    leaving->cleanup();
+}  // the stage's reference goes here
+
+void Stage::applyPendingScene() {
+    if (!pendingScene) return;
+    RefPtr<Scene> next = std::move(pendingScene);
+    if (next == runningScene) return;
+    tearDownRunningScene();
+    runningScene = next;
+    Trace::getInstance().write("scene", {{"name", next->getName()}});
+    next->onEnter();
+    next->onEnterTransitionDidFinish();
+}
+
+void Stage::end() {
+    if (ended) return;
+    ended = true;
+    Trace::getInstance().write("end");
+}
+
+void Stage::mainLoop(double elapsedSeconds) {
+    if (ended) {
+        pendingScene.reset();
+        tearDownRunningScene();
+        AutoreleasePool::getInstance().drain();
+        return;
+    }
+    if (animating) {
+        applyPendingScene();
+        float dt = static_cast<float>(elapsedSeconds > 0 ? elapsedSeconds : 0);
+        totalTime += dt;
+        scheduler.update(dt);
+        actionManager.update(dt);
+        drawScene();
+        ++frameCount;
+    }
+    AutoreleasePool::getInstance().drain();
+}
+
+void Stage::drawScene() {
+    if (!view || !runningScene) return;
+    Size frame = view->getFrameSize();
+    if (frame.width <= 0 || frame.height <= 0) return;
+    Size visible = view->getVisibleSize();
+    Vec2 origin = view->getVisibleOrigin();
+
+    // Column-major orthographic projection of the visible design rectangle onto the whole frame.
+    float projection[16] = {0};
+    projection[0] = 2.0f / visible.width;
+    projection[5] = 2.0f / visible.height;
+    projection[10] = -1.0f;
+    projection[12] = -1.0f - 2.0f * origin.x / visible.width;
+    projection[13] = -1.0f - 2.0f * origin.y / visible.height;
+    projection[15] = 1.0f;
+
+    Renderer& renderer = Renderer::getInstance();
+    renderer.setProjection(projection);
+    glViewport(0, 0, static_cast<GLsizei>(frame.width), static_cast<GLsizei>(frame.height));
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    runningScene->visit(renderer, AffineTransform::identity(), false);
+    renderer.render();
+}
+
+Size Stage::getWinSize() const { return view ? view->getDesignResolutionSize() : Size(); }
+
+Size Stage::getVisibleSize() const { return view ? view->getVisibleSize() : Size(); }
+
+Vec2 Stage::getVisibleOrigin() const { return view ? view->getVisibleOrigin() : Vec2(); }
+
+void Stage::reset() {
+    pendingScene.reset();
+    tearDownRunningScene();
+    actionManager.removeAllActions();
+    scheduler.unscheduleAll();
+    eventDispatcher.removeAllEventListeners();
+    view.reset();
+    animating = true;
+    ended = false;
+    displayStats = false;
+    animationInterval = 1.0 / 60.0;
+    totalTime = 0;
+    frameCount = 0;
+    AutoreleasePool::getInstance().drain();
+}
+
+}  // namespace engine

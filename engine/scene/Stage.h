@@ -1,0 +1,89 @@
+#pragma once
+
+#include "engine/actions/ActionManager.h"
+#include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/scene/Scheduler.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/View.h"
+
+namespace engine {
+
+/// Scene control and the frame loop (singleton, never destroyed). One frame, `mainLoop`: the scene asked
+/// for during the previous frame takes over, timers run, actions step, the running scene is drawn and
+/// the autorelease pool is drained. Main-thread only.
+class Stage {
+public:
+    static Stage& getInstance();
+
+    /// Shows `scene` first; like replaceScene.
+    void runWithScene(Scene* scene);
+    /// `scene` (retained) takes over at the start of the next frame, never inside the caller, so a
+    /// handler that asks for it finishes on the old scene. The old scene leaves the stage (onExit,
+    /// cleanup) and is released before the new one enters. The last request of a frame wins.
+    void replaceScene(Scene* scene);
+    Scene* getRunningScene() const { return runningScene.get(); }
+    /// Applies a pending scene at once (what the next frame would do first); the platform's tests use it.
+    void applyPendingScene();
+
+    /// A stopped stage runs no time, timers or actions and draws nothing (background).
+    void stopAnimation() { animating = false; }
+    void startAnimation() { animating = true; }
+    bool isAnimating() const { return animating; }
+    /// The frame interval the platform should keep, in seconds (the game sets 1/60).
+    void setAnimationInterval(double seconds) { animationInterval = seconds; }
+    double getAnimationInterval() const { return animationInterval; }
+    /// The statistics switch; the platform reads it (the engine draws no overlay).
+    void setDisplayStats(bool on) { displayStats = on; }
+    bool isDisplayStats() const { return displayStats; }
+
+    /// Ends the application: traces "end"; the platform stops after this frame. The next mainLoop tears
+    /// the running scene down.
+    void end();
+    bool hasEnded() const { return ended; }
+
+    View* getOpenGLView() const { return view.get(); }
+    /// The view (retained) that gives the frame size and the design resolution.
+    void setOpenGLView(View* newView) { view = newView; }
+
+    /// One frame of `elapsedSeconds` of game time. Draws into the framebuffer bound now, with a viewport
+    /// of the view's frame size; without a view nothing is drawn.
+    void mainLoop(double elapsedSeconds);
+    /// Game time in seconds since launch: the sum of the frames run (the trace's clock).
+    double getTotalTime() const { return totalTime; }
+    unsigned long long getFrameCount() const { return frameCount; }
+
+    /// The design resolution (0 x 0 without a view).
+    Size getWinSize() const;
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+
+    EventDispatcher& getEventDispatcher() { return eventDispatcher; }
+    Scheduler& getScheduler() { return scheduler; }
+    ActionManager& getActionManager() { return actionManager; }
+
+    /// Back to the state at launch: the running and pending scenes are dropped (the running one leaves
+    /// the stage), timers, actions and listeners removed, time 0, animating, not ended, no view.
+    void reset();
+
+private:
+    Stage();
+    void drawScene();
+    void tearDownRunningScene();
+
+    RefPtr<Scene> runningScene;
+    RefPtr<Scene> pendingScene;
+    RefPtr<View> view;
+    Scheduler scheduler;
+    ActionManager actionManager;
+    EventDispatcher eventDispatcher;
+    bool animating = true;
+    bool ended = false;
+    bool displayStats = false;
+    double animationInterval = 1.0 / 60.0;
+    double totalTime = 0;
+    unsigned long long frameCount = 0;
+};
+
+}  // namespace engine
