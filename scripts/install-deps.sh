@@ -13,6 +13,13 @@ packages=(
   xvfb xauth xdotool imagemagick
 )
 
+# Asset tools: only tools/make-assets.sh and the CI check tools/check-assets-reproducible.sh use them
+# (the built game and its tests read the committed assets/). The font is copied from its package.
+asset_tool_packages=(
+  python3 librsvg2-bin imagemagick sox libsox-fmt-mp3 lame sqlite3 fonts-sil-andika
+)
+packages+=("${asset_tool_packages[@]}")
+
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 
