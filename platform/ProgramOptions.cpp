@@ -16,11 +16,6 @@ std::string environment(const char* name) {
     return value ? std::string(value) : std::string();
 }
 
-std::string homeDirectory() {
-    std::string home = environment("HOME");
-    return home.empty() ? std::string(".") : home;
-}
-
 std::string withTrailingSlash(std::string path) {
     if (path.empty() || path.back() != '/') path += '/';
     return path;
@@ -29,6 +24,11 @@ std::string withTrailingSlash(std::string path) {
 std::string withoutTrailingSlash(std::string path) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     return path;
+}
+
+std::string homeDirectory() {
+    std::string home = environment("HOME");
+    return home.empty() ? std::string(".") : withoutTrailingSlash(home);
 }
 
 bool isDirectory(const std::string& path) {

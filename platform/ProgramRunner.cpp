@@ -1,0 +1,380 @@
+#include "platform/ProgramRunner.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/base/Trace.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/KeyCode.h"
+#include "engine/events/Notifications.h"
+#include "engine/io/Files.h"
+#include "engine/render/Image.h"
+#include "engine/scene/Application.h"
+#include "engine/scene/Stage.h"
+#include "engine/scene/View.h"
+#include "platform/desktop/DesktopPlatform.h"
+#include "platform/headless/HeadlessPlatform.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kTag = "runner";
+// The design area the game is laid out for (portrait); a window is shaped after it.
+constexpr int kDesignWidth = 640;
+constexpr int kDesignHeight = 960;
+// The longest frame the real-time loop hands the stage, so a stall (a dragged window, a debugger) does
+// not make the game jump by seconds.
+constexpr double kLongestFrame = 0.25;  // seconds
+
+bool isDirectory(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string programName(char** argv) {
+    std::string name = argv && argv[0] ? argv[0] : "pawvella";
+    const size_t slash = name.rfind('/');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+}  // namespace
+
+SystemFunctions& systemFunctions() {
+    static SystemFunctions functions;
+    return functions;
+}
+
+int runProgram(int argc, char** argv, ApplicationFactory makeApplication) {
+    ProgramRunner runner;
+    return runner.run(argc, argv, makeApplication);
+}
+
+ProgramRunner::~ProgramRunner() { tearDown(); }
+
+int ProgramRunner::run(int argc, char** argv, const ApplicationFactory& makeApplication) {
+    const std::string name = programName(argv);
+    std::string error;
+    if (!options.parse(argc, argv, error)) {
+        std::fprintf(stderr, "%s: %s\n(%s --help lists the options)\n", name.c_str(), error.c_str(), name.c_str());
+        return 2;
+    }
+    if (options.helpRequested) {
+        std::fputs(ProgramOptions::usage(name.c_str()).c_str(), stdout);
+        return 0;
+    }
+    // The whole script is read before anything starts, so a bad line costs no launch.
+    if (!options.scriptPath.empty() && !script.load(options.scriptPath, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+
+    int failureStatus = 0;
+    if (!setUp(makeApplication, failureStatus)) {
+        tearDown();
+        return failureStatus;
+    }
+    if (!options.scriptPath.empty()) {
+        playScript();
+    } else {
+        runInteractive();
+    }
+    // A script that runs out ends the game the way the game itself would, so the trace has its "end".
+    engine::Stage& stage = engine::Stage::getInstance();
+    if (!stage.hasEnded()) stage.end();
+    tearDown();
+    return 0;
+}
+
+bool ProgramRunner::setUp(const ApplicationFactory& makeApplication, int& failureStatus) {
+    failureStatus = 1;
+    engine::Files& files = engine::Files::getInstance();
+    if (!isDirectory(options.assetDirectory)) {
+        engine::Log::error(kTag, "no asset tree at %s; pictures and sounds will be missing",
+                           options.assetDirectory.c_str());
+    }
+    files.setAssetRoot(options.assetDirectory);
+    files.setWritablePath(options.dataDirectory);
+
+    engine::Stage& stage = engine::Stage::getInstance();
+    engine::Trace& trace = engine::Trace::getInstance();
+    // The stage has made itself the trace's clock: `t` is game time, whole frames in headless runs.
+    if (!options.tracePath.empty()) trace.open(options.tracePath);  // logs itself; the game runs untraced
+
+    installSystemFunctions();
+
+    if (options.headless) {
+        backend = std::make_unique<HeadlessPlatform>();
+    } else {
+        backend = std::make_unique<DesktopPlatform>();
+    }
+    if (!backend->createContext(options.frameWidth, options.frameHeight, kDesignWidth, kDesignHeight)) {
+        engine::Log::error(kTag, "no OpenGL ES 2.0 context%s", options.headless ? "" : " (try --headless)");
+        return false;
+    }
+    audio.open(options.headless);
+
+    const int width = backend->getFrameWidth();
+    const int height = backend->getFrameHeight();
+    frame = engine::FrameBuffer::create(width, height);
+    if (!frame) {
+        engine::Log::error(kTag, "cannot make the %dx%d frame buffer", width, height);
+        return false;
+    }
+    // Until the first frame the screen is black, not whatever the driver left in the texture.
+    frame->bind();
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    frame->unbind();
+
+    engine::View* view = engine::View::create("Pawvella");
+    view->setFrameSize(static_cast<float>(width), static_cast<float>(height));
+    stage.setOpenGLView(view);
+
+    application = makeApplication ? makeApplication() : nullptr;
+    if (!application) {
+        engine::Log::error(kTag, "the program made no application");
+        return false;
+    }
+    if (!application->applicationDidFinishLaunching()) {
+        engine::Log::error(kTag, "the application failed to launch");
+        return false;
+    }
+    failureStatus = 0;
+    return true;
+}
+
+void ProgramRunner::tearDown() {
+    if (!backend) return;
+    // An ended stage lets its scene go on the next frame, while the GL context still exists.
+    engine::Stage& stage = engine::Stage::getInstance();
+    if (stage.hasEnded()) stage.mainLoop(0);
+    frame.reset();
+    engine::AutoreleasePool::getInstance().drain();
+    engine::Trace::getInstance().close();
+    audio.close();
+    backend->destroyContext();
+    backend.reset();
+}
+
+void ProgramRunner::installSystemFunctions() {
+    SystemFunctions& functions = systemFunctions();
+    const std::string pictures = options.picturesDirectory;
+    if (!functions.showMoreGame) {
+        functions.showMoreGame = [] { engine::Log::info("system", "more games: nothing to show on this platform"); };
+    }
+    if (!functions.getSdCardPath) {
+        functions.getSdCardPath = [pictures] { return pictures; };
+    }
+    if (!functions.popAlertDialog) {
+        functions.popAlertDialog = [](const std::string& message) {
+            engine::Log::info("system", "alert: %s", message.c_str());
+        };
+    }
+    if (!functions.refreshDCIM) {
+        functions.refreshDCIM = [](const std::string& path) {
+            engine::Log::info("system", "new picture for the photo library: %s", path.c_str());
+        };
+    }
+}
+
+bool ProgramRunner::hasEnded() const { return quitRequested || engine::Stage::getInstance().hasEnded(); }
+
+void ProgramRunner::stepFrame(double seconds) {
+    if (!pumpEvents()) return;
+    engine::Stage& stage = engine::Stage::getInstance();
+    if (stage.hasEnded()) return;
+    // A stopped stage draws nothing and keeps its time, but still drains the autorelease pool.
+    const bool drawing = stage.isAnimating();
+    frame->bind();
+    stage.mainLoop(seconds);
+    frame->unbind();
+    if (!drawing) return;
+    backend->present(*frame);
+    backend->advanceClock(seconds);
+}
+
+void ProgramRunner::stepFrames(int count) {
+    for (int i = 0; i < count && !hasEnded(); ++i) {
+        const double start = backend->now();
+        stepFrame(kFixedStep);
+        backend->waitUntil(start + kFixedStep);
+    }
+}
+
+bool ProgramRunner::pumpEvents() {
+    std::vector<InputEvent> events;
+    backend->pollEvents(events);
+    for (const InputEvent& event : events) {
+        if (hasEnded()) break;
+        handle(event);
+    }
+    return !hasEnded();
+}
+
+void ProgramRunner::handle(const InputEvent& event) {
+    switch (event.kind) {
+    case InputEvent::Kind::TouchBegan:
+    case InputEvent::Kind::TouchMoved:
+    case InputEvent::Kind::TouchEnded:
+    case InputEvent::Kind::TouchCancelled: {
+        engine::View* view = engine::Stage::getInstance().getOpenGLView();
+        if (view) touch(event.kind, view->convertFramePixelToDesign(event.framePixel));
+        break;
+    }
+    case InputEvent::Kind::BackKey: {
+        engine::EventDispatcher& dispatcher = engine::Stage::getInstance().getEventDispatcher();
+        dispatcher.dispatchKeyPressed(engine::KeyCode::Back);
+        dispatcher.dispatchKeyReleased(engine::KeyCode::Back);
+        break;
+    }
+    case InputEvent::Kind::EnterBackground:
+        enterBackground();
+        break;
+    case InputEvent::Kind::EnterForeground:
+        enterForeground();
+        break;
+    case InputEvent::Kind::Quit:
+        // Closing the window ends the game as the game's own exit does, so the trace says "end".
+        quitRequested = true;
+        if (!engine::Stage::getInstance().hasEnded()) engine::Stage::getInstance().end();
+        break;
+    }
+}
+
+void ProgramRunner::touch(InputEvent::Kind phase, engine::Vec2 design) {
+    // The one touch the desktop and the scripts have.
+    constexpr int kTouchId = 0;
+    engine::EventDispatcher& dispatcher = engine::Stage::getInstance().getEventDispatcher();
+    switch (phase) {
+    case InputEvent::Kind::TouchBegan: dispatcher.dispatchTouchBegan(kTouchId, design); break;
+    case InputEvent::Kind::TouchMoved: dispatcher.dispatchTouchMoved(kTouchId, design); break;
+    case InputEvent::Kind::TouchEnded: dispatcher.dispatchTouchEnded(kTouchId, design); break;
+    case InputEvent::Kind::TouchCancelled: dispatcher.dispatchTouchCancelled(kTouchId, design); break;
+    default: break;
+    }
+}
+
+void ProgramRunner::enterBackground() {
+    if (inBackground) return;
+    inBackground = true;
+    application->applicationDidEnterBackground();
+    // Render targets keep their pictures in memory from here, as a phone may drop the GL context.
+    engine::Notifications::getInstance().postNotification("event_come_to_background");
+}
+
+void ProgramRunner::enterForeground() {
+    if (!inBackground) return;
+    inBackground = false;
+    // Render targets put their pictures back before the game draws again.
+    engine::Notifications::getInstance().postNotification("event_come_to_foreground");
+    application->applicationWillEnterForeground();
+}
+
+void ProgramRunner::playScript() {
+    for (const Script::Command& command : script.commands()) {
+        if (hasEnded()) return;
+        playCommand(command);
+    }
+}
+
+void ProgramRunner::playCommand(const Script::Command& command) {
+    using Kind = Script::Command::Kind;
+    switch (command.kind) {
+    case Kind::Wait:
+        stepFrames(command.frames);
+        break;
+    case Kind::Tap:
+        touch(InputEvent::Kind::TouchBegan, command.from);
+        stepFrames(1);
+        if (hasEnded()) return;
+        touch(InputEvent::Kind::TouchEnded, command.from);
+        stepFrames(1);
+        break;
+    case Kind::Down:
+    case Kind::Move:
+    case Kind::Up:
+        touch(command.kind == Kind::Down   ? InputEvent::Kind::TouchBegan
+              : command.kind == Kind::Move ? InputEvent::Kind::TouchMoved
+                                           : InputEvent::Kind::TouchEnded,
+              command.from);
+        stepFrames(1);
+        break;
+    case Kind::Drag:
+        touch(InputEvent::Kind::TouchBegan, command.from);
+        stepFrames(1);
+        for (int i = 1; i <= command.steps && !hasEnded(); ++i) {
+            const float share = static_cast<float>(i) / static_cast<float>(command.steps);
+            touch(InputEvent::Kind::TouchMoved, command.from + (command.to - command.from) * share);
+            stepFrames(1);
+        }
+        if (hasEnded()) return;
+        touch(InputEvent::Kind::TouchEnded, command.to);
+        stepFrames(1);
+        break;
+    case Kind::KeyBack:
+        handle({InputEvent::Kind::BackKey, 0, {}});
+        stepFrames(1);
+        break;
+    case Kind::Background:
+        enterBackground();
+        break;
+    case Kind::Foreground:
+        enterForeground();
+        break;
+    case Kind::Shot:
+        saveShot(command.fileName);
+        break;
+    }
+}
+
+void ProgramRunner::saveShot(const std::string& fileName) {
+    engine::Image* image = engine::Image::create(0, 0);
+    if (!image || !frame->readPixels(image)) {
+        engine::Log::error(kTag, "cannot read the frame back for %s", fileName.c_str());
+        return;
+    }
+    // The player sees the frame over black, which is its premultiplied colour as it is: opaque.
+    uint8_t* pixels = image->getData();
+    for (size_t i = 3; i < image->getDataLength(); i += 4) pixels[i] = 255;
+    std::string directory = options.shotDirectory;
+    if (!directory.empty() && directory.back() != '/') directory += '/';
+    if (!directory.empty() && !engine::makeDirectories(directory)) {
+        engine::Log::error(kTag, "cannot make the folder %s for %s", directory.c_str(), fileName.c_str());
+        return;
+    }
+    image->saveToFile(directory + fileName);  // logs itself on failure; the script goes on
+}
+
+void ProgramRunner::runInteractive() {
+    engine::Stage& stage = engine::Stage::getInstance();
+    if (backend->hasFixedStep()) {
+        stepFrames(static_cast<int>(kUnscriptedHeadlessRun / kFixedStep + 0.5));
+        return;
+    }
+    double previous = backend->now();
+    double next = previous;
+    bool wasAnimating = false;
+    while (!hasEnded()) {
+        const double interval = std::max(stage.getAnimationInterval(), 0.001);
+        const double now = backend->now();
+        // The first frame after a pause gets one interval, not the time spent in the background.
+        const double elapsed = wasAnimating ? std::min(now - previous, kLongestFrame) : interval;
+        previous = now;
+        wasAnimating = stage.isAnimating() && !inBackground;
+        stepFrame(elapsed);
+        if (!stage.isAnimating()) {
+            // Stopped: keep showing the last frame (the window may need repainting) and keep listening.
+            backend->present(*frame);
+        }
+        next = std::max(next + interval, backend->now() - interval);
+        backend->waitUntil(next);
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "engine/base/RefPtr.h"
+#include "engine/render/FrameBuffer.h"
+#include "platform/AudioDevice.h"
+#include "platform/Platform.h"
+#include "platform/ProgramOptions.h"
+#include "platform/Script.h"
+
+namespace engine {
+class Application;
+}
+
+namespace platform {
+
+/// Creates the game's application object; called once, after the GL context and the view exist.
+using ApplicationFactory = std::function<engine::Application*()>;
+
+/// Runs a Pawvella program: parses the command line, sets up files, the trace, the GL context (window or
+/// headless), the audio device and the view, launches the application made by `makeApplication`, then
+/// plays the script (or the interactive loop). Returns the exit status: 0 when the script or the game
+/// ends, 1 when the context or the launch fails, 2 for a bad option or a malformed script line.
+int runProgram(int argc, char** argv, ApplicationFactory makeApplication);
+
+/// The frame loop on top of a Platform backend. One per process; main-thread only.
+class ProgramRunner {
+public:
+    static constexpr double kFixedStep = 1.0 / 60;  // seconds per frame in scripts and headless runs
+    static constexpr double kUnscriptedHeadlessRun = 5;  // seconds of frames a headless run without a script lasts
+
+    ProgramRunner() = default;
+    ProgramRunner(const ProgramRunner&) = delete;
+    ProgramRunner& operator=(const ProgramRunner&) = delete;
+    ~ProgramRunner();
+
+    int run(int argc, char** argv, const ApplicationFactory& makeApplication);
+
+private:
+    bool setUp(const ApplicationFactory& makeApplication, int& failureStatus);
+    void tearDown();
+    void installSystemFunctions();
+
+    // One frame of `seconds` game time, if the frame loop runs; then the frame is shown.
+    void stepFrame(double seconds);
+    void stepFrames(int count);
+    // Polls the backend and hands what happened to the engine; false once the player quit.
+    bool pumpEvents();
+    void handle(const InputEvent& event);
+    void touch(InputEvent::Kind phase, engine::Vec2 design);
+    void enterBackground();
+    void enterForeground();
+    bool hasEnded() const;
+
+    void playScript();
+    void playCommand(const Script::Command& command);
+    void saveShot(const std::string& fileName);
+    void runInteractive();
+
+    ProgramOptions options;
+    Script script;
+    std::unique_ptr<Platform> backend;
+    AudioDevice audio;
+    engine::RefPtr<engine::FrameBuffer> frame;
+    engine::Application* application = nullptr;
+    bool inBackground = false;
+    bool quitRequested = false;
+};
+
+}  // namespace platform

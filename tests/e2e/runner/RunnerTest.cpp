@@ -1,0 +1,269 @@
+// Runs the runner's test program headless as a player would run the game: a command line, a script,
+// and then the screenshots, the trace and the exit status it leaves behind.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/RefPtr.h"
+#include "engine/render/Image.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::string errors;  // standard error
+};
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool fileExists(const std::string& path) { return std::ifstream(path).good(); }
+
+std::string shellQuote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// One run of the test program with its data, shots and output inside `dir`.
+class Program {
+public:
+    explicit Program(const testsupport::TempDir& dir) : dir(dir) {}
+
+    RunResult runScript(const std::string& script, const std::vector<std::string>& extra = {},
+                        const std::string& shotDir = "shots") {
+        std::ofstream(dir.file("script.txt")) << script;
+        std::vector<std::string> arguments = {"--script", dir.file("script.txt"), "--shot-dir", dir.file(shotDir)};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        return run(arguments);
+    }
+
+    RunResult run(std::vector<std::string> arguments) {
+        std::string command = shellQuote(RUNNER_TEST_APP) + " --headless --data-dir " + shellQuote(dir.file("data")) +
+                              " --trace " + shellQuote(dir.file("trace.jsonl"));
+        for (const std::string& argument : arguments) command += " " + shellQuote(argument);
+        command += " >" + shellQuote(dir.file("stdout.txt")) + " 2>" + shellQuote(dir.file("stderr.txt"));
+        const int raw = std::system(command.c_str());
+        RunResult result;
+        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        result.errors = readFile(dir.file("stderr.txt"));
+        return result;
+    }
+
+    std::vector<std::string> traceLines() const {
+        std::vector<std::string> lines;
+        std::istringstream in(readFile(dir.file("trace.jsonl")));
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+
+    std::string shot(const std::string& name, const std::string& shotDir = "shots") const {
+        return dir.file(shotDir + "/" + name);
+    }
+
+private:
+    const testsupport::TempDir& dir;
+};
+
+double timeOf(const std::string& line) {
+    const size_t at = line.find("\"t\":");
+    return at == std::string::npos ? -1 : std::strtod(line.c_str() + at + 4, nullptr);
+}
+
+bool isEvent(const std::string& line, const std::string& event) {
+    return line.find("\"ev\":\"" + event + "\"") != std::string::npos;
+}
+
+std::string traceText(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+// The colour of one pixel of a screenshot, column x, row y from the top.
+engine::Color4B pixelOf(const std::string& path, int x, int yFromTop) {
+    engine::RefPtr<engine::Image> image = new engine::Image;
+    image->release();  // the holder keeps the one reference
+    if (!image->initWithFile(path)) return {};
+    return image->getPixel(x, yFromTop);
+}
+
+::testing::AssertionResult hasColour(const std::string& path, int x, int yFromTop, engine::Color4B expected) {
+    const engine::Color4B got = pixelOf(path, x, yFromTop);
+    if (got.r == expected.r && got.g == expected.g && got.b == expected.b && got.a == expected.a) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << path << " at (" << x << ", " << yFromTop << "): got rgba(" << int(got.r)
+                                         << "," << int(got.g) << "," << int(got.b) << "," << int(got.a)
+                                         << "), expected rgba(" << int(expected.r) << "," << int(expected.g) << ","
+                                         << int(expected.b) << "," << int(expected.a) << ")";
+}
+
+const engine::Color4B kBackdrop{0, 0, 128, 255};
+const engine::Color4B kRed{255, 0, 0, 255};
+const engine::Color4B kGreen{0, 255, 0, 255};
+// The frame is 640 x 960 pixels on a 640 x 960 design: design (x, y) is pixel (x, 960 - y).
+constexpr int kFrameHeight = 960;
+// The stage adds up frame times in single precision; a few seconds of that drift far less than this,
+// and a frame too many or too few (1/60 s) is still caught.
+constexpr double kOneStepOfFloatTime = 1e-4;
+
+TEST(RunnerTest, SameScriptGivesTheSameScreenshotsByteForByte) {
+    testsupport::TempDir dir;
+    Program program(dir);
+    const std::string script = "wait 0.5\nshot a.png\ntap 320 480\nwait 0.3\nshot b.png\n"
+                               "drag 320 480 200 300 7\nwait 1.1\nshot c.png\n";
+    ASSERT_EQ(program.runScript(script, {}, "first").status, 0);
+    ASSERT_EQ(program.runScript(script, {}, "second").status, 0);
+    for (const char* name : {"a.png", "b.png", "c.png"}) {
+        const std::string first = readFile(program.shot(name, "first"));
+        ASSERT_FALSE(first.empty()) << name;
+        EXPECT_TRUE(first == readFile(program.shot(name, "second"))) << name << " differs between two runs";
+    }
+}
+
+TEST(RunnerTest, TapOnTheSquareTurnsItGreenAndDragMovesIt) {
+    testsupport::TempDir dir;
+    Program program(dir);
+    ASSERT_EQ(program.runScript("wait 0.1\nshot before.png\n"
+                                "tap 320 480\nshot tapped.png\n"
+                                "tap 20 900   # on the backdrop: nothing\nshot missed.png\n"
+                                "drag 320 480 150 250 5\nshot dragged.png\n")
+                  .status,
+              0);
+    EXPECT_TRUE(hasColour(program.shot("before.png"), 320, kFrameHeight - 480, kRed));
+    EXPECT_TRUE(hasColour(program.shot("tapped.png"), 320, kFrameHeight - 480, kGreen));
+    EXPECT_TRUE(hasColour(program.shot("missed.png"), 320, kFrameHeight - 480, kGreen));
+    EXPECT_TRUE(hasColour(program.shot("dragged.png"), 150, kFrameHeight - 250, kGreen));
+    EXPECT_TRUE(hasColour(program.shot("dragged.png"), 320, kFrameHeight - 480, kBackdrop));
+
+    // Each tap the square took is a stored setting, so the trace shows exactly one.
+    int taps = 0;
+    for (const std::string& line : program.traceLines()) taps += line.find("\"key\":\"taps\"") != std::string::npos;
+    EXPECT_EQ(taps, 1) << traceText(program.traceLines());
+}
+
+TEST(RunnerTest, MalformedLineStopsTheRunBeforeItStarts) {
+    testsupport::TempDir dir;
+    Program program(dir);
+    const RunResult result = program.runScript("shot first.png\nwait 0.5\ntap 320\nshot last.png\n");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.errors.find("script:3: "), std::string::npos) << result.errors;
+    EXPECT_FALSE(fileExists(program.shot("first.png")));
+    EXPECT_TRUE(program.traceLines().empty()) << traceText(program.traceLines());
+}
+
+TEST(RunnerTest, BadCommandLineExitsWithStatusTwo) {
+    testsupport::TempDir dir;
+    Program program(dir);
+    const RunResult unknown = program.run({"--no-such-option"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.errors.find("--no-such-option"), std::string::npos) << unknown.errors;
+
+    const RunResult badFrame = program.run({"--frame", "big"});
+    EXPECT_EQ(badFrame.status, 2);
+    EXPECT_NE(badFrame.errors.find("WIDTHxHEIGHT"), std::string::npos) << badFrame.errors;
+
+    const RunResult noScript = program.run({"--script", dir.file("missing.txt")});
+    EXPECT_EQ(noScript.status, 2);
+    EXPECT_NE(noScript.errors.find("missing.txt"), std::string::npos) << noScript.errors;
+}
+
+TEST(RunnerTest, TraceHasTheSceneThenTheEndInGameTime) {
+    testsupport::TempDir dir;
+    Program program(dir);
+    ASSERT_EQ(program.runScript("wait 0.5\ntap 320 480\nwait 0.5\n").status, 0);
+    const std::vector<std::string> lines = program.traceLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_TRUE(isEvent(lines.front(), "scene")) << lines.front();
+    EXPECT_NE(lines.front().find("\"name\":\"RunnerTest\""), std::string::npos) << lines.front();
+    EXPECT_TRUE(isEvent(lines.back(), "end")) << lines.back();
+    for (size_t i = 1; i < lines.size(); ++i) {
+        EXPECT_LE(timeOf(lines[i - 1]), timeOf(lines[i])) << traceText(lines);
+    }
+    EXPECT_LT(timeOf(lines.front()), timeOf(lines.back()));
+    // 30 + 2 + 30 frames of 1/60 s.
+    EXPECT_NEAR(timeOf(lines.back()), 62.0 / 60, kOneStepOfFloatTime) << lines.back();
+}
+
+TEST(RunnerTest, BackgroundStopsTheFrameLoopAndForegroundStartsIt) {
+    testsupport::TempDir dir;
+    Program program(dir);
+    ASSERT_EQ(program.runScript("wait 0.5\nshot running.png\n"
+                                "background\nwait 1\nshot away.png\n"
+                                "foreground\nwait 0.5\nshot back.png\n")
+                  .status,
+              0);
+    // The marker slides while frames run: nothing moves in the background, it moves again after.
+    EXPECT_TRUE(readFile(program.shot("running.png")) == readFile(program.shot("away.png")));
+    EXPECT_FALSE(readFile(program.shot("away.png")) == readFile(program.shot("back.png")));
+
+    const std::vector<std::string> lines = program.traceLines();
+    const std::string text = traceText(lines);
+    const size_t background = text.find("\"value\":\"background\"");
+    const size_t foreground = text.find("\"value\":\"foreground\"");
+    ASSERT_NE(background, std::string::npos) << "no background notification\n" << text;
+    ASSERT_NE(foreground, std::string::npos) << "no foreground notification\n" << text;
+    EXPECT_LT(background, foreground);
+    // Game time stood still for the second in the background.
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NEAR(timeOf(lines.back()), 1.0, kOneStepOfFloatTime) << lines.back();
+}
+
+TEST(RunnerTest, BackKeyEndsTheGameAndTheRestOfTheScriptIsSkipped) {
+    testsupport::TempDir dir;
+    Program program(dir);
+    ASSERT_EQ(program.runScript("wait 0.1\nkey back\nwait 1\nshot never.png\n").status, 0);
+    EXPECT_FALSE(fileExists(program.shot("never.png")));
+    const std::vector<std::string> lines = program.traceLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(isEvent(lines.back(), "end")) << lines.back();
+    EXPECT_LT(timeOf(lines.back()), 0.5) << lines.back();
+}
+
+TEST(RunnerTest, HeadlessRunWithoutAScriptLastsFiveSeconds) {
+    testsupport::TempDir dir;
+    Program program(dir);
+    ASSERT_EQ(program.run({}).status, 0);
+    const std::vector<std::string> lines = program.traceLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(isEvent(lines.back(), "end")) << lines.back();
+    EXPECT_NEAR(timeOf(lines.back()), 5.0, kOneStepOfFloatTime) << lines.back();
+}
+
+TEST(RunnerTest, UnwritableTraceIsLoggedAndTheRunGoesOn) {
+    testsupport::TempDir dir;
+    Program program(dir);
+    const RunResult result =
+        program.runScript("wait 0.1\nshot a.png\n", {"--trace", dir.file("no/such/folder/trace.jsonl")});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.errors.find("no/such/folder/trace.jsonl"), std::string::npos) << result.errors;
+    EXPECT_TRUE(fileExists(program.shot("a.png")));
+}
+
+TEST(RunnerTest, OtherFrameSizeGivesScreenshotsOfThatSize) {
+    testsupport::TempDir dir;
+    Program program(dir);
+    ASSERT_EQ(program.runScript("wait 0.1\nshot small.png\n", {"--frame", "320x480"}).status, 0);
+    engine::RefPtr<engine::Image> image = new engine::Image;
+    image->release();
+    ASSERT_TRUE(image->initWithFile(program.shot("small.png")));
+    EXPECT_EQ(image->getWidth(), 320);
+    EXPECT_EQ(image->getHeight(), 480);
+    // Half the pixels for the same design: the square is still in the middle.
+    EXPECT_TRUE(hasColour(program.shot("small.png"), 160, 240, kRed));
+}
+
+}  // namespace
