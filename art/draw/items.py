@@ -76,8 +76,13 @@ def clothes(model, index):
                 + path(f"M0 {top + 150} H394 V{bottom} H0 Z", fill, None))
     else:
         body = path(f"M0 {top} H394 V{bottom} H0 Z", fill, None)
-    shape = group(torso.svg("#000", None), clip="band")
-    out.append(group(torso.svg(P.OUTLINE, P.OUTLINE, STROKE * 2), clip="band"))
+    if kind == 3:
+        # the outline follows the bib and the trousers only, not the whole band
+        defs += (f'<clipPath id="cut"><rect x="144" y="{top + 54}" width="162" height="132" rx="18"/>'
+                 f'<rect x="0" y="{top + 144}" width="394" height="{bottom - top - 138}"/></clipPath>')
+        out.append(group(group(torso.svg(P.OUTLINE, P.OUTLINE, STROKE * 2), clip="cut"), clip="band"))
+    else:
+        out.append(group(torso.svg(P.OUTLINE, P.OUTLINE, STROKE * 2), clip="band"))
     out.append(group(group(body, clip="torso"), clip="band"))
     # sleeves over the tops of the front legs
     for leg in legs:
@@ -104,10 +109,9 @@ def clothes(model, index):
             out.append(path(f"M{sx} {top - 4} V{top + 66}", None, P.OUTLINE, 18))
             out.append(path(f"M{sx} {top - 4} V{top + 66}", None, second, 10))
             out.append(circle(sx, top + 66, 7, P.LEMON, P.OUTLINE, 3))
-    # neckline trim and hem
-    out.append(group(path(f"M0 {top} H394 V{top + 14} H0 Z", second, None), clip="torso"))
-    out.append(path(f"M140 {top + 14} Q226 {top + 40} 310 {top + 14}", None, P.OUTLINE, 4))
-    del shape
+    if kind != 3:  # neckline trim
+        out.append(group(path(f"M0 {top} H394 V{top + 14} H0 Z", second, None), clip="torso"))
+        out.append(path(f"M140 {top + 14} Q226 {top + 40} 310 {top + 14}", None, P.OUTLINE, 4))
     return defs, "".join(out)
 
 
