@@ -1,0 +1,19 @@
+#pragma once
+
+/// The scene navigator: the one place that changes the running scene. Each operation builds a fresh scene
+/// with the target screen's factory and hands it to the stage at once; no transition, no history.
+/// One instance, created on first use, never destroyed. Main-thread only.
+class ControlManager {
+public:
+    static ControlManager* getInstance();
+
+    /// The home screen: the first scene at launch, a replacement afterwards.
+    void goHome();
+    /// The dog selection, from the home screen's play button.
+    void goSelect();
+    /// The dog selection again, from the spa's "choose another character".
+    void rtnSelect();
+
+private:
+    ControlManager() = default;
+};

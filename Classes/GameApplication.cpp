@@ -1,0 +1,92 @@
+#include "GameApplication.h"
+
+#include "ControlManager.h"
+#include "Db/DatabaseHelper.h"
+#include "SoundSetting.h"
+#include "SystemFunction.h"
+#include "UserManager.h"
+#include "VisibleRect.h"
+#include "engine/audio/Sound.h"
+#include "engine/base/Log.h"
+#include "engine/io/Files.h"
+#include "engine/io/Settings.h"
+#include "engine/scene/Stage.h"
+#include "engine/scene/View.h"
+
+namespace {
+
+constexpr const char* kCatalogue = "dress.db";
+const engine::Size kDesignSize(640, 960);
+// Frames this large along either side take the high-resolution pictures first (pixels).
+constexpr float kHdFrameSide = 2000.0f;
+constexpr double kFrameInterval = 1.0 / 60;  // seconds
+
+}  // namespace
+
+std::vector<std::string> GameApplication::searchPathsForFrame(const engine::Size& frameSize) {
+    if (frameSize.width >= kHdFrameSide || frameSize.height >= kHdFrameSide) {
+        return {"hd/", "sd/", "data/", "sound/"};
+    }
+    return {"sd/", "data/", "sound/"};
+}
+
+bool GameApplication::applicationDidFinishLaunching() {
+    // Before the search paths are set, so the packaged catalogue is looked up at the asset root only.
+    bool lCreateRes = DatabaseHelper::getInstance()->createDatabase(kCatalogue);
+    if (!lCreateRes) {
+        reportCatalogueFailure();
+        return false;
+    }
+
+    engine::Settings& settings = engine::Settings::getInstance();
+    if (!settings.getBool(SoundSetting::kIs_Loaded)) {
+        settings.setBool(SoundSetting::kIs_Loaded, true);
+        settings.setBool(SoundSetting::kIs_Sound, true);
+        settings.flush();
+    }
+    SoundSetting::applyVolumes(SoundSetting::isSoundOn());
+
+    UserManager::getInstance()->setModelid(1);
+
+    engine::Stage& stage = engine::Stage::getInstance();
+    engine::View* view = stage.getOpenGLView();
+    if (!view) {
+        view = engine::View::create("My Game");
+        stage.setOpenGLView(view);
+    }
+    const engine::Size frameSize = view->getFrameSize();
+    VisibleRect::setupVisibleRect(frameSize, kDesignSize);
+    const engine::Size& realDesignSize = VisibleRect::getRealDesignSize();
+    view->setDesignResolutionSize(realDesignSize.width, realDesignSize.height, engine::ResolutionPolicy::NoBorder);
+    engine::Files::getInstance().setSearchPaths(searchPathsForFrame(frameSize));
+
+    stage.setDisplayStats(false);
+    stage.setAnimationInterval(kFrameInterval);
+
+    ControlManager::getInstance()->goHome();
+    return true;
+}
+
+void GameApplication::reportCatalogueFailure() {
+    const engine::Files& files = engine::Files::getInstance();
+    std::string reason = files.isFileExist(kCatalogue)
+                             ? "cannot write its copy to " + files.getWritablePath() + kCatalogue
+                             : std::string("the packaged ") + kCatalogue + " is missing from " + files.getAssetRoot();
+    engine::Log::error("launch", "lCreateRes failed: the catalogue cannot be put in place: %s", reason.c_str());
+    SystemFunction systemFunction;
+    systemFunction.popAlertDialog(("Pawvella cannot start: " + reason + ".").c_str());
+}
+
+void GameApplication::applicationDidEnterBackground() {
+    engine::Stage::getInstance().stopAnimation();
+    engine::Sound& sound = engine::Sound::getInstance();
+    sound.pauseBackgroundMusic();
+    sound.pauseAllEffects();
+}
+
+void GameApplication::applicationWillEnterForeground() {
+    engine::Stage::getInstance().startAnimation();
+    engine::Sound& sound = engine::Sound::getInstance();
+    sound.resumeBackgroundMusic();
+    sound.resumeAllEffects();
+}

@@ -1,0 +1,81 @@
+#include "Home.h"
+
+#include "ControlManager.h"
+#include "SoundSetting.h"
+#include "VisibleRect.h"
+#include "engine/audio/Sound.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItemImage.h"
+
+namespace {
+
+constexpr int kMenuZOrder = 10;
+enum DialogType { kExitGameDialog = 1 };
+
+}  // namespace
+
+engine::Scene* Home::createScene() {
+    Home* home = create();
+    if (!home) return nullptr;
+    engine::Scene* scene = engine::Scene::create();
+    scene->setName("Home");
+    scene->addChild(home);
+    return scene;
+}
+
+Home* Home::create() {
+    auto* home = new Home();
+    if (!home->init()) {
+        delete home;
+        return nullptr;
+    }
+    home->autorelease();
+    return home;
+}
+
+bool Home::init() {
+    if (!ParentScene::init()) return false;
+    initLoadBg("bg/home_bg.jpg");
+
+    engine::Sprite* dog = engine::Sprite::create("home/home_dog.png");
+    VisibleRect::setPosition(dog, {280, 480}, false, true);
+    addChild(dog);
+
+    engine::MenuItemImage* play = engine::MenuItemImage::create(
+        "home/play.png", "home/play.png", [this](engine::Ref* sender) { onMenu(sender); });
+    play->setTag(kTagPlay);
+    VisibleRect::setPosition(play, {designSize.width * 0.5f, 320});
+
+    auto barButton = [this](engine::Ref* sender) { onMenuBtn(sender); };
+    engine::MenuItemImage* more =
+        engine::MenuItemImage::create("home/moregames.png", "home/moregames.png", barButton);
+    more->setTag(kTagMoreGames);
+    VisibleRect::setPosition(more, {453, 80}, false, true);
+
+    engine::MenuItemImage* sound =
+        engine::MenuItemImage::create("home/home_sound_on.png", "home/home_sound_off.png", barButton);
+    sound->setTag(kTagMusic);
+    VisibleRect::setPosition(sound, {187, 80}, false, true);
+
+    engine::Menu* menu = engine::Menu::createWithItems({play, more, sound});
+    if (!SoundSetting::isSoundOn()) sound->setSelected(true);
+    addChild(menu, kMenuZOrder);
+    menu->setPosition(0, 0);
+
+    engine::Sound::getInstance().playBackgroundMusic("play_bgm.mp3", true);
+    return true;
+}
+
+void Home::onMenu(engine::Ref* /*sender*/) {
+    if (isMenuLocked) return;
+    stopMenuTouch();
+    engine::Sound::getInstance().playEffect("sound/button_play.mp3", false, 1.0f, 0.0f, 1.0f);
+    ControlManager::getInstance()->goSelect();
+}
+
+void Home::onKeyReleasedCallBack(engine::KeyCode keyCode, engine::Event* /*event*/) {
+    if (keyCode != engine::KeyCode::Back) return;
+    openDialog(kExitGameDialog);
+}

@@ -1,0 +1,317 @@
+#include "ParentScene.h"
+
+#include "Db/Salon.h"
+#include "SoundSetting.h"
+#include "SystemFunction.h"
+#include "VisibleRect.h"
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/Delay.h"
+#include "engine/actions/MoveTo.h"
+#include "engine/actions/ScaleTo.h"
+#include "engine/actions/Sequence.h"
+#include "engine/audio/Sound.h"
+#include "engine/events/KeyboardListener.h"
+#include "engine/events/Notifications.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Stage.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItemImage.h"
+#include "ui/DialogLayer.h"
+
+namespace {
+
+constexpr float kMenuLockSeconds = 1.0f;  // how long an accepted press locks the buttons
+constexpr float kFoldSeconds = 0.6f;      // the folding list's move and scale
+
+enum DialogType { kGoHomeDialog = 2 };
+
+// Z-orders of the bars: folded list entries hide behind the list button of the strip above them.
+constexpr int kListBgZOrder = 0;
+constexpr int kFoldingListZOrder = 1;
+constexpr int kRightBarZOrder = 1;
+constexpr int kLeftStripZOrder = 2;
+
+void playEffect(const char* file) { engine::Sound::getInstance().playEffect(file, false, 1.0f, 0.0f, 1.0f); }
+
+}  // namespace
+
+ParentScene::~ParentScene() {
+    // The notification centre does not retain its observers; never leave one behind.
+    engine::Notifications::getInstance().removeAllObservers(this);
+}
+
+bool ParentScene::init() {
+    if (!engine::Layer::init()) return false;
+    isMenuLocked = false;
+    loopEffectId = 0;
+    listState = 1;
+
+    engine::KeyboardListener* keys = engine::KeyboardListener::create();
+    keys->onKeyReleased = [this](engine::KeyCode code, engine::Event* event) { onKeyReleasedCallBack(code, event); };
+    engine::Stage::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
+    return true;
+}
+
+void ParentScene::onEnter() { engine::Layer::onEnter(); }
+
+void ParentScene::onKeyReleasedCallBack(engine::KeyCode /*keyCode*/, engine::Event* /*event*/) {}
+
+void ParentScene::initLoadBg(const char* file) {
+    designSize = VisibleRect::getDesignSize();
+    realDesignSize = VisibleRect::getRealDesignSize();
+    engine::Sprite* background = engine::Sprite::create(file);
+    addChild(background, -1);
+    VisibleRect::setPosition(background, engine::Vec2(designSize.width / 2, designSize.height / 2));
+    bgSprite = background;
+}
+
+void ParentScene::backAction() {}
+void ParentScene::nextAction() {}
+void ParentScene::resetAction() {}
+void ParentScene::saveAction() {}
+
+void ParentScene::dialogOk(int /*type*/) { engine::Notifications::getInstance().removeAllObservers(this); }
+
+void ParentScene::stopMenuTouch() {
+    isMenuLocked = true;
+    runAction(engine::Sequence::create(engine::Delay::create(kMenuLockSeconds),
+                                       engine::CallFunc::create([this] { enableMenu(); })));
+}
+
+void ParentScene::enableMenu() { isMenuLocked = false; }
+
+void ParentScene::openDialog(int type) {
+    DialogLayer* dialog = DialogLayer::create();
+    if (!dialog) return;
+    dialog->setDialogType(type);
+    dialog->setDialogDelegate(static_cast<DialogDelegate*>(this));
+    addChild(dialog, kDialogZOrder);
+}
+
+Salon* ParentScene::createSalon(int iid, int x, int y, int level, int count) {
+    Salon* salon = Salon::create();
+    if (!salon) return nullptr;
+    salon->setIid(iid);
+    salon->setX(static_cast<float>(x));
+    salon->setY(static_cast<float>(y));
+    salon->setLevel(level);
+    salon->setCount(count);
+    return salon;
+}
+
+void ParentScene::petSound(float /*elapsedSeconds*/) { playEffect("animal_dog4_tavo.mp3"); }
+
+namespace {
+
+engine::MenuItemImage* makeButton(ParentScene* scene, const char* normal, const char* pressed, int tag) {
+    engine::MenuItemImage* item =
+        engine::MenuItemImage::create(normal, pressed, [scene](engine::Ref* sender) { scene->onMenuBtn(sender); });
+    item->setTag(tag);
+    return item;
+}
+
+engine::MenuItemImage* makeButton(ParentScene* scene, const char* picture, int tag) {
+    return makeButton(scene, picture, picture, tag);
+}
+
+// "TL": keeps its distance from the top-left corner of the visible area.
+void placeTopLeft(engine::Node* node, engine::Vec2 point) { VisibleRect::setPosition(node, point, true, false, true, false); }
+void placeTopRight(engine::Node* node, engine::Vec2 point) { VisibleRect::setPosition(node, point, true, false, false, true); }
+
+}  // namespace
+
+void ParentScene::addLeftBar(int kind) {
+    engine::Menu* strip = engine::Menu::create();
+    engine::Menu* list = engine::Menu::create();
+
+    engine::MenuItemImage* home = makeButton(this, "common/btn_back.png", kTagHome);
+    engine::MenuItemImage* back = makeButton(this, "common/btn_back.png", kTagBack);
+    engine::MenuItemImage* more = makeButton(this, "common/btn_more.png", kTagMoreGames);
+
+    switch (kind) {
+    case 1:
+        placeTopLeft(back, {60, 900});
+        strip->addChild(back);
+        break;
+    case 2:
+        placeTopLeft(back, {60, 900});
+        placeTopLeft(more, {160, 900});
+        strip->addChild(back);
+        strip->addChild(more);
+        break;
+    case 3: {
+        engine::Sprite* listBg = engine::Sprite::create("common/list_bg.png");
+        listBg->setAnchorPoint({0.5f, 0.9f});
+        placeTopLeft(listBg, {60, 910});
+        listBg->setTag(kTagListBg);
+        addChild(listBg, kListBgZOrder);
+        listBgPos = listBg->getPosition();
+
+        engine::MenuItemImage* listButton = makeButton(this, "common/btn_list.png", kTagList);
+        engine::MenuItemImage* music =
+            makeButton(this, "common/list_music.png", "common/list_music_off.png", kTagMusic);
+        engine::MenuItemImage* homeEntry = makeButton(this, "common/list_home.png", kTagHome);
+        engine::MenuItemImage* reset = makeButton(this, "common/list_reset.png", kTagReset);
+        if (!SoundSetting::isSoundOn()) music->setSelected(true);
+
+        placeTopLeft(listButton, {60, 900});
+        placeTopLeft(more, {160, 900});
+        placeTopLeft(music, {60, 805});
+        placeTopLeft(homeEntry, {60, 720});
+        placeTopLeft(reset, {60, 636});
+        strip->addChild(listButton);
+        strip->addChild(more);
+        list->addChild(music);
+        list->addChild(homeEntry);
+        list->addChild(reset);
+
+        listBtnPos = listButton->getPosition();
+        musicPos = music->getPosition();
+        homePos = homeEntry->getPosition();
+        resetPos = reset->getPosition();
+        break;
+    }
+    case 4:
+        placeTopLeft(home, {62.5f, 900});
+        placeTopLeft(more, {64.5f, 790});
+        strip->addChild(home);
+        strip->addChild(more);
+        break;
+    case 6:
+        placeTopLeft(back, {60, 900});
+        placeTopLeft(more, {64.5f, 790});
+        strip->addChild(back);
+        strip->addChild(more);
+        break;
+    default:
+        break;
+    }
+
+    strip->setTag(kTagLeftStrip);
+    strip->setPosition(0, 0);
+    strip->setAnchorPoint({0, 0});
+    addChild(strip, kLeftStripZOrder);
+
+    list->setTag(kTagFoldingList);
+    list->setPosition(0, 0);
+    list->setAnchorPoint({0, 0});
+    addChild(list, kFoldingListZOrder);
+}
+
+void ParentScene::addRightBar(int kind) {
+    engine::Menu* bar = engine::Menu::create();
+    engine::MenuItemImage* next = makeButton(this, "common/btn_next.png", kTagNext);
+    engine::MenuItemImage* back = makeButton(this, "common/btn_back.png", kTagBack);
+    switch (kind) {
+    case 1:
+        placeTopRight(next, {577.5f, 896.5f});
+        bar->addChild(next);
+        break;
+    case 2:
+        placeTopRight(back, {577.5f, 896.5f});
+        bar->addChild(back);
+        break;
+    case 3:
+        placeTopRight(next, {580, 900});
+        placeTopRight(back, {480, 900});
+        bar->addChild(next);
+        bar->addChild(back);
+        break;
+    default:
+        break;
+    }
+    bar->setTag(kTagRightBar);
+    bar->setPosition(0, 0);
+    addChild(bar, kRightBarZOrder);
+}
+
+void ParentScene::onMenuBtn(engine::Ref* sender) {
+    auto* item = static_cast<engine::Node*>(sender);
+    const int tag = item->getTag();
+    // The music entry is the one button that works during the lock.
+    if (isMenuLocked && tag != kTagMusic) return;
+    stopMenuTouch();
+
+    switch (tag) {
+    case kTagBack:
+        playEffect("button_back.mp3");
+        backAction();
+        break;
+    case kTagNext:
+        playEffect("button_next.mp3");
+        nextAction();
+        break;
+    case kTagHome:
+        playEffect("select_filtericon8.mp3");
+        openDialog(kGoHomeDialog);
+        break;
+    case kTagMusic:
+        playEffect("button_common2.mp3");
+        toggleMusic(sender);
+        break;
+    case kTagMoreGames: {
+        playEffect("button_game.mp3");
+        SystemFunction systemFunction;
+        systemFunction.showMoreGame();
+        break;
+    }
+    case kTagSave:
+        saveAction();
+        break;
+    case kTagList:
+        toggleList();
+        break;
+    case kTagReset:
+        resetAction();
+        break;
+    case kTagClick:
+        playEffect("button_common.mp3");
+        break;
+    default:
+        break;
+    }
+}
+
+void ParentScene::toggleMusic(engine::Ref* sender) {
+    auto* item = static_cast<engine::MenuItemImage*>(sender);
+    if (SoundSetting::isSoundOn()) {
+        SoundSetting::storeSoundOn(false);
+        item->setSelected(true);
+    } else {
+        SoundSetting::storeSoundOn(true);
+        item->setSelected(false);
+    }
+}
+
+void ParentScene::toggleList() {
+    engine::Node* listBg = getChildByTag(kTagListBg);
+    engine::Node* list = getChildByTag(kTagFoldingList);
+    if (!list) return;
+    engine::Node* music = list->getChildByTag(kTagMusic);
+    engine::Node* home = list->getChildByTag(kTagHome);
+    engine::Node* reset = list->getChildByTag(kTagReset);
+    auto move = [](engine::Node* node, engine::Vec2 to) {
+        if (node) node->runAction(engine::MoveTo::create(kFoldSeconds, to));
+    };
+
+    if (listState == 1) {
+        listState = 0;
+        move(music, listBtnPos);
+        move(home, listBtnPos);
+        move(reset, listBtnPos);
+        if (listBg) listBg->runAction(engine::ScaleTo::create(kFoldSeconds, 1.0f, 0.0f));
+        playEffect("button_setting_out.mp3");
+    } else {
+        listState = 1;
+        move(music, musicPos);
+        move(home, homePos);
+        move(reset, resetPos);
+        if (listBg) listBg->runAction(engine::ScaleTo::create(kFoldSeconds, 1.0f, 1.0f));
+        playEffect("button_setting_in.mp3");
+    }
+}
+
+void ParentScene::allowMenuTouch(bool enabled) {
+    if (auto* strip = dynamic_cast<engine::Menu*>(getChildByTag(kTagLeftStrip))) strip->setEnabled(enabled);
+    if (auto* bar = dynamic_cast<engine::Menu*>(getChildByTag(kTagRightBar))) bar->setEnabled(enabled);
+}

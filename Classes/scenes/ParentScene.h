@@ -1,0 +1,103 @@
+#pragma once
+
+#include "engine/base/Geometry.h"
+#include "engine/events/KeyCode.h"
+#include "engine/scene/Layer.h"
+#include "ui/DialogDelegate.h"
+
+namespace engine {
+class Event;
+class Ref;
+class Sprite;
+}  // namespace engine
+class Salon;
+
+/// The base of every screen: its background, its key hook, the action hooks the side bars call, the
+/// one-second button lock, and the left and right button bars with the folding list menu. Each screen is
+/// the only child of a fresh scene; it is its dialogs' delegate through DialogDelegate.
+class ParentScene : public engine::Layer, public DialogDelegate {
+public:
+    // Tags of the bar buttons and containers; other screens find nodes by them.
+    enum Tag {
+        kTagBack = 100,
+        kTagNext = 101,
+        kTagHome = 102,
+        kTagMusic = 103,
+        kTagMoreGames = 104,
+        kTagSave = 107,
+        kTagList = 108,
+        kTagReset = 109,
+        kTagClick = 110,
+        kTagLeftStrip = 350,
+        kTagFoldingList = 351,
+        kTagRightBar = 352,
+        kTagListBg = 353,
+    };
+    /// Dialogs sit above both bars and everything a screen adds.
+    static constexpr int kDialogZOrder = 2000;
+
+    ~ParentScene() override;
+
+    bool init() override;
+    void onEnter() override;
+
+    /// Called on every key release while the screen is on stage; does nothing here.
+    virtual void onKeyReleasedCallBack(engine::KeyCode keyCode, engine::Event* event);
+    /// The full-screen background, centred on the design area, behind everything (z-order -1).
+    virtual void initLoadBg(const char* file);
+    virtual void backAction();
+    virtual void nextAction();
+    virtual void resetAction();
+    virtual void saveAction();
+    /// Here: stops observing every notification. Screens with their own dialogs override it.
+    void dialogOk(int type) override;
+
+    /// Locks the buttons and clears the lock 1.0 s later; every call starts its own clearing.
+    void stopMenuTouch();
+    void enableMenu();
+
+    /// Left bar layouts 1, 2, 3, 4 and 6; any other kind gives two empty menus.
+    void addLeftBar(int kind);
+    /// Right bar layouts 1, 2 and 3; any other kind gives an empty bar.
+    void addRightBar(int kind);
+    /// The press handler of every bar button, dispatching on the sender's tag.
+    void onMenuBtn(engine::Ref* sender);
+    /// Enables or disables the left button strip and the right bar, where they exist.
+    void allowMenuTouch(bool enabled);
+
+    /// A new autoreleased item-category record for the dress-up scene.
+    static Salon* createSalon(int iid, int x, int y, int level, int count);
+    /// The dog's bark, for a repeating timer; the elapsed seconds are ignored.
+    void petSound(float elapsedSeconds);
+
+    bool getIsMenuLocked() const { return isMenuLocked; }
+    int getListState() const { return listState; }
+    engine::Sprite* getBgSprite() const { return bgSprite; }
+    const engine::Size& getDesignSizeOfScreen() const { return designSize; }
+    const engine::Size& getRealDesignSizeOfScreen() const { return realDesignSize; }
+    engine::Vec2 getListBgPos() const { return listBgPos; }
+    engine::Vec2 getListBtnPos() const { return listBtnPos; }
+    engine::Vec2 getMusicPos() const { return musicPos; }
+    engine::Vec2 getHomePos() const { return homePos; }
+    engine::Vec2 getResetPos() const { return resetPos; }
+
+protected:
+    /// Creates a confirmation dialog of `type` with this screen as its delegate, at z-order 2000.
+    void openDialog(int type);
+
+    engine::Sprite* bgSprite = nullptr;  // owned by the node tree
+    engine::Size designSize;
+    engine::Size realDesignSize;
+    bool isMenuLocked = false;
+    int listState = 0;
+    engine::Vec2 listBgPos;
+    engine::Vec2 listBtnPos;
+    engine::Vec2 musicPos;
+    engine::Vec2 homePos;
+    engine::Vec2 resetPos;
+    unsigned int loopEffectId = 0;
+
+private:
+    void toggleMusic(engine::Ref* sender);
+    void toggleList();
+};

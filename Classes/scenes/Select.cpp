@@ -1,0 +1,82 @@
+#include "Select.h"
+
+#include "ControlManager.h"
+#include "UserManager.h"
+#include "VisibleRect.h"
+#include "engine/audio/Sound.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItemImage.h"
+
+namespace {
+
+constexpr int kMenuZOrder = 10;
+constexpr int kLeftBarBackAndMore = 2;
+enum DialogType { kGoHomeDialog = 2 };
+
+}  // namespace
+
+engine::Scene* Select::scene() {
+    Select* select = create();
+    if (!select) return nullptr;
+    engine::Scene* scene = engine::Scene::create();
+    scene->setName("Select");
+    scene->addChild(select);
+    return scene;
+}
+
+Select* Select::create() {
+    auto* select = new Select();
+    if (!select->init()) {
+        delete select;
+        return nullptr;
+    }
+    select->autorelease();
+    return select;
+}
+
+bool Select::init() {
+    if (!ParentScene::init()) return false;
+    initLoadBg("bg/select_bg.jpg");
+
+    auto pick = [this](engine::Ref* sender) { onModel(sender); };
+    engine::MenuItemImage* dog1 = engine::MenuItemImage::create("select/dog_1.png", "select/dog_1.png", pick);
+    dog1->setTag(kTagFirstDog);
+    VisibleRect::setPosition(dog1, {160, 320});
+    engine::MenuItemImage* dog2 = engine::MenuItemImage::create("select/dog_2.png", "select/dog_2.png", pick);
+    dog2->setTag(kTagFirstDog + 1);
+    VisibleRect::setPosition(dog2, {480, 640});
+
+    engine::Menu* menu = engine::Menu::createWithItems({dog1, dog2});
+    addChild(menu, kMenuZOrder);
+    menu->setPosition(0, 0);
+
+    addLeftBar(kLeftBarBackAndMore);
+    engine::Sound::getInstance().playBackgroundMusic("play_bgm.mp3", true);
+    return true;
+}
+
+void Select::onEnter() {
+    ParentScene::onEnter();
+    // The home screen's pictures are no longer needed.
+    engine::SpriteFrameCache::getInstance().removeUnusedSpriteFrames();
+    engine::TextureCache::getInstance().removeUnusedTextures();
+    isMenuLocked = false;
+}
+
+void Select::onModel(engine::Ref* sender) {
+    if (isMenuLocked) return;
+    isMenuLocked = true;
+    UserManager::getInstance()->setModelid(static_cast<engine::Node*>(sender)->getTag() - 199);
+    engine::Sound::getInstance().playEffect("animal_dog4_tavo.mp3", false, 1.0f, 0.0f, 1.0f);
+    // Going on to the spa arrives with the spa screen.
+}
+
+void Select::backAction() { ControlManager::getInstance()->goHome(); }
+
+void Select::onKeyReleasedCallBack(engine::KeyCode keyCode, engine::Event* /*event*/) {
+    if (keyCode != engine::KeyCode::Back) return;
+    openDialog(kGoHomeDialog);
+}

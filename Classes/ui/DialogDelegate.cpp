@@ -1,0 +1,3 @@
+#include "DialogDelegate.h"
+
+void DialogDelegate::dialogOk(int /*type*/) {}

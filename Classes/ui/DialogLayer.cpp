@@ -1,0 +1,128 @@
+#include "DialogLayer.h"
+
+#include "ControlManager.h"
+#include "VisibleRect.h"
+#include "engine/events/TouchListener.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Stage.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItemImage.h"
+#include "ui/DialogDelegate.h"
+
+namespace {
+
+constexpr const char* kFont = "Marker Felt.ttf";
+constexpr float kFontSize = 36;
+constexpr float kLineWidth = 380;  // design units
+constexpr float kLabelY = 320;     // panel coordinates
+
+enum DialogType { kExitGame = 1, kGoHome = 2, kReset = 3, kChooseAnother = 4 };
+
+}  // namespace
+
+DialogLayer* DialogLayer::create() {
+    auto* dialog = new DialogLayer();
+    if (!dialog->init()) {
+        delete dialog;
+        return nullptr;
+    }
+    dialog->autorelease();
+    return dialog;
+}
+
+engine::Scene* DialogLayer::scene() {
+    engine::Scene* scene = engine::Scene::create();
+    if (DialogLayer* dialog = create()) scene->addChild(dialog);
+    return scene;
+}
+
+const char* DialogLayer::questionForType(int type) {
+    switch (type) {
+    case kGoHome:
+        return "Are you sure you want to return to the main menu? Your current progress will be lost.";
+    case kExitGame:
+        return "Are you sure you want to exit this game?";
+    case kChooseAnother:
+        return "Are you sure you want to choose another character? Your current progress will be lost.";
+    default:
+        return "Are you sure you want to reset and start over?";
+    }
+}
+
+bool DialogLayer::init() {
+    if (!ParentLayer::init()) return false;
+
+    engine::Sprite* panel = engine::Sprite::create("dialog_bg.png");
+    const engine::Size design = VisibleRect::getDesignSize();
+    VisibleRect::setPosition(panel, engine::Vec2(design.width / 2, design.height / 2));
+    addChild(panel);
+    const engine::Size panelSize = panel->getContentSize();
+
+    textLabel = engine::Label::createWithTTF("", kFont, kFontSize);
+    if (textLabel) {
+        textLabel->setWidth(kLineWidth);
+        textLabel->setAlignment(engine::TextHAlignment::Center, engine::TextVAlignment::Center);
+        textLabel->setPosition(panelSize.width / 2, kLabelY);
+        panel->addChild(textLabel);
+    }
+
+    auto press = [this](engine::Ref* sender) { onAction(sender); };
+    engine::MenuItemImage* cancel =
+        engine::MenuItemImage::create("dialog_btn_cancel.png", "dialog_btn_cancel.png", press);
+    cancel->setTag(kTagCancel);
+    cancel->setPosition(244, 180);
+    engine::MenuItemImage* ok = engine::MenuItemImage::create("dialog_btn_ok.png", "dialog_btn_ok.png", press);
+    ok->setTag(kTagOk);
+    ok->setPosition(244, 80);
+
+    buttonMenu = engine::Menu::createWithItems({cancel, ok});
+    buttonMenu->setPosition(0, 0);
+    buttonMenu->setAnchorPoint(engine::Vec2(0, 0));
+    panel->addChild(buttonMenu);
+    return true;
+}
+
+void DialogLayer::onEnter() {
+    ParentLayer::onEnter();
+    if (textLabel) textLabel->setString(questionForType(dialogType));
+
+    if (touchBlocker) return;
+    // Everything that reaches the dialog stops here; its own buttons lie above it and are asked first.
+    engine::TouchListener* blocker = engine::TouchListener::create();
+    blocker->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
+    blocker->setSwallowTouches(true);
+    engine::Stage::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(blocker, this);
+    touchBlocker = blocker;
+}
+
+int DialogLayer::getDialogType() const { return dialogType; }
+void DialogLayer::setDialogType(int type) { dialogType = type; }
+DialogDelegate* DialogLayer::getDialogDelegate() const { return dialogDelegate; }
+void DialogLayer::setDialogDelegate(DialogDelegate* delegate) { dialogDelegate = delegate; }
+
+void DialogLayer::onAction(engine::Ref* sender) {
+    if (isMenuLocked) return;
+    isMenuLocked = true;
+
+    auto* item = static_cast<engine::Node*>(sender);
+    if (item->getTag() == kTagCancel) {
+        // The parent may hold the last reference; keep this dialog alive until the frame's end, since the
+        // press is still being delivered through its menu.
+        retain();
+        autorelease();
+        removeFromParent();
+        return;
+    }
+    if (item->getTag() == kTagOk) {
+        if (dialogType == kExitGame) {
+            engine::Stage::getInstance().end();
+        } else if (dialogType == kGoHome) {
+            ControlManager::getInstance()->goHome();
+        } else if (dialogDelegate) {
+            dialogDelegate->dialogOk(dialogType);
+        }
+    }
+    stopMenuTouch();
+}

@@ -1,0 +1,41 @@
+#include "ParentLayer.h"
+
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/Delay.h"
+#include "engine/actions/Sequence.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/Stage.h"
+
+namespace {
+
+// The dim over the screen below a modal layer (of 255).
+constexpr uint8_t kBackdropOpacity = 180;
+// How long a press locks the layer's buttons, in seconds.
+constexpr float kMenuLockSeconds = 1.0f;
+
+}  // namespace
+
+bool ParentLayer::init() {
+    if (!engine::Layer::init()) return false;
+
+    const engine::Size size = getContentSize();
+    engine::ColorLayer* backdrop =
+        engine::ColorLayer::create(engine::Color4B(0, 0, 0, kBackdropOpacity), size.width, size.height);
+    if (backdrop) addChild(backdrop);
+
+    engine::KeyboardListener* keys = engine::KeyboardListener::create();
+    keys->onKeyReleased = [this](engine::KeyCode code, engine::Event* event) { onKeyReleasedCallBack(code, event); };
+    engine::Stage::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
+    return true;
+}
+
+void ParentLayer::onEnter() { engine::Layer::onEnter(); }
+
+void ParentLayer::onKeyReleasedCallBack(engine::KeyCode /*keyCode*/, engine::Event* /*event*/) {}
+
+void ParentLayer::stopMenuTouch() {
+    runAction(engine::Sequence::create(engine::Delay::create(kMenuLockSeconds),
+                                       engine::CallFunc::create([this] { enableMenu(); })));
+}
+
+void ParentLayer::enableMenu() { isMenuLocked = false; }

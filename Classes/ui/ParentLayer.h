@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/events/KeyboardListener.h"
+#include "engine/scene/Layer.h"
+
+namespace engine {
+class Event;
+}
+
+/// The base of every layer shown above a screen: dims what lies below, forwards key releases to a hook,
+/// and has the one-second button lock. It takes no touches itself; subclasses that block them add their own.
+class ParentLayer : public engine::Layer {
+public:
+    bool init() override;
+    void onEnter() override;
+
+    /// Called on every key release while the layer is on stage; does nothing here.
+    virtual void onKeyReleasedCallBack(engine::KeyCode keyCode, engine::Event* event);
+
+    /// Clears the lock 1.0 s from now. The caller sets `isMenuLocked` itself first.
+    void stopMenuTouch();
+    void enableMenu();
+
+    bool getIsMenuLocked() const { return isMenuLocked; }
+
+protected:
+    bool isMenuLocked = false;
+};

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "GameApplication.h"
+#include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
+#include "engine/render/FrameBuffer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Stage.h"
+#include "tests/support/CapturedLog.h"
+#include "tests/support/TempDir.h"
+
+namespace gametest {
+
+/// A game test: the packaged assets, a fresh writable directory, the trace captured in memory, a view
+/// of the frame size and a frame buffer to draw it into. Frames step with the fixed 1/60 s clock.
+class GameTest : public ::testing::Test {
+protected:
+    static constexpr double kFrame = 1.0 / 60;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    /// A view of `width` x `height` pixels (and a frame buffer to draw into) on the stage.
+    void makeView(int width, int height);
+    /// The launch sequence on a view of that frame; its result, then one frame so the home screen runs.
+    bool launch(int width = 640, int height = 960);
+    /// Screen adaptation and the view only, for building screens straight through their factories.
+    void adaptTo(int width = 640, int height = 960);
+    /// Shows `scene` and runs one frame so it is on stage.
+    void show(engine::Scene* scene);
+
+    void step(int frames = 1);
+    void stepSeconds(double seconds);
+    /// Touch down, one frame, touch up at the same point, one frame: as a script's tap.
+    void tap(engine::Vec2 point);
+    /// The back key pressed and released, then one frame.
+    void pressBack();
+
+    /// The running scene's screen (its only child), or nullptr when it is not a T.
+    template <class T>
+    T* screen() const {
+        engine::Scene* scene = engine::Stage::getInstance().getRunningScene();
+        if (!scene || scene->getChildren().empty()) return nullptr;
+        return dynamic_cast<T*>(scene->getChildren().front());
+    }
+    std::string runningSceneName() const;
+
+    /// The trace lines of one kind ("music", "effect", ...), in order.
+    std::vector<std::string> traced(const std::string& event) const;
+    /// The trace lines of one kind that contain `text` as well.
+    std::vector<std::string> traced(const std::string& event, const std::string& text) const;
+
+    /// The frame drawn last, pixel (x, y) in frame pixels from the top-left corner.
+    engine::Color4B framePixel(int x, int yFromTop) const;
+
+    testsupport::TempDir dataDirectory;
+    testsupport::CapturedLog log;
+    GameApplication application;
+    engine::RefPtr<engine::FrameBuffer> frame;
+};
+
+}  // namespace gametest
