@@ -46,7 +46,8 @@ waitfor '"key":"taps","value":1' || echo "first click not seen" >>"$dir/failure.
 sleep 0.5
 import -window root "$dir/tapped.png"
 
-xdotool windowsize "$wid" 640 480
+xdotool windowmove --sync "$wid" 40 400
+xdotool windowsize --sync "$wid" 640 480
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 echo "$X $Y $WIDTH $HEIGHT" >"$dir/geometry-after.txt"
@@ -75,6 +76,9 @@ Geometry readGeometry(const std::string& path) {
     engine::RefPtr<engine::Image> image = new engine::Image;
     image->release();
     if (!image->initWithFile(path)) return ::testing::AssertionFailure() << "cannot read " << path;
+    if (x < 0 || y < 0 || x >= image->getWidth() || y >= image->getHeight()) {
+        return ::testing::AssertionFailure() << "(" << x << ", " << y << ") is outside " << path;
+    }
     const engine::Color4B got = image->getPixel(x, y);
     if (got.r == r && got.g == g && got.b == b) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << path << " at (" << x << ", " << y << "): got rgb(" << int(got.r) << ","
