@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+/// Puts the packaged catalogue where it can be opened read-write: a copy in the engine's writable
+/// directory, made once per installation. One instance, created on first use, never destroyed.
+/// Main-thread only.
+class DatabaseHelper {
+public:
+    static DatabaseHelper* getInstance();
+
+    /// The last component of `path`: "dress.db" for "db/dress.db", "" for a path ending in "/".
+    std::string fileName(std::string path);
+    /// Makes sure the writable copy of the packaged file `path` exists; true if it does afterwards.
+    /// A copy already there is kept as it is, never refreshed. The copy is written to a temporary file
+    /// and renamed into place, so a failed or interrupted copy leaves no "dress.db" behind. False (and a
+    /// line naming the file) when the packaged file is missing or empty or the copy cannot be written.
+    bool createDatabase(std::string path);
+    /// The full path of the writable copy of `path`, or "" (reported as "lDatabaseExist") when there is none.
+    std::string databasePath(std::string path);
+
+private:
+    DatabaseHelper() = default;
+};

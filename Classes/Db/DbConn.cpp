@@ -1,0 +1,46 @@
+#include "DbConn.h"
+
+#include <sqlite3.h>
+
+#include <utility>
+
+#include "CatalogueLog.h"
+#include "engine/base/Log.h"
+#include "engine/io/Files.h"
+
+DbConn* DbConn::getInstance() {
+    static DbConn* instance = [] {
+        auto* created = new DbConn();
+        created->init();
+        return created;
+    }();
+    return instance;
+}
+
+bool DbConn::init() {
+    closeDB();
+    const std::string path = engine::Files::getInstance().getWritablePath() + "dress.db";
+    engine::Log::debug("db", " %s ", path.c_str());
+    sqlite3* opened = nullptr;
+    if (sqlite3_open(path.c_str(), &opened) != SQLITE_OK) {
+        // SQLite hands back a handle even when opening fails; it only carries the message.
+        catalogueLog("DbConn: cannot open %s: %s", path.c_str(), opened ? sqlite3_errmsg(opened) : "out of memory");
+        sqlite3_close(opened);
+        return true;
+    }
+    sqlite3_busy_timeout(opened, busyTimeout);
+    connection = opened;
+    return true;
+}
+
+void DbConn::closeDB() {
+    if (!connection) return;
+    sqlite3_close(connection);
+    connection = nullptr;
+}
+
+sqlite3* DbConn::getConnection() const { return connection; }
+int DbConn::getBusyTimeout() const { return busyTimeout; }
+
+std::string DbConn::getModelName() const { return modelName; }
+void DbConn::setModelName(std::string value) { modelName = std::move(value); }
