@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/audio/Sound.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
@@ -157,6 +158,8 @@ void ProgramRunner::tearDown() {
     frame.reset();
     engine::AutoreleasePool::getInstance().drain();
     engine::Trace::getInstance().close();
+    // The sounds go before the device they play on.
+    engine::Sound::getInstance().close();
     audio.close();
     backend->destroyContext();
     backend.reset();
