@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "SystemFunctionBackend.h"
+
+/// The system functions where there is no Java side (desktop and headless runs). Every call is traced
+/// as {"ev":"system","call":<name>[,"arg":<text>]} and logged under "system". The platform sets the
+/// pictures root (--pictures-dir) and, with a window, the message-box hook; without a hook an alert is
+/// only logged. One instance, never destroyed. Main-thread only.
+class DesktopSystemFunctions : public SystemFunctionBackend {
+public:
+    using MessageBoxHook = std::function<void(const std::string& message)>;
+
+    static DesktopSystemFunctions& getInstance();
+
+    /// What getSdCardPath reports; a trailing "/" is dropped. Empty until set.
+    void setPicturesRoot(std::string root);
+    const std::string& getPicturesRoot() const { return picturesRoot; }
+    /// Shows an alert to the player (the desktop platform puts up a message box); empty: log only.
+    void setMessageBoxHook(MessageBoxHook hook);
+
+    void showMoreGame() override;
+    std::string getSdCardPath() override;
+    void popAlertDialog(const char* message) override;
+    void refreshDCIM(const std::string& path) override;
+
+private:
+    DesktopSystemFunctions() = default;
+
+    std::string picturesRoot;
+    MessageBoxHook messageBoxHook;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+/// The file-system services the game needs beyond the engine's assets and writable directory: the
+/// external-storage root and making a folder there (the photo album). Main-thread only.
+class FileUtility {
+public:
+    /// The external-storage root without a trailing "/", as the device reports it; "" when it does not.
+    static std::string getStoragePath();
+    /// Creates the one directory `path` (its parent must exist) open to everyone (mode 0777, whatever the
+    /// process's file-creation mask). True if it was made or already existed; false otherwise.
+    static bool createDirectory(const char* path);
+};

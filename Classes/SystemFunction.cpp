@@ -1,0 +1,15 @@
+#include "SystemFunction.h"
+
+#include "SystemFunctionBackend.h"
+#include "engine/base/Assert.h"
+
+void SystemFunction::showMoreGame() { SystemFunctionBackend::current().showMoreGame(); }
+
+std::string SystemFunction::getSdCardPath() { return SystemFunctionBackend::current().getSdCardPath(); }
+
+void SystemFunction::popAlertDialog(const char* message) {
+    PAW_ASSERT(message, "popAlertDialog without a message");
+    SystemFunctionBackend::current().popAlertDialog(message ? message : "");
+}
+
+void SystemFunction::refreshDCIM(std::string path) { SystemFunctionBackend::current().refreshDCIM(path); }

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+/// The game's door to the device's system functions. Make one where it is needed, call, let it go:
+/// `SystemFunction sf; sf.showMoreGame();`. Each call goes to `SystemFunctionBackend::current()` (the
+/// Java bridge on Android, the desktop functions elsewhere). Main-thread only.
+class SystemFunction {
+public:
+    /// Opens the more-games page.
+    void showMoreGame();
+    /// The external-storage root without a trailing "/"; "" when the device does not say (or the Java
+    /// side is not ready).
+    std::string getSdCardPath();
+    /// Shows `message` to the player in a system alert.
+    void popAlertDialog(const char* message);
+    /// Asks the device to add the picture at the full `path` to its photo library.
+    void refreshDCIM(std::string path);
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+/// What the device does for the game outside the engine: the more-games page, the storage root, alerts
+/// and the photo library. `SystemFunction` forwards every call to the current backend: the Java bridge
+/// (jni/utils/SystemFunctionManager) once the Java side has started it, else `DesktopSystemFunctions`.
+/// Main-thread only.
+class SystemFunctionBackend {
+public:
+    virtual ~SystemFunctionBackend() = default;
+
+    virtual void showMoreGame() = 0;
+    /// The external-storage root, without a trailing "/"; "" when the device does not say.
+    virtual std::string getSdCardPath() = 0;
+    /// Shows `message` to the player in a system alert.
+    virtual void popAlertDialog(const char* message) = 0;
+    /// Tells the photo library that the picture at the full `path` is new.
+    virtual void refreshDCIM(const std::string& path) = 0;
+
+    /// The backend calls go to: the one installed, else the desktop one.
+    static SystemFunctionBackend& current();
+    /// Makes `backend` the current one; nullptr goes back to the desktop backend. Not owned: a backend
+    /// that goes away first installs nullptr (if it is still the current one).
+    static void install(SystemFunctionBackend* backend);
+    /// The installed backend, or nullptr when calls go to the desktop one.
+    static SystemFunctionBackend* installed();
+};

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "Classes/DesktopSystemFunctions.h"
+#include "Classes/FileUtility.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempDir {
+public:
+    TempDir() {
+        char pattern[] = "/tmp/pawvella-fileutility-XXXXXX";
+        const char* made = ::mkdtemp(pattern);
+        path = made ? made : "";
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    std::string path;
+};
+
+mode_t permissionsOf(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0;
+}
+
+/// Sets a file-creation mask for the test and puts the old one back.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : previous(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(previous); }
+
+private:
+    mode_t previous;
+};
+
+}  // namespace
+
+TEST(FileUtility, StoragePathIsWhatTheDeviceReports) {
+    DesktopSystemFunctions::getInstance().setPicturesRoot("/home/child/Pictures/");
+    EXPECT_EQ("/home/child/Pictures", FileUtility::getStoragePath());
+    DesktopSystemFunctions::getInstance().setPicturesRoot("");
+    EXPECT_EQ("", FileUtility::getStoragePath());
+}
+
+TEST(FileUtility, CreatedDirectoryGetsEveryPermissionUnderARestrictiveMask) {
+    TempDir storage;
+    const std::string album = storage.path + "/Pawvella";
+    ScopedUmask restrictive(077);
+
+    EXPECT_TRUE(FileUtility::createDirectory(album.c_str()));
+
+    EXPECT_TRUE(fs::is_directory(album));
+    EXPECT_EQ(0777u, permissionsOf(album)) << std::oct << "got " << permissionsOf(album);
+    const mode_t maskAfter = ::umask(077);
+    EXPECT_EQ(077u, maskAfter) << "the process mask should be put back";
+}
+
+TEST(FileUtility, ExistingDirectoryIsSuccessAndLeftAsItIs) {
+    TempDir storage;
+    const std::string album = storage.path + "/Pawvella";
+    ASSERT_EQ(0, ::mkdir(album.c_str(), 0700));
+    std::ofstream(album + "/1700000000000.jpg") << "photo";
+
+    EXPECT_TRUE(FileUtility::createDirectory(album.c_str()));
+
+    EXPECT_EQ(0700u, permissionsOf(album));
+    EXPECT_TRUE(fs::exists(album + "/1700000000000.jpg"));
+}
+
+TEST(FileUtility, MissingParentFailsAndCreatesNothing) {
+    TempDir storage;
+    const std::string album = storage.path + "/no-such-card/Pawvella";
+
+    EXPECT_FALSE(FileUtility::createDirectory(album.c_str()));
+
+    EXPECT_TRUE(fs::is_empty(storage.path));
+}

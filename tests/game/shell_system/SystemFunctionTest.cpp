@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Classes/DesktopSystemFunctions.h"
+#include "Classes/SystemFunction.h"
+#include "Classes/SystemFunctionBackend.h"
+#include "engine/base/Log.h"
+#include "engine/base/Trace.h"
+
+namespace {
+
+/// Desktop functions with the trace captured and the log kept; puts the desktop state back afterwards.
+class DesktopSystem : public testing::Test {
+protected:
+    void SetUp() override {
+        engine::Trace::getInstance().clearLines();
+        engine::Trace::getInstance().setCapture(true);
+        previousSink = engine::Log::setSink([this](engine::LogLevel, const std::string& tag, const std::string& line) {
+            log.push_back(tag + ": " + line);
+        });
+    }
+    void TearDown() override {
+        engine::Log::setSink(previousSink);
+        engine::Trace::getInstance().setCapture(false);
+        engine::Trace::getInstance().clearLines();
+        desktop.setPicturesRoot("");
+        desktop.setMessageBoxHook(nullptr);
+        SystemFunctionBackend::install(nullptr);
+    }
+
+    bool logged(const std::string& text) const {
+        for (const std::string& line : log) {
+            if (line.find(text) != std::string::npos) return true;
+        }
+        return false;
+    }
+
+    DesktopSystemFunctions& desktop = DesktopSystemFunctions::getInstance();
+    std::vector<std::string> log;
+
+private:
+    engine::Log::Sink previousSink;
+};
+
+/// Text after the game time, so that lines compare whatever the clock says.
+std::string withoutTime(const std::string& line) {
+    const size_t ev = line.find("\"ev\"");
+    return ev == std::string::npos ? line : line.substr(ev);
+}
+
+}  // namespace
+
+TEST_F(DesktopSystem, EveryCallIsTracedWithItsArgument) {
+    desktop.setPicturesRoot("/home/child/Pictures");
+    SystemFunction sf;
+    sf.showMoreGame();
+    EXPECT_EQ("/home/child/Pictures", sf.getSdCardPath());
+    sf.popAlertDialog("Saved \"Rex\" to the album");
+    sf.refreshDCIM("/home/child/Pictures/Pawvella/1700000000000.jpg");
+
+    const std::vector<std::string> expected = {
+        R"("ev":"system","call":"showMoreGame"})",
+        R"("ev":"system","call":"getSdCardPath"})",
+        R"("ev":"system","call":"popAlertDialog","arg":"Saved \"Rex\" to the album"})",
+        R"("ev":"system","call":"refreshDCIM","arg":"/home/child/Pictures/Pawvella/1700000000000.jpg"})",
+    };
+    std::vector<std::string> traced;
+    for (const std::string& line : engine::Trace::getInstance().lines()) traced.push_back(withoutTime(line));
+    EXPECT_EQ(expected, traced);
+    EXPECT_TRUE(logged("system: new picture for the photo library: /home/child/Pictures/Pawvella/1700000000000.jpg"));
+}
+
+TEST_F(DesktopSystem, PicturesRootIsReportedWithoutTrailingSlash) {
+    struct Case {
+        const char* root;
+        const char* expected;
+    };
+    for (const Case c : {Case{"/media/pictures/", "/media/pictures"}, Case{"/media/pictures//", "/media/pictures"},
+                         Case{"relative/dir", "relative/dir"}, Case{"", ""}}) {
+        desktop.setPicturesRoot(c.root);
+        EXPECT_EQ(c.expected, SystemFunction().getSdCardPath()) << "root \"" << c.root << "\"";
+    }
+}
+
+TEST_F(DesktopSystem, AlertGoesToTheMessageBoxWhenThereIsOne) {
+    SystemFunction sf;
+    sf.popAlertDialog("no window: only the log");
+    EXPECT_TRUE(logged("system: alert: no window: only the log"));
+
+    std::vector<std::string> shown;
+    desktop.setMessageBoxHook([&shown](const std::string& message) { shown.push_back(message); });
+    sf.popAlertDialog("Photo saved");
+    EXPECT_EQ(std::vector<std::string>{"Photo saved"}, shown);
+}
+
+namespace {
+
+/// Stands in for the Java bridge: records what reaches it.
+class RecordingBackend : public SystemFunctionBackend {
+public:
+    void showMoreGame() override { calls.push_back("showMoreGame"); }
+    std::string getSdCardPath() override {
+        calls.push_back("getSdCardPath");
+        return "/sdcard";
+    }
+    void popAlertDialog(const char* message) override { calls.push_back(std::string("popAlertDialog ") + message); }
+    void refreshDCIM(const std::string& path) override { calls.push_back("refreshDCIM " + path); }
+    std::vector<std::string> calls;
+};
+
+}  // namespace
+
+TEST_F(DesktopSystem, InstalledBackendTakesEveryCallUntilUninstalled) {
+    RecordingBackend bridge;
+    SystemFunctionBackend::install(&bridge);
+    SystemFunction sf;
+    sf.showMoreGame();
+    EXPECT_EQ("/sdcard", sf.getSdCardPath());
+    sf.popAlertDialog("hello");
+    sf.refreshDCIM("/sdcard/Pawvella/1.jpg");
+    EXPECT_EQ((std::vector<std::string>{"showMoreGame", "getSdCardPath", "popAlertDialog hello",
+                                        "refreshDCIM /sdcard/Pawvella/1.jpg"}),
+              bridge.calls);
+    EXPECT_TRUE(engine::Trace::getInstance().lines().empty()) << "the desktop functions were called too";
+
+    SystemFunctionBackend::install(nullptr);
+    desktop.setPicturesRoot("/pictures");
+    EXPECT_EQ("/pictures", sf.getSdCardPath());
+    EXPECT_EQ(4u, bridge.calls.size());
+}
