@@ -63,8 +63,9 @@ void Stage::mainLoop(double elapsedSeconds) {
     }
     if (animating) {
         applyPendingScene();
-        float dt = static_cast<float>(elapsedSeconds > 0 ? elapsedSeconds : 0);
-        totalTime += dt;
+        double seconds = elapsedSeconds > 0 ? elapsedSeconds : 0;
+        totalTime += seconds;
+        float dt = static_cast<float>(seconds);
         scheduler.update(dt);
         actionManager.update(dt);
         drawScene();

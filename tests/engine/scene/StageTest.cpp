@@ -1,0 +1,162 @@
+#include "engine/scene/Stage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Trace.h"
+#include "engine/events/TouchListener.h"
+#include "engine/scene/Scene.h"
+#include "tests/engine/scene/SceneFixture.h"
+
+using engine::Node;
+using engine::Scene;
+using engine::Stage;
+
+namespace {
+
+/// A scene that notes its life in a journal, named after the screen it plays.
+class JournalScene : public Scene {
+public:
+    static JournalScene* create(std::vector<std::string>* journal, const std::string& name) {
+        auto* scene = new JournalScene(journal);
+        scene->init();
+        scene->setName(name);
+        scene->autorelease();
+        return scene;
+    }
+    ~JournalScene() override { journal->push_back(getName() + " freed"); }
+    void onEnter() override {
+        Scene::onEnter();
+        journal->push_back(getName() + " enter");
+    }
+    void onExit() override {
+        journal->push_back(getName() + " exit");
+        Scene::onExit();
+    }
+    void cleanup() override {
+        journal->push_back(getName() + " cleanup");
+        Scene::cleanup();
+    }
+
+private:
+    explicit JournalScene(std::vector<std::string>* journal) : journal(journal) {}
+    std::vector<std::string>* journal;
+};
+
+class StageTest : public scenetest::StageTest {
+protected:
+    void SetUp() override {
+        scenetest::StageTest::SetUp();
+        engine::Trace::getInstance().setCapture(true);
+        engine::Trace::getInstance().clearLines();
+    }
+    void TearDown() override {
+        engine::Trace::getInstance().setCapture(false);
+        engine::Trace::getInstance().clearLines();
+        scenetest::StageTest::TearDown();
+    }
+    Stage& stage = Stage::getInstance();
+    std::vector<std::string> journal;
+};
+
+TEST_F(StageTest, TheFirstSceneTakesOverAtTheStartOfTheNextFrameAndIsTraced) {
+    auto* home = JournalScene::create(&journal, "Home");
+    stage.runWithScene(home);
+    EXPECT_EQ(stage.getRunningScene(), nullptr);
+    EXPECT_TRUE(journal.empty());
+    stage.mainLoop(scenetest::kFrame);
+    EXPECT_EQ(stage.getRunningScene(), home);
+    EXPECT_EQ(journal, (std::vector<std::string>{"Home enter"}));
+    ASSERT_EQ(engine::Trace::getInstance().lines().size(), 1u);
+    EXPECT_NE(engine::Trace::getInstance().lines()[0].find(R"("ev":"scene","name":"Home")"), std::string::npos)
+        << engine::Trace::getInstance().lines()[0];
+}
+
+TEST_F(StageTest, ReplacingFromATouchHandlerKeepsTheOldSceneUntilTheNextFrame) {
+    auto* home = JournalScene::create(&journal, "Home");
+    scenetest::showScene(home);
+    bool oldSceneAliveWhenHandlerEnds = false;
+    auto* listener = engine::TouchListener::create();
+    listener->onTouchBegan = [&](engine::Touch*, engine::Event*) {
+        stage.replaceScene(JournalScene::create(&journal, "Select"));
+        // A dialog's OK handler goes on working on its scene after asking for the next one.
+        home->setTag(7);
+        oldSceneAliveWhenHandlerEnds = stage.getRunningScene() == home && home->isRunning();
+        return true;
+    };
+    stage.getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, home);
+    stage.getEventDispatcher().dispatchTouchBegan(0, {10, 10});
+    EXPECT_TRUE(oldSceneAliveWhenHandlerEnds);
+    EXPECT_EQ(journal, (std::vector<std::string>{"Home enter"}));
+
+    stage.mainLoop(scenetest::kFrame);
+    EXPECT_EQ(journal, (std::vector<std::string>{"Home enter", "Home exit", "Home cleanup", "Home freed", "Select enter"}))
+        << "the old scene leaves and is released before the new one enters";
+    EXPECT_EQ(stage.getRunningScene()->getName(), "Select");
+}
+
+TEST_F(StageTest, TheLastRequestOfAFrameWins) {
+    scenetest::showScene(JournalScene::create(&journal, "Home"));
+    stage.replaceScene(JournalScene::create(&journal, "Select"));
+    stage.replaceScene(JournalScene::create(&journal, "Spa"));
+    stage.mainLoop(scenetest::kFrame);
+    EXPECT_EQ(stage.getRunningScene()->getName(), "Spa");
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "Select enter"), 0);
+}
+
+TEST_F(StageTest, AStoppedStageRunsNoTimeTimersOrActions) {
+    auto* scene = JournalScene::create(&journal, "Spa");
+    scenetest::showScene(scene);
+    int ticks = 0;
+    scene->scheduleCallback("tick", [&ticks](float) { ++ticks; }, 0);
+    scenetest::runFrames(3);  // the first is the frame it was scheduled in
+    double before = stage.getTotalTime();
+    stage.stopAnimation();
+    scenetest::runFrames(5);
+    EXPECT_EQ(ticks, 2);
+    EXPECT_DOUBLE_EQ(stage.getTotalTime(), before);
+    stage.startAnimation();
+    scenetest::runFrames(1);
+    EXPECT_EQ(ticks, 3);
+    EXPECT_NEAR(stage.getTotalTime(), before + scenetest::kFrame, 1e-9);
+}
+
+TEST_F(StageTest, ThePoolFreesWhatNothingRetainedAfterTheFrame) {
+    auto* scene = JournalScene::create(&journal, "Dress");
+    scenetest::showScene(scene);
+    scene->addChild(scenetest::JournalNode::create(&journal, "kept"));
+    scenetest::JournalNode::create(&journal, "dropped");
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "dropped freed"), 0) << "alive until the frame ends";
+    stage.mainLoop(scenetest::kFrame);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "dropped freed"), 1);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "kept freed"), 0);
+    EXPECT_EQ(engine::AutoreleasePool::getInstance().size(), 0u);
+}
+
+TEST_F(StageTest, EndIsTracedAndTheNextFrameTearsTheSceneDown) {
+    scenetest::showScene(JournalScene::create(&journal, "Home"));
+    engine::Trace::getInstance().clearLines();
+    stage.end();
+    EXPECT_TRUE(stage.hasEnded());
+    ASSERT_EQ(engine::Trace::getInstance().lines().size(), 1u);
+    EXPECT_NE(engine::Trace::getInstance().lines()[0].find(R"("ev":"end")"), std::string::npos);
+    stage.mainLoop(scenetest::kFrame);
+    EXPECT_EQ(stage.getRunningScene(), nullptr);
+    EXPECT_EQ(journal.back(), "Home freed");
+}
+
+TEST_F(StageTest, TheTraceClockIsGameTime) {
+    stage.runWithScene(JournalScene::create(&journal, "Home"));
+    scenetest::runFrames(2, 0.5);
+    stage.replaceScene(JournalScene::create(&journal, "Select"));
+    engine::Trace::getInstance().clearLines();
+    stage.mainLoop(scenetest::kFrame);  // the new scene takes over before this frame's time is added
+    ASSERT_EQ(engine::Trace::getInstance().lines().size(), 1u);
+    EXPECT_NE(engine::Trace::getInstance().lines()[0].find(R"({"t":1,)"), std::string::npos)
+        << engine::Trace::getInstance().lines()[0];
+}
+
+}  // namespace
