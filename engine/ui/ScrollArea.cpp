@@ -78,7 +78,8 @@ bool ScrollArea::init() {
     listener = TouchListener::create();
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [this](Touch* touch, Event*) {
-        return isTouchableAt(this, touch->getLocation()) && beginTracking(touch);
+        Vec2 at = touch->getLocation();
+        return getWorldRect().containsPoint(at) && isTouchableAt(this, at) && beginTracking(touch);
     };
     listener->onTouchMoved = [this](Touch* touch, Event*) { trackMove(touch); };
     listener->onTouchEnded = [this](Touch* touch, Event*) { endTracking(touch, false); };

@@ -43,6 +43,7 @@ public:
 
     /// Clips the children to the area with a scissor rectangle set through the renderer's custom commands.
     void visit(Renderer& renderer, const AffineTransform& parentToWorld, bool parentDirty) override;
+    using Node::visit;
 
 protected:
     ScrollArea() = default;
