@@ -1,0 +1,218 @@
+#include "depents/Scribble2/Scribble.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Assert.h"
+#include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
+#include "engine/events/Notifications.h"
+#include "engine/render/GL.h"
+#include "engine/render/Program.h"
+#include "engine/render/ProgramCache.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/RenderTarget.h"
+#include "engine/scene/Sprite.h"
+
+using namespace engine;
+
+// The exported text: tools outside the game compare it byte for byte, so it stays exactly as it is.
+const char* const ScribbleShader_frag =
+    "\n"
+    "#ifdef GL_ES\n"
+    " precision highp float; \n"
+    "#endif\n"
+    " varying vec4 v_fragmentColor; varying vec2 v_texCoord; uniform sampler2D s_texture_brush; uniform sampler2D s_texture_target; uniform float f_alpha_value_brush; uniform float f_alpha_value_target; uniform vec2 v_texCoord_target; uniform vec2 v_texSize_brush; uniform vec2 v_texSize_target; uniform int v_solid_brush; void main() { vec4 texColor = texture2D(s_texture_brush, v_texCoord); if ( texColor.a <= f_alpha_value_brush ) discard; vec2 v_texCoord2 = (v_texCoord_target + v_texCoord * v_texSize_brush) / v_texSize_target; vec4 texColor1 = texture2D(s_texture_target, v_texCoord2); if ( texColor1.a < f_alpha_value_target ) discard; vec4 lColor = v_fragmentColor * texColor1; if(0 != v_solid_brush) { gl_FragColor = lColor; } else { float lRate = distance(v_texCoord, vec2(0)); lRate /= 2.0; gl_FragColor = vec4(lColor.r, lColor.g, lColor.b, lColor.a * lRate); } }";
+
+namespace {
+
+constexpr const char* kScribbleShaderName = "kScribbleShaderName";
+
+void attachProgram(Node* node, Program* program) {
+    node->setProgram(program);
+    for (Node* child : node->getChildren()) attachProgram(child, program);
+}
+
+}  // namespace
+
+Scribble::Scribble(Sprite* brush) : brushSprite(brush) {
+    if (brushSprite) brushSprite->retain();
+}
+
+Scribble::~Scribble() {
+    if (brushSprite) brushSprite->release();
+    if (targetSprite) targetSprite->release();
+}
+
+void Scribble::setBrush(Texture2D* texture) {
+    if (!brushSprite || !texture) return;
+    brushSprite->setTexture(texture);
+    brushSprite->setTextureRect(Rect(Vec2(0, 0), texture->getContentSize()));
+    setBrushTexture();
+}
+
+void Scribble::setBrushType(int type) {
+    brushType = type;
+    if (!brushSprite) return;
+    switch (type) {
+        case ePaint: brushSprite->setBlendFunc({GL_ONE, GL_ZERO}); break;
+        case eErase: brushSprite->setBlendFunc({GL_ZERO, GL_ONE_MINUS_SRC_ALPHA}); break;
+        default: break;  // kept, but the blend stays as it was
+    }
+}
+
+void Scribble::setBrushAlphaTestValue(float value) {
+    PAW_ASSERT(value >= 0.0f && value <= 1.0f, "Apha value must in [0.0,1.0]");
+    if (Program* program = brushSprite ? brushSprite->getProgram() : nullptr) {
+        program->setUniformFloat("f_alpha_value_brush", value);
+    }
+}
+
+void Scribble::setTargetAlphaTestValue(float value) {
+    PAW_ASSERT(value >= 0.0f && value <= 1.0f, "Apha value must in [0.0,1.0]");
+    if (Program* program = brushSprite ? brushSprite->getProgram() : nullptr) {
+        program->setUniformFloat("f_alpha_value_target", value);
+    }
+}
+
+void Scribble::setTargetSolid(bool solid) {
+    if (Program* program = brushSprite ? brushSprite->getProgram() : nullptr) {
+        program->setUniformInt("v_solid_brush", solid ? 1 : 0);
+    }
+}
+
+void Scribble::setBrushTexture() {
+    Program* program = brushSprite ? brushSprite->getProgram() : nullptr;
+    if (!program) return;
+    Size size = brushSprite->getContentSize();
+    program->setUniformVec2("v_texSize_brush", Vec2(size.width, size.height));
+    program->setUniformTexture("s_texture_brush", brushSprite->getTexture());
+}
+
+void Scribble::setTarget(Sprite* sprite) {
+    if (targetSprite && sprite && targetSprite->getTexture() == sprite->getTexture()) return;
+    if (sprite) sprite->retain();
+    if (targetSprite) targetSprite->release();
+    targetSprite = sprite;
+    setTargetTexture(sprite);
+}
+
+void Scribble::setTargetTexture(Sprite* sprite) {
+    Program* program = brushSprite ? brushSprite->getProgram() : nullptr;
+    if (!sprite || !program) return;
+    Size size = sprite->getContentSize();
+    program->setUniformVec2("v_texSize_target", Vec2(size.width, size.height));
+    program->setUniformTexture("s_texture_target", sprite->getTexture());
+}
+
+Program* Scribble::loadShader(const char* fragmentSource, const char* key) {
+    Program* program = Program::createWithSources(Program::standardVertexShader(), fragmentSource);
+    GLenum error = glGetError();
+    if (error != GL_NO_ERROR) {
+        Log::error("scribble", "OpenGL error 0x%04X in %s %s %d\n", error, __FILE__, __func__, __LINE__);
+    }
+    if (program) ProgramCache::getInstance().addProgram(key, program);
+    return program;
+}
+
+void Scribble::setBrushShader() {
+    Program* program = loadShader(ScribbleShader_frag, kScribbleShaderName);
+    if (!program || !brushSprite || brushSprite->getProgram() == program) return;
+    attachProgram(brushSprite, program);
+    setBrushAlphaTestValue(0);
+    setTargetAlphaTestValue(0);
+    setTargetSolid(true);
+    setBrushTexture();
+}
+
+Vec2 Scribble::paintOffset(Vec2 point) const {
+    Vec2 targetPosition = targetSprite->getPosition();
+    Size targetSize = targetSprite->getContentSize();
+    Size brushSize = brushSprite->getContentSize();
+    // Double precision first, then stored as floats, so the offset is the same on every device.
+    double x = (double(point.x) - targetPosition.x) + targetSize.width / 2.0 - brushSize.width / 2.0;
+    double y = targetSize.height - ((double(point.y) - targetPosition.y) + targetSize.height / 2.0 +
+                                    brushSize.height / 2.0);
+    return Vec2(static_cast<float>(x), static_cast<float>(y));
+}
+
+void Scribble::setPaintPosition(Vec2 point) {
+    Program* program = brushSprite ? brushSprite->getProgram() : nullptr;
+    if (!program || !targetSprite) return;
+    program->setUniformVec2("v_texCoord_target", paintOffset(point));
+}
+
+std::vector<Vec2> Scribble::interpolate(Vec2 from, Vec2 to, float step) {
+    std::vector<Vec2> points;
+    float distance = from.distance(to);
+    int count = static_cast<int>(distance);
+    // A step below 1 unit would never get to the end of the segment.
+    int advance = std::max(1, static_cast<int>(step));
+    for (int i = 0; i < count; i += advance) {
+        points.push_back(from + (to - from) * (static_cast<float>(i) / distance));
+    }
+    return points;
+}
+
+int Scribble::strokeStep() const {
+    if (!brushSprite) return 1;
+    double step = double(brushSprite->getContentSize().width) / 4.0 * brushSprite->getScaleX();
+    return std::max(1, static_cast<int>(step));
+}
+
+void Scribble::queueStamp(RenderTarget* canvas, Vec2 worldPoint) {
+    Vec2 point = canvas->getSprite()->convertToNodeSpace(worldPoint);
+    setPaintPosition(point);
+    if (Program* program = brushSprite->getProgram(); program && targetSprite) {
+        // Every stamp of a pass has its own target offset: it is set in the queue, just before the stamp's
+        // quad, so one pass can hold many stamps. The changed uniform also ends the previous quad's batch.
+        RefPtr<Program> keep = program;
+        Vec2 offset = paintOffset(point);
+        Renderer::getInstance().addCustom([keep, offset] { keep->setUniformVec2("v_texCoord_target", offset); });
+    }
+    brushSprite->setPosition(point);
+    brushSprite->visit(Renderer::getInstance(), AffineTransform::identity(), true);
+}
+
+void Scribble::paint(RenderTarget* canvas, Vec2 worldPoint) { paint(canvas, std::vector<Vec2>{worldPoint}); }
+
+void Scribble::paint(RenderTarget* canvas, Vec2 from, Vec2 to) {
+    paint(canvas, interpolate(from, to, static_cast<float>(strokeStep())));
+}
+
+void Scribble::paint(RenderTarget* canvas, const std::vector<Vec2>& worldPoints) {
+    if (!canvas || !brushSprite || worldPoints.empty()) return;
+    canvas->begin();
+    for (const Vec2& point : worldPoints) queueStamp(canvas, point);
+    canvas->end();
+    Renderer::getInstance().render();
+}
+
+void Scribble::paintEachStampSeparately(RenderTarget* canvas, const std::vector<Vec2>& worldPoints) {
+    if (!canvas || !brushSprite) return;
+    for (const Vec2& point : worldPoints) {
+        canvas->begin();
+        queueStamp(canvas, point);
+        canvas->end();
+        Renderer::getInstance().render();
+    }
+}
+
+void Scribble::antiAliasing(RenderTarget* canvas) {
+    if (canvas && canvas->getSprite() && canvas->getSprite()->getTexture()) {
+        canvas->getSprite()->getTexture()->setAntiAliasTexParameters();
+    }
+}
+
+void Scribble::disAntiAliasing(RenderTarget* canvas) {
+    if (canvas && canvas->getSprite() && canvas->getSprite()->getTexture()) {
+        canvas->getSprite()->getTexture()->setAliasTexParameters();
+    }
+}
+
+void Scribble::removeTargetObserver(RenderTarget* canvas) {
+    if (!canvas) return;
+    Notifications::getInstance().removeObserver(canvas, "event_come_to_background");
+    Notifications::getInstance().removeObserver(canvas, "event_come_to_foreground");
+}
