@@ -1,0 +1,93 @@
+#include "engine/scene/RenderTarget.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/events/Notifications.h"
+#include "engine/scene/Scene.h"
+#include "tests/engine/scene/SceneFixture.h"
+
+using engine::Color4B;
+using engine::Image;
+using engine::RenderTarget;
+using engine::Renderer;
+using engine::Sprite;
+using namespace scenetest;
+
+namespace {
+
+class RenderTargetTest : public StageGlTest {
+protected:
+    /// Draws `sprite` into `target` with its lower-left corner at (x, y) of the picture.
+    void stamp(RenderTarget* target, Sprite* sprite, float x, float y) {
+        sprite->setAnchorPoint({0, 0});
+        sprite->setPosition(x, y);
+        target->begin();
+        sprite->visit(Renderer::getInstance());
+        target->end();
+        Renderer::getInstance().render();
+    }
+};
+
+TEST_F(RenderTargetTest, BeginKeepsTheContentAndBeginWithClearReplacesIt) {
+    RenderTarget* target = RenderTarget::create(16, 16);
+    ASSERT_NE(target, nullptr);
+    target->clear(1, 0, 0, 1);
+    stamp(target, Sprite::createWithTexture(makeSolidTexture(4, 4, kGreen)), 0, 0);
+
+    Image* kept = target->newImage();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->getPixel(1, 14), kGreen) << "the stamp, at the lower-left";
+    EXPECT_EQ(kept->getPixel(5, 14), kRed) << "the earlier clear, kept";
+    EXPECT_EQ(kept->getPixel(1, 1), kRed);
+
+    target->beginWithClear(0, 0, 1, 1);
+    target->end();
+    Renderer::getInstance().render();
+    Image* cleared = target->newImage();
+    EXPECT_EQ(cleared->getPixel(1, 14), kBlue);
+    EXPECT_EQ(cleared->getPixel(8, 8), kBlue);
+}
+
+TEST_F(RenderTargetTest, ReadBackIsUprightAndItsSpriteShowsThePictureCentredOnItsOrigin) {
+    RenderTarget* target = RenderTarget::create(16, 16);
+    // A picture red above, green below.
+    Sprite* picture = Sprite::createWithTexture(makeTexture(16, 16, [](int, int y) { return y < 8 ? kRed : kGreen; }));
+    stamp(target, picture, 0, 0);
+    Image* image = target->newImage();
+    EXPECT_EQ(image->getPixel(3, 0), kRed) << "row 0 is the top";
+    EXPECT_EQ(image->getPixel(3, 15), kGreen);
+
+    engine::Scene* scene = engine::Scene::create();
+    target->setPosition(32, 32);
+    target->getSprite()->getTexture()->setAliasTexParameters();
+    scene->addChild(target);
+    showScene(scene);
+    drawFrame();
+    EXPECT_EQ(testsupport::readPixel(26, 38), kRed) << "upper half above the origin";
+    EXPECT_EQ(testsupport::readPixel(37, 25), kGreen) << "lower half below it";
+    EXPECT_EQ(testsupport::readPixel(23, 32), kBlack) << "nothing left of the centred picture";
+    EXPECT_EQ(testsupport::readPixel(40, 32), kBlack);
+}
+
+TEST_F(RenderTargetTest, ThePictureSurvivesGoingToTheBackground) {
+    RenderTarget* target = RenderTarget::create(8, 8);
+    target->clear(1, 0, 0, 1);
+    Renderer::getInstance().render();
+    engine::Notifications::getInstance().postNotification("event_come_to_background");
+    target->clear(0, 0, 0, 0);  // what a lost context would leave behind
+    Renderer::getInstance().render();
+    engine::Notifications::getInstance().postNotification("event_come_to_foreground");
+    Image* image = target->newImage();
+    EXPECT_EQ(image->getPixel(0, 0), kRed);
+    EXPECT_EQ(image->getPixel(7, 7), kRed);
+}
+
+TEST_F(RenderTargetTest, AFreedTargetNoLongerObservesTheLifecycle) {
+    RenderTarget* target = RenderTarget::create(4, 4);
+    EXPECT_TRUE(engine::Notifications::getInstance().isObserving(target, "event_come_to_background"));
+    engine::AutoreleasePool::getInstance().drain();
+    engine::Notifications::getInstance().postNotification("event_come_to_background");  // must not reach freed memory
+    engine::Notifications::getInstance().postNotification("event_come_to_foreground");
+}
+
+}  // namespace

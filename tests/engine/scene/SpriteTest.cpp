@@ -1,0 +1,182 @@
+#include "engine/scene/Sprite.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "engine/io/Files.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Scene.h"
+#include "tests/engine/scene/SceneFixture.h"
+#include "tests/support/CapturedLog.h"
+#include "tests/support/TempDir.h"
+
+using engine::Color4B;
+using engine::Rect;
+using engine::Size;
+using engine::Sprite;
+using engine::Vec2;
+using testsupport::readPixel;
+using namespace scenetest;
+
+namespace {
+
+// 8 x 8 pixels in four quadrants: red top-left, green top-right, blue bottom-left, white bottom-right.
+engine::Texture2D* quadrantTexture() {
+    return makeTexture(8, 8, [](int x, int yFromTop) {
+        if (yFromTop < 4) return x < 4 ? kRed : kGreen;
+        return x < 4 ? kBlue : kWhite;
+    });
+}
+
+class SpriteTest : public StageGlTest {
+protected:
+    void SetUp() override {
+        StageGlTest::SetUp();
+        scene = engine::Scene::create();
+        showScene(scene);
+    }
+    engine::Scene* scene = nullptr;
+};
+
+TEST_F(SpriteTest, PlacementFollowsAnchorScaleAndRotation) {
+    struct Probe {
+        int x, y;  // frame pixel from the lower-left
+        Color4B expected;
+    };
+    struct Case {
+        const char* what;
+        Vec2 position, anchor;
+        float scale, rotation;
+        std::vector<Probe> probes;
+    };
+    const Case cases[] = {
+        {"centred", {32, 32}, {0.5f, 0.5f}, 1, 0,
+         {{29, 35, kRed}, {35, 35, kGreen}, {29, 29, kBlue}, {35, 29, kWhite}, {27, 32, kBlack}, {36, 32, kBlack}}},
+        {"lower-left anchor, doubled", {10, 20}, {0, 0}, 2, 0,
+         {{11, 35, kRed}, {25, 35, kGreen}, {11, 21, kBlue}, {25, 21, kWhite}, {9, 21, kBlack}, {11, 19, kBlack}}},
+        {"doubled and a quarter turn clockwise", {32, 32}, {0.5f, 0.5f}, 2, 90,
+         {{38, 38, kRed}, {38, 26, kGreen}, {26, 38, kBlue}, {26, 26, kWhite}}},
+        {"turned about a corner anchor", {32, 32}, {0, 0}, 1, 180,
+         {{25, 25, kGreen}, {30, 30, kBlue}, {30, 25, kRed}, {33, 33, kBlack}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sprite* sprite = Sprite::createWithTexture(quadrantTexture());
+        sprite->setPosition(c.position);
+        sprite->setAnchorPoint(c.anchor);
+        sprite->setScale(c.scale);
+        sprite->setRotation(c.rotation);
+        scene->addChild(sprite);
+        drawFrame();
+        for (const Probe& probe : c.probes) {
+            EXPECT_EQ(readPixel(probe.x, probe.y), probe.expected) << "at (" << probe.x << ", " << probe.y << ")";
+        }
+        sprite->removeFromParent();
+    }
+}
+
+TEST_F(SpriteTest, ZOrderThenInsertionOrderDecideWhatIsOnTop) {
+    auto square = [&](Color4B color, int z) {
+        Sprite* sprite = Sprite::createWithTexture(makeSolidTexture(16, 16, color));
+        sprite->setPosition(32, 32);
+        scene->addChild(sprite, z);
+        return sprite;
+    };
+    Sprite* red = square(kRed, 1);
+    square(kGreen, 0);
+    square(kBlue, 1);
+    drawFrame();
+    EXPECT_EQ(readPixel(32, 32), kBlue) << "added last among the z = 1 squares";
+
+    red->setLocalZOrder(1);
+    drawFrame();
+    EXPECT_EQ(readPixel(32, 32), kRed) << "reordering puts it above its equals";
+
+    // A child of negative z-order is drawn before (under) its parent.
+    Sprite* under = Sprite::createWithTexture(makeSolidTexture(32, 32, kWhite));
+    under->setPosition(8, 8);
+    red->addChild(under, -1);
+    drawFrame();
+    EXPECT_EQ(readPixel(32, 32), kRed);
+    EXPECT_EQ(readPixel(44, 44), kWhite) << "outside the parent the child shows";
+}
+
+TEST_F(SpriteTest, SpritesSharingTextureAndStateTakeOneDrawCall) {
+    engine::Texture2D* texture = makeSolidTexture(4, 4, kGreen);
+    for (int i = 0; i < 12; ++i) {
+        Sprite* sprite = Sprite::createWithTexture(texture);
+        sprite->setPosition(static_cast<float>(4 + i * 5), 10);
+        scene->addChild(sprite);
+    }
+    drawFrame();
+    EXPECT_EQ(engine::Renderer::getInstance().getDrawCallsLastFrame(), 1);
+    EXPECT_EQ(readPixel(4 + 11 * 5, 10), kGreen);
+}
+
+TEST_F(SpriteTest, DisplayedOpacityAndColourArePremultiplied) {
+    engine::Node* group = engine::Node::create();
+    group->setCascadeOpacityEnabled(true);
+    group->setOpacity(128);
+    Sprite* sprite = Sprite::createWithTexture(makeSolidTexture(16, 16, kWhite));
+    sprite->setPosition(32, 32);
+    sprite->setColor({255, 0, 255});
+    group->addChild(sprite);
+    scene->addChild(group);
+    drawFrame();
+    Color4B pixel = readPixel(32, 32);
+    EXPECT_NEAR(pixel.r, 128, 1);
+    EXPECT_EQ(pixel.g, 0);
+    EXPECT_NEAR(pixel.b, 128, 1);
+}
+
+TEST_F(SpriteTest, FlippedYShowsThePictureUpsideDown) {
+    Sprite* sprite = Sprite::createWithTexture(quadrantTexture());
+    sprite->setPosition(32, 32);
+    sprite->setFlippedY(true);
+    scene->addChild(sprite);
+    drawFrame();
+    EXPECT_EQ(readPixel(29, 35), kBlue);
+    EXPECT_EQ(readPixel(35, 29), kGreen);
+}
+
+TEST_F(SpriteTest, ANewTextureKeepsTheFrameRectangle) {
+    Sprite* part = Sprite::createWithTexture(quadrantTexture(), Rect(4, 0, 4, 4));
+    part->setTexture(makeSolidTexture(8, 8, kBlue));
+    EXPECT_EQ(part->getTextureRect(), Rect(4, 0, 4, 4));
+    EXPECT_EQ(part->getContentSize(), Size(4, 4));
+
+    Sprite* empty = Sprite::create();
+    empty->setTexture(makeSolidTexture(6, 3, kBlue));
+    EXPECT_EQ(empty->getContentSize(), Size(6, 3)) << "with no rectangle yet it takes the whole texture";
+}
+
+TEST_F(SpriteTest, AMissingOrTruncatedPictureGivesASizeZeroSpriteAndOneLogLine) {
+    testsupport::TempDir dir;
+    engine::Files::getInstance().setAssetRoot(dir.path());
+    engine::Files::getInstance().setSearchPaths({});
+    engine::Image* picture = engine::Image::create(8, 8);
+    ASSERT_TRUE(picture->saveToFile(dir.file("whole.png")));
+    auto whole = std::filesystem::file_size(dir.file("whole.png"));
+    std::filesystem::copy_file(dir.file("whole.png"), dir.file("truncated.png"));
+    std::filesystem::resize_file(dir.file("truncated.png"), whole / 2);
+
+    for (const char* name : {"missing.png", "truncated.png"}) {
+        SCOPED_TRACE(name);
+        testsupport::CapturedLog log;
+        Sprite* sprite = Sprite::create(name);
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite->getTexture(), nullptr);
+        EXPECT_EQ(sprite->getContentSize(), Size(0, 0));
+        EXPECT_EQ(log.count(name), 1) << log.text();
+        scene->addChild(sprite);
+        drawFrame();  // draws nothing, and does not trip
+    }
+    EXPECT_NE(Sprite::create("whole.png")->getTexture(), nullptr);
+    engine::TextureCache::getInstance().removeAllTextures();
+    engine::Files::getInstance().setAssetRoot(PAWVELLA_ASSET_DIR);
+}
+
+}  // namespace
