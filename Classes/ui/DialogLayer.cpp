@@ -1,5 +1,7 @@
 #include "DialogLayer.h"
 
+#include <algorithm>
+
 #include "ControlManager.h"
 #include "VisibleRect.h"
 #include "engine/events/TouchListener.h"
@@ -17,6 +19,8 @@ constexpr const char* kFont = "Marker Felt.ttf";
 constexpr float kFontSize = 36;
 constexpr float kLineWidth = 380;  // design units
 constexpr float kLabelY = 320;     // panel coordinates
+// Space kept clear between the question and the panel's top edge or the Cancel button (design units).
+constexpr float kQuestionMargin = 20;
 
 enum DialogType { kExitGame = 1, kGoHome = 2, kReset = 3, kChooseAnother = 4 };
 
@@ -54,16 +58,17 @@ const char* DialogLayer::questionForType(int type) {
 bool DialogLayer::init() {
     if (!ParentLayer::init()) return false;
 
-    engine::Sprite* panel = engine::Sprite::create("dialog_bg.png");
+    panel = engine::Sprite::create("dialog_bg.png");
     const engine::Size design = VisibleRect::getDesignSize();
     VisibleRect::setPosition(panel, engine::Vec2(design.width / 2, design.height / 2));
     addChild(panel);
     const engine::Size panelSize = panel->getContentSize();
 
-    textLabel = engine::Label::createWithTTF("", kFont, kFontSize);
+    textLabel = engine::Label::create("", kFont, kFontSize);
     if (textLabel) {
-        textLabel->setWidth(kLineWidth);
-        textLabel->setAlignment(engine::TextHAlignment::Center, engine::TextVAlignment::Center);
+        textLabel->setLineWidth(kLineWidth);
+        textLabel->setHorizontalAlignment(engine::Label::HAlignment::Center);
+        textLabel->setVerticalAlignment(engine::Label::VAlignment::Center);
         textLabel->setPosition(panelSize.width / 2, kLabelY);
         panel->addChild(textLabel);
     }
@@ -77,6 +82,7 @@ bool DialogLayer::init() {
     ok->setTag(kTagOk);
     ok->setPosition(244, 80);
 
+    cancelButton = cancel;
     buttonMenu = engine::Menu::createWithItems({cancel, ok});
     buttonMenu->setPosition(0, 0);
     buttonMenu->setAnchorPoint(engine::Vec2(0, 0));
@@ -86,7 +92,10 @@ bool DialogLayer::init() {
 
 void DialogLayer::onEnter() {
     ParentLayer::onEnter();
-    if (textLabel) textLabel->setString(questionForType(dialogType));
+    if (textLabel) {
+        textLabel->setString(questionForType(dialogType));
+        fitQuestionToPanel();
+    }
 
     if (touchBlocker) return;
     // Everything that reaches the dialog stops here; its own buttons lie above it and are asked first.
@@ -95,6 +104,21 @@ void DialogLayer::onEnter() {
     blocker->setSwallowTouches(true);
     engine::Stage::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(blocker, this);
     touchBlocker = blocker;
+}
+
+void DialogLayer::fitQuestionToPanel() {
+    // The long questions wrap to more lines than the room between the panel's top and the Cancel button
+    // holds at 36 pixels; shrink such a question into that room rather than let it run under the
+    // buttons and off the panel. A question that fits stays at its size and place.
+    if (!panel || !cancelButton) return;
+    const float height = textLabel->getContentSize().height;
+    const float roomBottom = cancelButton->getBoundingBox().getMaxY() + kQuestionMargin;
+    const float roomTop = panel->getContentSize().height - kQuestionMargin;
+    const float halfRoomAroundCentre = std::min(roomTop - kLabelY, kLabelY - roomBottom);
+    if (height <= 2 * halfRoomAroundCentre || height <= 0) return;
+    const float room = roomTop - roomBottom;
+    textLabel->setScale(std::min(1.0f, room / height));
+    textLabel->setPosition(textLabel->getPosition().x, roomBottom + room / 2);
 }
 
 int DialogLayer::getDialogType() const { return dialogType; }

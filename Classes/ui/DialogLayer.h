@@ -6,7 +6,9 @@ namespace engine {
 class Label;
 class Menu;
 class Ref;
+class Node;
 class Scene;
+class Sprite;
 class TouchListener;
 }  // namespace engine
 class DialogDelegate;
@@ -41,6 +43,10 @@ public:
     engine::Menu* getButtonMenu() const { return buttonMenu; }
 
 private:
+    void fitQuestionToPanel();
+
+    engine::Sprite* panel = nullptr;
+    engine::Node* cancelButton = nullptr;
     engine::Menu* buttonMenu = nullptr;  // children of the panel: the node tree keeps them
     engine::Label* textLabel = nullptr;
     int dialogType = 0;

@@ -71,12 +71,13 @@ TEST_F(VisibleRectTest, HighResolutionScaleStartsAtTwoThousandPixels) {
 }
 
 TEST_F(VisibleRectTest, NarrowFramesShiftUpAndWideFramesShiftRight) {
+    // The "zero" side carries single-precision error (1000 / (1000 / 960) is not exactly 960).
     VisibleRect::setupVisibleRect({600, 1000}, kDesign);  // narrower than 2:3
-    EXPECT_EQ(VisibleRect::getOffset().x, 0.0f);
-    EXPECT_GT(VisibleRect::getOffset().y, 0.0f);
+    EXPECT_NEAR(VisibleRect::getOffset().x, 0.0f, 1e-3);
+    EXPECT_GT(VisibleRect::getOffset().y, 1.0f);
     VisibleRect::setupVisibleRect({1000, 1000}, kDesign);  // wider than 2:3
-    EXPECT_GT(VisibleRect::getOffset().x, 0.0f);
-    EXPECT_EQ(VisibleRect::getOffset().y, 0.0f);
+    EXPECT_GT(VisibleRect::getOffset().x, 1.0f);
+    EXPECT_NEAR(VisibleRect::getOffset().y, 0.0f, 1e-3);
 }
 
 struct Placement {
@@ -112,7 +113,8 @@ TEST_F(VisibleRectTest, PlacementsOnATallAndAWideFrame) {
     };
     for (const Placement& row : wide) {
         VisibleRect::setPosition(node, row.point, row.top, row.bottom, row.left, row.right);
-        EXPECT_EQ(node->getPosition(), row.expected) << row.what;
+        EXPECT_NEAR(node->getPosition().x, row.expected.x, 1e-3) << row.what;
+        EXPECT_NEAR(node->getPosition().y, row.expected.y, 1e-3) << row.what;
     }
 }
 

@@ -1,0 +1,35 @@
+#include "TestScreen.h"
+
+#include "engine/scene/Scene.h"
+
+namespace gametest {
+
+TestScreen* TestScreen::create(int leftBar, int rightBar) {
+    auto* screen = new TestScreen();
+    if (!screen->init()) {
+        delete screen;
+        return nullptr;
+    }
+    if (leftBar >= 0) screen->addLeftBar(leftBar);
+    if (rightBar >= 0) screen->addRightBar(rightBar);
+    screen->autorelease();
+    return screen;
+}
+
+engine::Scene* TestScreen::scene(int leftBar, int rightBar, TestScreen** screen) {
+    engine::Scene* scene = engine::Scene::create();
+    scene->setName("Test");
+    TestScreen* made = create(leftBar, rightBar);
+    scene->addChild(made);
+    if (screen) *screen = made;
+    return scene;
+}
+
+engine::Vec2 TestScreen::buttonCentre(int containerTag, int buttonTag) const {
+    engine::Node* container = getChildByTag(containerTag);
+    engine::Node* button = container ? container->getChildByTag(buttonTag) : nullptr;
+    if (!button) return {-1000, -1000};
+    return container->convertToWorldSpace(button->getPosition());
+}
+
+}  // namespace gametest
