@@ -37,16 +37,18 @@ INSERT INTO salon VALUES
   (4, NULL, 35, 255, 580, 16, 1, '2', 1);
 )";
 
-std::string& fixtureDirectory() {
-    static std::string directory;
-    return directory;
-}
-
-struct FixtureCleanup {
-    ~FixtureCleanup() {
-        if (!fixtureDirectory().empty()) std::filesystem::remove_all(fixtureDirectory());
+/// The folder that holds the fixture catalogue, removed when the process ends.
+struct FixtureFolder {
+    ~FixtureFolder() {
+        if (!path.empty()) std::filesystem::remove_all(path);
     }
-} cleanup;
+    std::string path;
+};
+
+std::string& fixtureDirectory() {
+    static FixtureFolder folder;
+    return folder.path;
+}
 
 /// Makes the fixture catalogue as this process's writable "dress.db" (once) and points the engine at it.
 void useFixtureCatalogue() {
