@@ -1,0 +1,192 @@
+// A frame of 40 sprites drawn by the engine (stage visit + renderer) against the same 40 quads drawn by
+// a minimal raw-GL loop, both into the same framebuffer, glFinish after each. The frames alternate within
+// one benchmark so that both see the same machine load; the counters give the ratio engine / raw and the
+// engine's draw calls per frame. Target: ratio <= 1.25 and one draw call.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/render/GL.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Stage.h"
+#include "engine/scene/View.h"
+#include "platform/headless/HeadlessGlContext.h"
+
+namespace {
+
+constexpr int kFrameWidth = 640;
+constexpr int kFrameHeight = 960;
+constexpr int kSprites = 40;
+constexpr int kSpriteSize = 64;  // pixels
+
+struct Placement {
+    float x, y;  // centre, design units = pixels here
+};
+
+std::vector<Placement> placements() {
+    std::vector<Placement> list;
+    for (int i = 0; i < kSprites; ++i) {
+        list.push_back({static_cast<float>(40 + (i % 8) * 75), static_cast<float>(60 + (i / 8) * 180)});
+    }
+    return list;
+}
+
+const char* kRawVertex =
+    "attribute vec2 a_position; attribute vec2 a_texCoord; attribute vec4 a_color;\n"
+    "uniform mat4 u_projection; varying vec2 v_texCoord; varying vec4 v_color;\n"
+    "void main() { gl_Position = u_projection * vec4(a_position, 0.0, 1.0); v_texCoord = a_texCoord; v_color = a_color; }\n";
+const char* kRawFragment =
+    "precision mediump float; uniform sampler2D u_texture; varying vec2 v_texCoord; varying vec4 v_color;\n"
+    "void main() { gl_FragColor = texture2D(u_texture, v_texCoord) * v_color; }\n";
+
+GLuint compile(GLenum type, const char* source) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    return shader;
+}
+
+/// The floor: 40 quads from a vertex array built once, one upload and one draw call per frame.
+class RawQuads {
+public:
+    RawQuads(GLuint texture, const std::vector<Placement>& list) : texture(texture) {
+        program = glCreateProgram();
+        glAttachShader(program, compile(GL_VERTEX_SHADER, kRawVertex));
+        glAttachShader(program, compile(GL_FRAGMENT_SHADER, kRawFragment));
+        glBindAttribLocation(program, 0, "a_position");
+        glBindAttribLocation(program, 1, "a_texCoord");
+        glBindAttribLocation(program, 2, "a_color");
+        glLinkProgram(program);
+        projectionLocation = glGetUniformLocation(program, "u_projection");
+        float half = kSpriteSize / 2.0f;
+        for (const Placement& p : list) {
+            float corners[4][4] = {{p.x - half, p.y + half, 0, 0}, {p.x - half, p.y - half, 0, 1},
+                                   {p.x + half, p.y + half, 1, 0}, {p.x + half, p.y - half, 1, 1}};
+            for (auto& c : corners) vertices.insert(vertices.end(), {c[0], c[1], c[2], c[3], 1, 1, 1, 1});
+        }
+        for (GLushort q = 0; q < kSprites; ++q) {
+            GLushort base = static_cast<GLushort>(q * 4);
+            indices.insert(indices.end(), {base, static_cast<GLushort>(base + 1), static_cast<GLushort>(base + 2),
+                                           static_cast<GLushort>(base + 2), static_cast<GLushort>(base + 1),
+                                           static_cast<GLushort>(base + 3)});
+        }
+        glGenBuffers(1, &vertexBuffer);
+        glGenBuffers(1, &indexBuffer);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
+                     GL_STATIC_DRAW);
+    }
+
+    void drawFrame() {
+        glViewport(0, 0, kFrameWidth, kFrameHeight);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glUseProgram(program);
+        auto projection = engine::Renderer::orthographic(kFrameWidth, kFrameHeight);
+        glUniformMatrix4fv(projectionLocation, 1, GL_FALSE, projection.data());
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+                     GL_DYNAMIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+        const GLsizei stride = 8 * sizeof(float);
+        glEnableVertexAttribArray(0);
+        glEnableVertexAttribArray(1);
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(2 * sizeof(float)));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(4 * sizeof(float)));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, nullptr);
+    }
+
+private:
+    GLuint texture;
+    GLuint program = 0;
+    GLint projectionLocation = -1;
+    GLuint vertexBuffer = 0;
+    GLuint indexBuffer = 0;
+    std::vector<float> vertices;
+    std::vector<GLushort> indices;
+};
+
+void BM_SpritesEngineVersusRaw(benchmark::State& state) {
+    static platform::HeadlessGlContext context;
+    if (!context.isCreated() && (!context.create() || !context.makeCurrent())) {
+        state.SkipWithError("no headless GL context");
+        return;
+    }
+    GLuint frameTexture = 0, frameBuffer = 0;
+    glGenTextures(1, &frameTexture);
+    glBindTexture(GL_TEXTURE_2D, frameTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kFrameWidth, kFrameHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, &frameBuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameTexture, 0);
+
+    engine::Image* picture = engine::Image::create(kSpriteSize, kSpriteSize);
+    for (int y = 0; y < kSpriteSize; ++y) {
+        for (int x = 0; x < kSpriteSize; ++x) {
+            picture->setPixel(x, y, {static_cast<uint8_t>(x * 4), static_cast<uint8_t>(y * 4), 128, 200});
+        }
+    }
+    engine::RefPtr<engine::Texture2D> texture = engine::Texture2D::createWithImage(picture);
+
+    engine::Stage& stage = engine::Stage::getInstance();
+    engine::View* view = engine::View::create("bench");
+    view->setFrameSize(kFrameWidth, kFrameHeight);
+    view->setDesignResolutionSize(kFrameWidth, kFrameHeight);
+    stage.setOpenGLView(view);
+    engine::Scene* scene = engine::Scene::create();
+    std::vector<Placement> list = placements();
+    for (const Placement& p : list) {
+        engine::Sprite* sprite = engine::Sprite::createWithTexture(texture);
+        sprite->setPosition(p.x, p.y);
+        scene->addChild(sprite);
+    }
+    stage.runWithScene(scene);
+    stage.mainLoop(1.0 / 60.0);
+    RawQuads raw(texture->getName(), list);
+
+    using Clock = std::chrono::steady_clock;
+    Clock::duration engineTime{}, rawTime{};
+    for (auto _ : state) {
+        auto start = Clock::now();
+        stage.mainLoop(1.0 / 60.0);
+        glFinish();
+        auto middle = Clock::now();
+        raw.drawFrame();
+        glFinish();
+        auto end = Clock::now();
+        engineTime += middle - start;
+        rawTime += end - middle;
+    }
+    double engineSeconds = std::chrono::duration<double>(engineTime).count();
+    double rawSeconds = std::chrono::duration<double>(rawTime).count();
+    double frames = static_cast<double>(state.iterations());
+    state.counters["engine_us_per_frame"] = engineSeconds / frames * 1e6;
+    state.counters["raw_us_per_frame"] = rawSeconds / frames * 1e6;
+    state.counters["ratio_engine_over_raw"] = rawSeconds > 0 ? engineSeconds / rawSeconds : 0;
+    state.counters["draw_calls_per_frame"] = engine::Renderer::getInstance().getDrawCallsLastFrame();
+
+    stage.reset();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &frameBuffer);
+    glDeleteTextures(1, &frameTexture);
+}
+
+}  // namespace
+
+BENCHMARK(BM_SpritesEngineVersusRaw)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+BENCHMARK_MAIN();
