@@ -70,8 +70,9 @@ bool GameApplication::applicationDidFinishLaunching() {
 void GameApplication::reportCatalogueFailure() {
     const engine::Files& files = engine::Files::getInstance();
     std::string reason = files.isFileExist(kCatalogue)
-                             ? "cannot write its copy to " + files.getWritablePath() + kCatalogue
-                             : std::string("the packaged ") + kCatalogue + " is missing from " + files.getAssetRoot();
+                             ? "the catalogue copy cannot be written to " + files.getWritablePath() + kCatalogue
+                             : std::string("the packaged catalogue ") + kCatalogue + " is missing from " +
+                                   files.getAssetRoot();
     engine::Log::error("launch", "lCreateRes failed: the catalogue cannot be put in place: %s", reason.c_str());
     SystemFunction systemFunction;
     systemFunction.popAlertDialog(("Pawvella cannot start: " + reason + ".").c_str());

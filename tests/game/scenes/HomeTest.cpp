@@ -1,0 +1,131 @@
+#include "scenes/Home.h"
+
+#include <gtest/gtest.h>
+
+#include "SoundSetting.h"
+#include "VisibleRect.h"
+#include "engine/audio/Sound.h"
+#include "engine/io/Settings.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItemImage.h"
+#include "scenes/Select.h"
+#include "tests/game/support/GameTest.h"
+#include "ui/DialogLayer.h"
+
+namespace {
+
+using engine::Vec2;
+
+constexpr float kTallOffset = 88.8889f;  // y offset of the design area on a 720 x 1280 frame
+
+class HomeTest : public gametest::GameTest {
+protected:
+    // Launches as the game does: the home screen is the first scene.
+    void launchHome(int width = 640, int height = 960) {
+        ASSERT_TRUE(launch(width, height));
+        home = screen<Home>();
+        ASSERT_NE(home, nullptr);
+        for (engine::Node* child : home->getChildren()) {
+            if (auto* found = dynamic_cast<engine::Menu*>(child)) menu = found;
+        }
+        ASSERT_NE(menu, nullptr);
+    }
+    engine::MenuItemImage* button(int tag) const {
+        return static_cast<engine::MenuItemImage*>(menu->getChildByTag(tag));
+    }
+    Vec2 centreOf(int tag) const { return menu->convertToWorldSpace(button(tag)->getPosition()); }
+    int dialogCount() const {
+        int count = 0;
+        for (engine::Node* child : home->getChildren()) count += dynamic_cast<DialogLayer*>(child) != nullptr;
+        return count;
+    }
+
+    Home* home = nullptr;
+    engine::Menu* menu = nullptr;
+};
+
+TEST_F(HomeTest, OnATallPhoneTheSmallButtonsStayAtTheBottomAndPlayStaysCentred) {
+    launchHome(720, 1280);
+    EXPECT_EQ(menu->getLocalZOrder(), 10);
+    EXPECT_EQ(button(Home::kTagPlay)->getPosition(), Vec2(320, 320 + VisibleRect::getOffset().y));
+    EXPECT_EQ(button(ParentScene::kTagMoreGames)->getPosition(), Vec2(453, 80));
+    EXPECT_EQ(button(ParentScene::kTagMusic)->getPosition(), Vec2(187, 80));
+    EXPECT_NEAR(button(Home::kTagPlay)->getPosition().y, 320 + kTallOffset, 0.01f);
+    EXPECT_EQ(traced("music", "\"file\":\"play_bgm.mp3\",\"loop\":true").size(), 1u);
+}
+
+TEST_F(HomeTest, PlayTwiceQuicklyBuildsOneSelectScreen) {
+    launchHome();
+    const Vec2 play = centreOf(Home::kTagPlay);
+    engine::EventDispatcher& dispatcher = engine::Stage::getInstance().getEventDispatcher();
+    // Two presses inside one frame: both land on the home screen, which is still running.
+    dispatcher.dispatchTouchBegan(0, play);
+    dispatcher.dispatchTouchEnded(0, play);
+    dispatcher.dispatchTouchBegan(0, play);
+    dispatcher.dispatchTouchEnded(0, play);
+    step(2);
+    EXPECT_EQ(runningSceneName(), "Select");
+    EXPECT_EQ(traced("scene", "\"Select\"").size(), 1u);
+    EXPECT_EQ(traced("effect", "\"file\":\"sound/button_play.mp3\"").size(), 1u);
+}
+
+TEST_F(HomeTest, TheSoundButtonSwitchesSoundOffAndOn) {
+    launchHome();
+    engine::MenuItemImage* sound = button(ParentScene::kTagMusic);
+    EXPECT_FALSE(sound->isSelected()) << "a fresh install shows sound on";
+    tap(centreOf(ParentScene::kTagMusic));
+    EXPECT_TRUE(sound->isSelected());
+    EXPECT_FALSE(SoundSetting::isSoundOn());
+    EXPECT_EQ(engine::Sound::getInstance().getBackgroundMusicVolume(), 0.0f);
+    EXPECT_EQ(engine::Sound::getInstance().getEffectsVolume(), 0.0f);
+    EXPECT_TRUE(engine::Sound::getInstance().isBackgroundMusicPlaying());
+    EXPECT_EQ(traced("setting", "\"key\":\"kIs_Sound\",\"value\":false").size(), 1u);
+
+    tap(centreOf(ParentScene::kTagMusic));
+    EXPECT_FALSE(sound->isSelected());
+    EXPECT_TRUE(SoundSetting::isSoundOn());
+    EXPECT_EQ(engine::Sound::getInstance().getEffectsVolume(), 1.0f);
+}
+
+TEST_F(HomeTest, AHomeScreenBuiltWithSoundOffShowsTheOffPicture) {
+    launchHome();
+    tap(centreOf(ParentScene::kTagMusic));
+    // Back to a fresh home screen, as returning to the main menu does.
+    show(Home::createScene());
+    home = screen<Home>();
+    for (engine::Node* child : home->getChildren()) {
+        if (auto* found = dynamic_cast<engine::Menu*>(child)) menu = found;
+    }
+    EXPECT_TRUE(button(ParentScene::kTagMusic)->isSelected());
+}
+
+TEST_F(HomeTest, MoreGamesOpensThePage) {
+    launchHome();
+    tap(centreOf(ParentScene::kTagMoreGames));
+    EXPECT_EQ(traced("effect", "button_game.mp3").size(), 1u);
+    EXPECT_EQ(traced("system", "\"call\":\"showMoreGame\"").size(), 1u);
+    EXPECT_EQ(runningSceneName(), "Home");
+}
+
+TEST_F(HomeTest, EachBackKeyPressOpensAnExitDialog) {
+    launchHome();
+    engine::Stage::getInstance().getEventDispatcher().dispatchKeyReleased(engine::KeyCode::Menu);
+    step();
+    EXPECT_EQ(dialogCount(), 0) << "other keys are ignored";
+    pressBack();
+    EXPECT_EQ(dialogCount(), 1);
+    pressBack();
+    EXPECT_EQ(dialogCount(), 2);
+    for (engine::Node* child : home->getChildren()) {
+        if (auto* dialog = dynamic_cast<DialogLayer*>(child)) {
+            EXPECT_EQ(dialog->getDialogType(), 1);
+            EXPECT_EQ(dialog->getLocalZOrder(), ParentScene::kDialogZOrder);
+        }
+    }
+    // The dialogs swallow the touches of the home buttons outside their panels.
+    tap(centreOf(ParentScene::kTagMoreGames));
+    EXPECT_TRUE(traced("system").empty());
+    EXPECT_EQ(runningSceneName(), "Home");
+}
+
+}  // namespace
