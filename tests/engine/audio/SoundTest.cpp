@@ -14,8 +14,10 @@
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
 #include "engine/io/Files.h"
+#include "tests/support/CapturedLog.h"
 
 using namespace engine;
+using testsupport::CapturedLog;
 namespace fs = std::filesystem;
 
 namespace {
@@ -47,17 +49,6 @@ void writeSineWav(const fs::path& path, double seconds) {
     u32(out, dataBytes);
     out.write(reinterpret_cast<const char*>(samples.data()), dataBytes);
 }
-
-struct CapturedLog {
-    CapturedLog() {
-        previous = Log::setSink([this](LogLevel, const std::string& tag, const std::string& message) {
-            lines.push_back(tag + ": " + message);
-        });
-    }
-    ~CapturedLog() { Log::setSink(previous); }
-    std::vector<std::string> lines;
-    Log::Sink previous;
-};
 
 // An asset tree with a "sound/" search path, the mixer open and the trace captured.
 class SoundTest : public ::testing::Test {
@@ -140,9 +131,9 @@ TEST_F(SoundTest, MissingOrBrokenFilesAreLoggedByNameAndGiveIdZero) {
         CapturedLog log;
         EXPECT_EQ(0u, sound.playEffect(name, false, 1.0f, 0.0f, 1.0f));
         sound.playBackgroundMusic(name, true);
-        ASSERT_EQ(2u, log.lines.size());
-        EXPECT_NE(std::string::npos, log.lines[0].find(name)) << log.lines[0];
-        EXPECT_NE(std::string::npos, log.lines[1].find(name)) << log.lines[1];
+        ASSERT_EQ(2u, log.lines().size());
+        EXPECT_NE(std::string::npos, log.lines()[0].find(name)) << log.lines()[0];
+        EXPECT_NE(std::string::npos, log.lines()[1].find(name)) << log.lines()[1];
     }
     EXPECT_EQ(1u, trace().size()) << "failed plays are not traced";
     EXPECT_TRUE(sound.isBackgroundMusicPlaying()) << "a failed start leaves the current music playing";
@@ -161,7 +152,7 @@ TEST_F(SoundTest, AnEffectIsDecodedOnceAndReused) {
     fs::remove(root / "sound/click.wav");
     CapturedLog log;
     EXPECT_EQ(second + 1, sound.playEffect("click.wav"));
-    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(log.lines().empty());
 }
 
 // The mixer's own view of the channels: how many play, and the volume (0-128) of the first that does.
@@ -210,7 +201,7 @@ TEST_F(SoundTest, MusicAndEffectsDecodeMp3) {
     EXPECT_NE(0u, sound.playEffect("click.mp3"));
     sound.playBackgroundMusic("click.mp3", false);
     EXPECT_EQ(2u, trace().size());
-    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
 }
 
 TEST_F(SoundTest, WithoutAMixerCallsStillReturnIdsAndAreTraced) {
@@ -228,7 +219,7 @@ TEST_F(SoundTest, WithoutAMixerCallsStillReturnIdsAndAreTraced) {
     {
         CapturedLog log;
         EXPECT_EQ(0u, sound.playEffect("nothing_here.mp3"));
-        EXPECT_EQ(1u, log.lines.size());
+        EXPECT_EQ(1u, log.lines().size());
     }
     std::vector<std::string> expected = {
         R"({"t":0,"ev":"music","file":"bgm.wav","loop":true})",

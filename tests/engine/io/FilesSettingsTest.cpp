@@ -11,54 +11,37 @@
 #include "engine/base/Trace.h"
 #include "engine/io/Files.h"
 #include "engine/io/Settings.h"
+#include "tests/support/CapturedLog.h"
+#include "tests/support/TempDir.h"
 
 using namespace engine;
+using testsupport::CapturedLog;
+using testsupport::TempDir;
 namespace fs = std::filesystem;
 
 namespace {
-
-class TempDir {
-public:
-    TempDir() {
-        char pattern[] = "/tmp/pawvella-io-XXXXXX";
-        path = ::mkdtemp(pattern);
-    }
-    ~TempDir() { fs::remove_all(path); }
-    std::string path;
-};
 
 void writeText(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
     std::ofstream(path) << text;
 }
 
-struct CapturedLog {
-    CapturedLog() {
-        previous = Log::setSink([this](LogLevel, const std::string& tag, const std::string& message) {
-            lines.push_back(tag + ": " + message);
-        });
-    }
-    ~CapturedLog() { Log::setSink(previous); }
-    std::vector<std::string> lines;
-    Log::Sink previous;
-};
-
 }  // namespace
 
 TEST(Files, LooksInEachSearchPathInOrderThenAtTheRoot) {
     TempDir assets;
-    writeText(assets.path + "/hd/common/a.png", "hd");
-    writeText(assets.path + "/sd/common/a.png", "sd");
-    writeText(assets.path + "/sd/common/b.png", "sd-b");
-    writeText(assets.path + "/dress.db", "db");
-    writeText(assets.path + "/sound/button_play.mp3", "at root of sound");
+    writeText(assets.file("hd/common/a.png"), "hd");
+    writeText(assets.file("sd/common/a.png"), "sd");
+    writeText(assets.file("sd/common/b.png"), "sd-b");
+    writeText(assets.file("dress.db"), "db");
+    writeText(assets.file("sound/button_play.mp3"), "at root of sound");
 
     Files& files = Files::getInstance();
-    files.setAssetRoot(assets.path);
+    files.setAssetRoot(assets.path());
     files.setSearchPaths({"hd/", "sd", "data/", "sound/"});
     EXPECT_EQ("hd", files.getStringFromFile("common/a.png").value_or(""));
     EXPECT_EQ("sd-b", files.getStringFromFile("common/b.png").value_or(""));
-    EXPECT_EQ(assets.path + "/dress.db", files.fullPathForFilename("dress.db"));
+    EXPECT_EQ(assets.file("dress.db"), files.fullPathForFilename("dress.db"));
     // A name that already carries its folder is found at the root too.
     EXPECT_TRUE(files.isFileExist("sound/button_play.mp3"));
 
@@ -67,13 +50,13 @@ TEST(Files, LooksInEachSearchPathInOrderThenAtTheRoot) {
 
     CapturedLog log;
     EXPECT_FALSE(files.getDataFromFile("common/missing.png"));
-    ASSERT_EQ(1u, log.lines.size());
-    EXPECT_NE(std::string::npos, log.lines[0].find("common/missing.png"));
+    ASSERT_EQ(1u, log.lines().size());
+    EXPECT_NE(std::string::npos, log.lines()[0].find("common/missing.png"));
 }
 
 TEST(Files, AtomicWriteReplacesWholeOrLeavesTheOldFile) {
     TempDir dir;
-    std::string path = dir.path + "/out.txt";
+    std::string path = dir.file("out.txt");
     ASSERT_TRUE(writeFileAtomically(path, "first", 5));
     ASSERT_TRUE(writeFileAtomically(path, "second", 6));
     std::ifstream in(path);
@@ -81,17 +64,17 @@ TEST(Files, AtomicWriteReplacesWholeOrLeavesTheOldFile) {
     EXPECT_EQ("second", text);
 
     CapturedLog log;
-    EXPECT_FALSE(writeFileAtomically(dir.path + "/no/such/dir/out.txt", "x", 1));
-    EXPECT_EQ(1u, log.lines.size());
+    EXPECT_FALSE(writeFileAtomically(dir.file("no/such/dir/out.txt"), "x", 1));
+    EXPECT_EQ(1u, log.lines().size());
     int entries = 0;
-    for (auto& entry : fs::directory_iterator(dir.path)) entries += entry.exists();
+    for (auto& entry : fs::directory_iterator(dir.path())) entries += entry.exists();
     EXPECT_EQ(1, entries) << "no temporary file may be left behind";
 }
 
 class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Files::getInstance().setWritablePath(dir.path);
+        Files::getInstance().setWritablePath(dir.path());
         Settings::getInstance().reload();
     }
     void TearDown() override { Settings::getInstance().reload(); }
@@ -134,6 +117,6 @@ TEST_F(SettingsTest, UnflushedValuesAreLostButACorruptFileReadsAsEmpty) {
     settings.reload();
     CapturedLog log;
     EXPECT_FALSE(settings.getBool("kIs_Sound"));
-    ASSERT_EQ(1u, log.lines.size());
-    EXPECT_NE(std::string::npos, log.lines[0].find("settings.xml"));
+    ASSERT_EQ(1u, log.lines().size());
+    EXPECT_NE(std::string::npos, log.lines()[0].find("settings.xml"));
 }

@@ -8,22 +8,13 @@
 #include "engine/base/Log.h"
 #include "engine/io/Files.h"
 #include "engine/particles/ParticleDefinition.h"
+#include "tests/support/CapturedLog.h"
 
 using namespace engine;
+using testsupport::CapturedLog;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct CapturedLog {
-    CapturedLog() {
-        previous = Log::setSink([this](LogLevel, const std::string& tag, const std::string& message) {
-            lines.push_back(tag + ": " + message);
-        });
-    }
-    ~CapturedLog() { Log::setSink(previous); }
-    std::vector<std::string> lines;
-    Log::Sink previous;
-};
 
 std::string plist(const std::string& body) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + body + "</dict></plist>\n";
@@ -68,7 +59,7 @@ TEST_F(ParticleFileTest, ReadsEveryKindOfValueAndIgnoresUnknownKeys) {
     CapturedLog log;
     std::optional<ParticleDefinition> loaded = ParticleDefinition::loadFromFile("spray.plist");
     ASSERT_TRUE(loaded);
-    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(log.lines().empty());
     const ParticleDefinition& d = *loaded;
     EXPECT_EQ(60, d.maxParticles);
     EXPECT_FLOAT_EQ(0.5f, d.duration);
@@ -126,7 +117,7 @@ TEST_F(ParticleFileTest, AMissingOrMalformedFileGivesNothingAndOneLogLineNamingI
         if (!c.text.empty()) write(c.name, c.text);
         CapturedLog log;
         EXPECT_FALSE(ParticleDefinition::loadFromFile(c.name));
-        ASSERT_EQ(1u, log.lines.size());
-        EXPECT_NE(std::string::npos, log.lines[0].find(c.name)) << log.lines[0];
+        ASSERT_EQ(1u, log.lines().size());
+        EXPECT_NE(std::string::npos, log.lines()[0].find(c.name)) << log.lines()[0];
     }
 }

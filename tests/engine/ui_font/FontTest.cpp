@@ -11,25 +11,16 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/FontCache.h"
 #include "engine/ui/FontLayout.h"
+#include "tests/support/CapturedLog.h"
 
 using namespace engine;
+using testsupport::CapturedLog;
 using HAlign = FontLayout::HAlignment;
 using VAlign = FontLayout::VAlignment;
 
 namespace {
 
 constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-struct CapturedLog {
-    CapturedLog() {
-        previous = Log::setSink([this](LogLevel, const std::string& tag, const std::string& message) {
-            lines.push_back(tag + ": " + message);
-        });
-    }
-    ~CapturedLog() { Log::setSink(previous); }
-    std::vector<std::string> lines;
-    Log::Sink previous;
-};
 
 std::string toUtf8(const std::u32string& text) {
     std::string out;
@@ -216,8 +207,8 @@ TEST_F(FontTest, AMissingOrBrokenFontIsLoggedOnceByNameAndLaysOutNothing) {
         CapturedLog log;
         Font* missing = FontCache::getInstance().getFont(name, 36);
         EXPECT_EQ(nullptr, missing);
-        ASSERT_EQ(1u, log.lines.size());
-        EXPECT_NE(std::string::npos, log.lines[0].find(name)) << log.lines[0];
+        ASSERT_EQ(1u, log.lines().size());
+        EXPECT_NE(std::string::npos, log.lines()[0].find(name)) << log.lines()[0];
         FontLayout layout(missing, "Hello", {380, 100, HAlign::Center, VAlign::Center});
         EXPECT_TRUE(layout.getQuads().empty());
         EXPECT_EQ(Size(), layout.getContentSize());
