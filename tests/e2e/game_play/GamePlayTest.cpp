@@ -1,0 +1,238 @@
+// The game as a child plays it: `pawvella --headless --script`, then the trace, the screenshots and the
+// exit status it leaves behind.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/base/RefPtr.h"
+#include "engine/render/Image.h"
+#include "engine/render/Texture2D.h"
+#include "tests/support/GlTest.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string quoted(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// One installation of the game: a data directory that survives between runs, like a phone's.
+class Installation {
+public:
+    int play(const std::string& script, const std::string& frame = "640x960") {
+        ++runs;
+        std::ofstream(dir.file("script.txt")) << script;
+        const std::string command = quoted(PAWVELLA_PROGRAM) + " --headless --frame " + frame + " --assets " +
+                                    quoted(PAWVELLA_ASSET_DIR) + " --data-dir " + quoted(dir.file("data")) +
+                                    " --pictures-dir " + quoted(dir.file("pictures")) + " --trace " +
+                                    quoted(tracePath()) + " --shot-dir " + quoted(dir.file("shots")) + " --script " +
+                                    quoted(dir.file("script.txt")) + " >" + quoted(dir.file("out.txt")) + " 2>" +
+                                    quoted(dir.file("err.txt"));
+        const int raw = std::system(command.c_str());
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+
+    std::string errors() const { return readFile(dir.file("err.txt")); }
+
+    /// The trace lines of the last run with `ev` of `event` that contain `text`.
+    std::vector<std::string> traced(const std::string& event, const std::string& text = "") const {
+        std::vector<std::string> found;
+        std::istringstream in(readFile(tracePath()));
+        const std::string kind = "\"ev\":\"" + event + "\"";
+        for (std::string line; std::getline(in, line);) {
+            if (line.find(kind) != std::string::npos && line.find(text) != std::string::npos) found.push_back(line);
+        }
+        return found;
+    }
+    std::string trace() const { return readFile(tracePath()); }
+
+    engine::Image* shot(const std::string& name) const {
+        engine::Image* image = engine::Image::createWithFile(dir.file("shots/" + name));
+        EXPECT_NE(image, nullptr) << name << "\n" << errors();
+        return image;
+    }
+
+private:
+    std::string tracePath() const { return dir.file("trace-" + std::to_string(runs) + ".jsonl"); }
+
+    testsupport::TempDir dir;
+    int runs = 0;
+};
+
+double timeOf(const std::string& line) {
+    const size_t at = line.find("\"t\":");
+    return at == std::string::npos ? -1 : std::atof(line.c_str() + at + 4);
+}
+
+int difference(engine::Color4B a, engine::Color4B b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+
+int brightness(engine::Color4B c) { return c.r + c.g + c.b; }
+
+class GamePlayTest : public ::testing::Test {
+protected:
+    // Reading the screenshots back needs no context, but Image lives in the render layer's library.
+    void SetUp() override { ASSERT_TRUE(testsupport::ensureGlContext()); }
+    Installation game;
+};
+
+TEST_F(GamePlayTest, AFreshLaunchWritesTheDefaultsAndPlaysTheHomeMusic) {
+    ASSERT_EQ(game.play("wait 0.5\nshot home.png\n"), 0) << game.errors();
+    EXPECT_EQ(game.traced("setting", "\"key\":\"kIs_Loaded\",\"value\":true").size(), 1u) << game.trace();
+    EXPECT_EQ(game.traced("setting", "\"key\":\"kIs_Sound\",\"value\":true").size(), 1u);
+    EXPECT_EQ(game.traced("flush").size(), 1u);
+    EXPECT_EQ(game.traced("volume", "\"value\":1").size(), 2u);
+    EXPECT_EQ(game.traced("music", "\"file\":\"play_bgm.mp3\",\"loop\":true").size(), 1u);
+    EXPECT_EQ(game.traced("scene", "\"name\":\"Home\"").size(), 1u);
+    EXPECT_NE(game.errors().find("main: "), std::string::npos) << "the entry point's log line";
+    engine::RefPtr<engine::Image> home = game.shot("home.png");
+    ASSERT_TRUE(home);
+    EXPECT_EQ(home->getWidth(), 640);
+    EXPECT_EQ(home->getHeight(), 960);
+}
+
+TEST_F(GamePlayTest, ARelaunchAfterSoundOffStaysSilentAndWritesNothing) {
+    ASSERT_EQ(game.play("wait 0.2\ntap 187 80\nwait 0.2\n"), 0) << game.errors();
+    EXPECT_EQ(game.traced("setting", "\"key\":\"kIs_Sound\",\"value\":false").size(), 1u) << game.trace();
+
+    ASSERT_EQ(game.play("wait 0.2\nshot relaunch.png\n"), 0) << game.errors();
+    EXPECT_TRUE(game.traced("setting").empty()) << game.trace();
+    EXPECT_TRUE(game.traced("flush").empty());
+    EXPECT_EQ(game.traced("volume", "\"value\":0").size(), 2u);
+    EXPECT_EQ(game.traced("music", "play_bgm.mp3").size(), 1u) << "the music still plays, at volume 0";
+}
+
+TEST_F(GamePlayTest, SoundOffAndOnChangesThePictureTheSettingAndTheVolumes) {
+    ASSERT_EQ(game.play("wait 0.2\nshot on.png\ntap 187 80\nwait 0.1\nshot off.png\ntap 187 80\nwait 0.1\n"
+                        "shot on-again.png\n"),
+              0)
+        << game.errors();
+    const std::vector<std::string> settings = game.traced("setting", "kIs_Sound");
+    ASSERT_EQ(settings.size(), 3u) << game.trace();
+    EXPECT_NE(settings[1].find("false"), std::string::npos);
+    EXPECT_NE(settings[2].find("true"), std::string::npos);
+    EXPECT_EQ(game.traced("flush").size(), 3u);
+    EXPECT_EQ(game.traced("volume", "\"value\":0").size(), 2u);
+    EXPECT_EQ(game.traced("volume", "\"value\":1").size(), 4u);
+    EXPECT_EQ(game.traced("effect", "button_common2.mp3").size(), 2u);
+
+    engine::RefPtr<engine::Image> on = game.shot("on.png");
+    engine::RefPtr<engine::Image> off = game.shot("off.png");
+    engine::RefPtr<engine::Image> onAgain = game.shot("on-again.png");
+    ASSERT_TRUE(on && off && onAgain);
+    // The button's centre, in pixels from the top of a 640 x 960 frame.
+    const int x = 187, y = 960 - 80;
+    EXPECT_GT(difference(on->getPixel(x + 20, y), off->getPixel(x + 20, y)) +
+                  difference(on->getPixel(x - 20, y - 20), off->getPixel(x - 20, y - 20)),
+              60)
+        << "the off picture is shown";
+    EXPECT_LE(difference(on->getPixel(x + 20, y), onAgain->getPixel(x + 20, y)), 6);
+}
+
+TEST_F(GamePlayTest, PlayTwiceQuicklyGivesOneSelectScreen) {
+    ASSERT_EQ(game.play("wait 0.2\ndown 320 320\nup 320 320\ndown 320 320\nup 320 320\nwait 0.5\n"
+                        "shot select.png\n"),
+              0)
+        << game.errors();
+    EXPECT_EQ(game.traced("scene", "\"name\":\"Select\"").size(), 1u) << game.trace();
+    EXPECT_EQ(game.traced("effect", "\"file\":\"sound/button_play.mp3\"").size(), 1u);
+}
+
+TEST_F(GamePlayTest, MoreGamesAsksTheSystem) {
+    ASSERT_EQ(game.play("wait 0.2\ntap 453 80\nwait 0.2\n"), 0) << game.errors();
+    EXPECT_EQ(game.traced("system", "\"call\":\"showMoreGame\"").size(), 1u) << game.trace();
+    EXPECT_EQ(game.traced("effect", "button_game.mp3").size(), 1u);
+}
+
+TEST_F(GamePlayTest, EachBackKeyAddsAnExitDialogAndOkEndsTheGame) {
+    // OK of the exit dialog sits at (320, 360): the panel's centre (320, 480) less 200, plus 80.
+    ASSERT_EQ(game.play("wait 0.2\nshot none.png\nkey back\nwait 0.1\nshot one.png\nkey back\nwait 0.1\n"
+                        "shot two.png\ntap 320 360\nwait 5\n"),
+              0)
+        << game.errors();
+    const std::vector<std::string> ends = game.traced("end");
+    ASSERT_EQ(ends.size(), 1u) << game.trace();
+    EXPECT_LT(timeOf(ends[0]), 2.0) << "OK ended the game; the script did not simply run out";
+
+    engine::RefPtr<engine::Image> none = game.shot("none.png");
+    engine::RefPtr<engine::Image> one = game.shot("one.png");
+    engine::RefPtr<engine::Image> two = game.shot("two.png");
+    ASSERT_TRUE(none && one && two);
+    // A corner of the screen, outside the panels: each dialog dims it once more.
+    const int x = 10, y = 10;
+    EXPECT_LT(brightness(one->getPixel(x, y)), brightness(none->getPixel(x, y)) / 2);
+    EXPECT_LT(brightness(two->getPixel(x, y)), brightness(one->getPixel(x, y)) / 2 + 3);
+}
+
+TEST_F(GamePlayTest, OnSelectTheBarsBackGoesHomeAtOnceAndTheBackKeyAsksFirst) {
+    // Play, then the bar's back (60, 900); play again, then the back key and OK (320, 360).
+    ASSERT_EQ(game.play("wait 0.2\ntap 320 320\nwait 1.2\ntap 60 900\nwait 0.2\ntap 320 320\nwait 1.2\n"
+                        "key back\nwait 0.5\nshot asking.png\ntap 320 360\nwait 0.5\n"),
+              0)
+        << game.errors();
+    const std::vector<std::string> scenes = game.traced("scene");
+    ASSERT_EQ(scenes.size(), 5u) << game.trace();
+    EXPECT_NE(scenes[1].find("Select"), std::string::npos);
+    EXPECT_NE(scenes[2].find("Home"), std::string::npos);
+    const std::vector<std::string> backSounds = game.traced("effect", "button_back.mp3");
+    ASSERT_EQ(backSounds.size(), 1u);
+    EXPECT_LE(timeOf(scenes[2]) - timeOf(backSounds[0]), 1.0 / 60 + 1e-9) << "home follows in the next frame";
+    EXPECT_NE(scenes[3].find("Select"), std::string::npos);
+    EXPECT_NE(scenes[4].find("Home"), std::string::npos);
+    EXPECT_GT(timeOf(scenes[4]) - timeOf(scenes[3]), 1.2) << "the back key waited for OK";
+}
+
+TEST_F(GamePlayTest, EachDogBarksWhenPicked) {
+    for (const char* dog : {"160 320", "480 640"}) {
+        ASSERT_EQ(game.play(std::string("wait 0.2\ntap 320 320\nwait 1.2\ntap ") + dog + "\nwait 0.3\ntap " + dog +
+                            "\nwait 0.3\n"),
+                  0)
+            << game.errors();
+        EXPECT_EQ(game.traced("effect", "\"file\":\"animal_dog4_tavo.mp3\",\"loop\":false").size(), 1u)
+            << dog << "\n" << game.trace();
+    }
+}
+
+TEST_F(GamePlayTest, ScreensOnATallPhone) {
+    ASSERT_EQ(game.play("wait 0.3\nshot home-tall.png\ntap 320 408\nwait 1.2\nshot select-tall.png\n", "720x1280"), 0)
+        << game.errors();
+    EXPECT_EQ(game.traced("scene", "\"name\":\"Select\"").size(), 1u) << "play sits 88.89 units higher";
+    engine::RefPtr<engine::Image> home = game.shot("home-tall.png");
+    ASSERT_TRUE(home);
+    EXPECT_EQ(home->getWidth(), 720);
+    EXPECT_EQ(home->getHeight(), 1280);
+}
+
+TEST_F(GamePlayTest, WithoutACatalogueTheGameStopsWithAnError) {
+    testsupport::TempDir emptyAssets;
+    const std::string command = quoted(PAWVELLA_PROGRAM) + " --headless --assets " + quoted(emptyAssets.path()) +
+                                " --data-dir " + quoted(emptyAssets.file("data")) + " --trace " +
+                                quoted(emptyAssets.file("trace.jsonl")) + " >/dev/null 2>" +
+                                quoted(emptyAssets.file("err.txt"));
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_NE(WEXITSTATUS(raw), 0);
+    const std::string errors = readFile(emptyAssets.file("err.txt"));
+    EXPECT_NE(errors.find("lCreateRes"), std::string::npos) << errors;
+    const std::string trace = readFile(emptyAssets.file("trace.jsonl"));
+    EXPECT_NE(trace.find("popAlertDialog"), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("\"ev\":\"scene\""), std::string::npos) << trace;
+}
+
+}  // namespace
