@@ -4,13 +4,15 @@
 #include <string>
 
 #include "engine/base/Log.h"
+#include "engine/render/Program.h"
 
 namespace platform {
 
 namespace {
 
-constexpr GLuint kPositionAttribute = 0;
-constexpr GLuint kTexCoordAttribute = 1;
+// The engine's programs bind their attributes to fixed locations; this one uses two of them.
+constexpr GLuint kPositionAttribute = engine::Program::kAttributePosition;
+constexpr GLuint kTexCoordAttribute = engine::Program::kAttributeTexCoord;
 
 const char* const kVertexShader = R"(
 attribute vec2 a_position;
@@ -30,22 +32,6 @@ varying vec2 v_texCoord;
 void main() {
     gl_FragColor = vec4(texture2D(u_texture, v_texCoord).rgb, 1.0);
 })";
-
-GLuint compile(GLenum type, const char* source) {
-    GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        engine::Log::error("window", "cannot compile the frame presenter's shader: %s", log);
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
 
 // The state of one vertex attribute array, so that it can be put back as the renderer left it.
 struct SavedAttribute {
@@ -74,37 +60,16 @@ struct SavedAttribute {
 
 }  // namespace
 
-FramePresenter::~FramePresenter() {
-    if (program) glDeleteProgram(program);
-}
+FramePresenter::~FramePresenter() = default;
 
 bool FramePresenter::init() {
-    GLuint vertex = compile(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fragment = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (!vertex || !fragment) {
-        if (vertex) glDeleteShader(vertex);
-        if (fragment) glDeleteShader(fragment);
+    engine::Program* built = engine::Program::createWithSources(kVertexShader, kFragmentShader);
+    if (!built) {
+        engine::Log::error("window", "cannot build the frame presenter's program");
         return false;
     }
-    program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glBindAttribLocation(program, kPositionAttribute, "a_position");
-    glBindAttribLocation(program, kTexCoordAttribute, "a_texCoord");
-    glLinkProgram(program);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        char log[1024] = {};
-        glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        engine::Log::error("window", "cannot link the frame presenter's program: %s", log);
-        glDeleteProgram(program);
-        program = 0;
-        return false;
-    }
-    samplerLocation = glGetUniformLocation(program, "u_texture");
+    program = built;
+    samplerLocation = program->getUniformLocation("u_texture");
     return true;
 }
 
@@ -145,7 +110,7 @@ void FramePresenter::draw(GLuint frameTexture, const Letterbox& box, int windowW
     // The frame texture's row 0 is the bottom of the picture, as GL drew it.
     static const GLfloat positions[] = {-1, -1, 1, -1, -1, 1, 1, 1};
     static const GLfloat texCoords[] = {0, 0, 1, 0, 0, 1, 1, 1};
-    glUseProgram(program);
+    glUseProgram(program->getName());
     glUniform1i(samplerLocation, 0);
     glBindTexture(GL_TEXTURE_2D, frameTexture);
     glBindBuffer(GL_ARRAY_BUFFER, 0);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "engine/base/RefPtr.h"
 #include "engine/render/GL.h"
+#include "engine/render/Program.h"
 #include "platform/Letterbox.h"
 
 namespace platform {
@@ -22,7 +24,7 @@ public:
     void draw(GLuint frameTexture, const Letterbox& box, int windowWidth, int windowHeight);
 
 private:
-    GLuint program = 0;
+    engine::RefPtr<engine::Program> program;
     GLint samplerLocation = -1;
 };
 
