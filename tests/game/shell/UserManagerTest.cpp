@@ -3,12 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "Db/Salon.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Sprite.h"
 
 namespace {
 
-TEST(UserManagerTest, StoringASpriteKeepsItAliveAndCountsEachReferenceOnce) {
+class UserManagerTest : public ::testing::Test {
+protected:
+    void TearDown() override { engine::AutoreleasePool::getInstance().drain(); }  // no stage runs here
+};
+
+TEST_F(UserManagerTest, StoringASpriteKeepsItAliveAndCountsEachReferenceOnce) {
     UserManager* state = UserManager::getInstance();
     engine::RefPtr<engine::Sprite> dog = engine::Sprite::create();
     const unsigned held = dog->getReferenceCount();
@@ -22,7 +28,7 @@ TEST(UserManagerTest, StoringASpriteKeepsItAliveAndCountsEachReferenceOnce) {
     EXPECT_EQ(state->getModel(), nullptr);
 }
 
-TEST(UserManagerTest, ANewCategoryReplacesAndReleasesTheOld) {
+TEST_F(UserManagerTest, ANewCategoryReplacesAndReleasesTheOld) {
     UserManager* state = UserManager::getInstance();
     engine::RefPtr<Salon> first = new Salon();
     engine::RefPtr<Salon> second = new Salon();
@@ -39,7 +45,7 @@ TEST(UserManagerTest, ANewCategoryReplacesAndReleasesTheOld) {
     EXPECT_EQ(second->getReferenceCount(), 1u);
 }
 
-TEST(UserManagerTest, PlainFieldsStoreWhatTheyAreGiven) {
+TEST_F(UserManagerTest, PlainFieldsStoreWhatTheyAreGiven) {
     UserManager* state = UserManager::getInstance();
     state->setModelid(2);
     state->setIsNoTouch(1);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
 
@@ -15,7 +16,10 @@ const Size kDesign(640, 960);
 class VisibleRectTest : public ::testing::Test {
 protected:
     void SetUp() override { VisibleRect::reset(); }
-    void TearDown() override { VisibleRect::reset(); }
+    void TearDown() override {
+        VisibleRect::reset();
+        engine::AutoreleasePool::getInstance().drain();  // no stage runs here to drain it
+    }
 };
 
 struct Worked {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "GameApplication.h"
+#include "engine/base/RefPtr.h"
 #include "engine/events/TouchListener.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Label.h"
@@ -47,7 +48,7 @@ protected:
     DialogLayer* open(int type, bool withDelegate = true) {
         DialogLayer* dialog = DialogLayer::create();
         dialog->setDialogType(type);
-        if (withDelegate) dialog->setDialogDelegate(host);
+        if (withDelegate) dialog->setDialogDelegate(host.get());
         host->addChild(dialog, ParentScene::kDialogZOrder);
         step();
         return dialog;
@@ -58,7 +59,8 @@ protected:
         return button->getParent()->convertToWorldSpace(button->getPosition());
     }
 
-    HostScreen* host = nullptr;
+    // Kept by the test too: OK on exit ends the stage, which lets the scene go.
+    engine::RefPtr<HostScreen> host;
 };
 
 TEST_F(DialogLayerTest, EachTypeAsksItsQuestionWhenItEnters) {
@@ -93,7 +95,7 @@ TEST_F(DialogLayerTest, OkHandsUnknownTypesToTheDelegateOncePerSecond) {
     stepSeconds(1.0);
     tap(ok);
     EXPECT_EQ(host->confirmed, (std::vector<int>{7, 7}));
-    EXPECT_EQ(dialog->getParent(), host) << "OK leaves the dialog up; the delegate decides";
+    EXPECT_EQ(dialog->getParent(), host.get()) << "OK leaves the dialog up; the delegate decides";
 }
 
 TEST_F(DialogLayerTest, OkWithoutDelegateOnlyLocks) {
@@ -123,7 +125,7 @@ TEST_F(DialogLayerTest, OkOnMainMenuGoesHomeWithoutTheDelegate) {
 
 TEST_F(DialogLayerTest, CancelClosesAndTheNextTapReachesTheScreen) {
     // A button of the screen exactly under Cancel.
-    DialogLayer* dialog = open(3);
+    engine::RefPtr<DialogLayer> dialog = open(3);  // kept, to look at it once Cancel has closed it
     const Vec2 cancel = buttonCentre(dialog, DialogLayer::kTagCancel);
     int screenPresses = 0;
     engine::MenuItemImage* below = engine::MenuItemImage::create("common/btn_next.png", "common/btn_next.png",
@@ -147,14 +149,14 @@ TEST_F(DialogLayerTest, TouchesOutsideTheButtonsReachNothingBelow) {
         ++touchesBelow;
         return true;
     };
-    engine::Stage::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(spy, host);
+    engine::Stage::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(spy, host.get());
     DialogLayer* dialog = open(3);
     // Outside the panel, on the panel beside the buttons, and on the question.
     const Vec2 points[] = {{10, 10}, {630, 950}, {120, 400}, buttonCentre(dialog, DialogLayer::kTagOk) + Vec2(0, 300)};
     for (Vec2 point : points) tap(point);
     EXPECT_EQ(touchesBelow, 0);
     EXPECT_TRUE(host->confirmed.empty());
-    EXPECT_EQ(dialog->getParent(), host);
+    EXPECT_EQ(dialog->getParent(), host.get());
 }
 
 TEST_F(DialogLayerTest, TheScreenBelowIsDimmed) {
