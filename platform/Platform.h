@@ -74,6 +74,9 @@ public:
     virtual void present(engine::FrameBuffer& frame) = 0;
     /// Releases the context and any window; the runner calls it after the engine's GL objects are gone.
     virtual void destroyContext() = 0;
+    /// Tells the player `message` the way this platform shows alerts (desktop: a message box over the
+    /// window, waiting until it is dismissed). Headless there is nobody to tell: the log has it.
+    virtual void showAlert(const std::string& message);
 };
 
 }  // namespace platform

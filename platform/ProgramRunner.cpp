@@ -175,8 +175,12 @@ void ProgramRunner::installSystemFunctions() {
         functions.getSdCardPath = [pictures] { return pictures; };
     }
     if (!functions.popAlertDialog) {
-        functions.popAlertDialog = [](const std::string& message) {
-            engine::Log::info("system", "alert: %s", message.c_str());
+        functions.popAlertDialog = [this](const std::string& message) {
+            if (backend) {
+                backend->showAlert(message);
+            } else {
+                engine::Log::info("system", "alert: %s", message.c_str());
+            }
         };
     }
     if (!functions.refreshDCIM) {

@@ -212,4 +212,12 @@ void DesktopPlatform::present(engine::FrameBuffer& frame) {
     SDL_GL_SwapWindow(window);
 }
 
+void DesktopPlatform::showAlert(const std::string& message) {
+    // Over the game's window, so the child sees it where they are looking; without a window (launch
+    // failed before one was made) SDL shows it on its own.
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Pawvella", message.c_str(), window) != 0) {
+        engine::Log::error("window", "cannot show the message box (%s): %s", SDL_GetError(), message.c_str());
+    }
+}
+
 }  // namespace platform

@@ -31,6 +31,7 @@ public:
     void pollEvents(std::vector<InputEvent>& events) override;
     void present(engine::FrameBuffer& frame) override;
     void destroyContext() override;
+    void showAlert(const std::string& message) override;
 
 private:
     void handleWindowEvent(const SDL_WindowEvent& event, std::vector<InputEvent>& events);
