@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <cmath>
@@ -185,6 +186,9 @@ TEST_F(SoundTest, GainScalesTheEffectsVolumeAlsoForEffectsAlreadyPlaying) {
     EXPECT_EQ(32, volumeOfPlayingChannel());
     sound.setEffectsVolume(1.0f);
     EXPECT_EQ(64, volumeOfPlayingChannel());
+    // The mixer marks a paused channel with the millisecond clock, so a pause in SDL's very first
+    // millisecond would read as "not paused"; the game never pauses that early, a lone test can.
+    while (SDL_GetTicks() == 0) SDL_Delay(1);
     sound.pauseAllEffects();
     EXPECT_EQ(1, Mix_Paused(-1));
     sound.resumeAllEffects();
