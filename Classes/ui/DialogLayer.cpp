@@ -21,6 +21,8 @@ constexpr float kLineWidth = 380;  // design units
 constexpr float kLabelY = 320;     // panel coordinates
 // Space kept clear between the question and the panel's top edge or the Cancel button (design units).
 constexpr float kQuestionMargin = 20;
+// Below this a child (or the parent reading aloud) would struggle; no question needs it.
+constexpr float kSmallestFontSize = 20;
 
 enum DialogType { kExitGame = 1, kGoHome = 2, kReset = 3, kChooseAnother = 4 };
 
@@ -108,16 +110,21 @@ void DialogLayer::onEnter() {
 
 void DialogLayer::fitQuestionToPanel() {
     // The long questions wrap to more lines than the room between the panel's top and the Cancel button
-    // holds at 36 pixels; shrink such a question into that room rather than let it run under the
-    // buttons and off the panel. A question that fits stays at its size and place.
+    // holds at 36 pixels. Such a question is set in a smaller size, still wrapped at the full line width,
+    // and centred in that room, rather than run under the buttons and off the panel. A question that
+    // fits keeps its size and place.
     if (!panel || !cancelButton) return;
-    const float height = textLabel->getContentSize().height;
+    textLabel->setFontSize(kFontSize);
+    textLabel->setPosition(textLabel->getPosition().x, kLabelY);
     const float roomBottom = cancelButton->getBoundingBox().getMaxY() + kQuestionMargin;
     const float roomTop = panel->getContentSize().height - kQuestionMargin;
     const float halfRoomAroundCentre = std::min(roomTop - kLabelY, kLabelY - roomBottom);
-    if (height <= 2 * halfRoomAroundCentre || height <= 0) return;
+    if (textLabel->getContentSize().height <= 2 * halfRoomAroundCentre) return;
     const float room = roomTop - roomBottom;
-    textLabel->setScale(std::min(1.0f, room / height));
+    for (float size = kFontSize - 2; size >= kSmallestFontSize; size -= 2) {
+        textLabel->setFontSize(size);
+        if (textLabel->getContentSize().height <= room) break;
+    }
     textLabel->setPosition(textLabel->getPosition().x, roomBottom + room / 2);
 }
 

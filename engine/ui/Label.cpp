@@ -16,13 +16,22 @@ Label* Label::create(const std::string& text, const std::string& fontFile, float
     return label;
 }
 
-bool Label::initWithFont(const std::string& newText, const std::string& fontFile, float fontSize) {
+bool Label::initWithFont(const std::string& newText, const std::string& newFontFile, float newFontSize) {
     if (!Node::init()) return false;
     setAnchorPoint({0.5f, 0.5f});
     text = newText;
+    fontFile = newFontFile;
+    fontSize = newFontSize;
     font = FontCache::getInstance().getFont(fontFile, fontSize);
     relayout();
     return true;
+}
+
+void Label::setFontSize(float newFontSize) {
+    if (newFontSize == fontSize) return;
+    fontSize = newFontSize;
+    font = FontCache::getInstance().getFont(fontFile, fontSize);
+    relayout();
 }
 
 void Label::setString(const std::string& newText) {

@@ -26,6 +26,9 @@ public:
     bool initWithFont(const std::string& text, const std::string& fontFile, float fontSize);
 
     void setString(const std::string& text);
+    /// Draws the same text in the same font file at `fontSize` pixels (wrapping again at the line width).
+    void setFontSize(float fontSize);
+    float getFontSize() const { return fontSize; }
     const std::string& getString() const { return text; }
     /// Wraps words at `width` design units; 0 turns wrapping off.
     void setLineWidth(float width);
@@ -51,6 +54,8 @@ private:
     void relayout();
 
     std::string text;
+    std::string fontFile;
+    float fontSize = 0;
     RefPtr<Font> font;
     FontLayout::Options options;
     FontLayout layout;

@@ -63,6 +63,26 @@ protected:
     engine::RefPtr<HostScreen> host;
 };
 
+// The longest questions must still sit on the panel, above Cancel, wrapped within the line width and
+// in a size a child can read.
+TEST_F(DialogLayerTest, EveryQuestionFitsBetweenThePanelTopAndTheButtons) {
+    for (int type : {1, 2, 3, 4}) {
+        DialogLayer* dialog = open(type);
+        engine::Label* label = dialog->getTextLabel();
+        engine::Node* panel = label->getParent();
+        engine::Node* cancel = dialog->getButtonMenu()->getChildByTag(11);
+        engine::Rect question = label->getBoundingBox();
+        float cancelTop = panel->convertToNodeSpace(cancel->getParent()->convertToWorldSpace(
+                                                        {0, cancel->getBoundingBox().getMaxY()}))
+                              .y;
+        EXPECT_LE(question.getMaxY(), panel->getContentSize().height) << "type " << type;
+        EXPECT_GE(question.getMinY(), cancelTop) << "type " << type;
+        EXPECT_LE(label->getLayout().getTextRect().size.width, 380.0f) << "type " << type;
+        EXPECT_GE(label->getFontSize(), 20.0f) << "type " << type;
+        dialog->removeFromParent();
+    }
+}
+
 TEST_F(DialogLayerTest, EachTypeAsksItsQuestionWhenItEnters) {
     const std::pair<int, const char*> table[] = {
         {1, "Are you sure you want to exit this game?"},
