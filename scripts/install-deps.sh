@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   openjdk-17-jdk-headless
   xvfb xauth xdotool imagemagick
+  fonts-dejavu-core  # the font tests lay out text in DejaVu Sans
 )
 
 # Asset tools: only tools/make-assets.sh and the CI check tools/check-assets-reproducible.sh use them
