@@ -30,16 +30,16 @@ class Sox:
     def run(self, *args):
         subprocess.run(["sox", "-R", "-V1", *args], check=True)
 
-    def synth(self, seconds, *spec, effects=()):
+    def synth(self, seconds, *waveform, effects=()):
         out = self._file()
-        self.run("-n", "-r", str(RATE), "-c", "1", "-b", "16", out, "synth", f"{seconds:.4f}", *spec, *effects)
+        self.run("-n", "-r", str(RATE), "-c", "1", "-b", "16", out, "synth", f"{seconds:.4f}", *waveform, *effects)
         return out
 
     def tone(self, note_or_hz, seconds, wave="sine", gain=-6.0, attack=0.01, release=None, to=None):
         f = freq(note_or_hz) if isinstance(note_or_hz, str) else note_or_hz
-        spec = f"{f:.2f}" if to is None else f"{f:.2f}:{(freq(to) if isinstance(to, str) else to):.2f}"
+        sweep = f"{f:.2f}" if to is None else f"{f:.2f}:{(freq(to) if isinstance(to, str) else to):.2f}"
         release = seconds * 0.6 if release is None else release
-        return self.synth(seconds, wave, spec, effects=("fade", "q", f"{attack:.3f}", f"{seconds:.4f}", f"{release:.4f}",
+        return self.synth(seconds, wave, sweep, effects=("fade", "q", f"{attack:.3f}", f"{seconds:.4f}", f"{release:.4f}",
                                                         "gain", f"{gain:.1f}"))
 
     def noise(self, seconds, colour="pinknoise", band=(2000, 1500), gain=-14.0, attack=0.02, release=None, extra=()):
