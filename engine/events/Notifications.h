@@ -10,7 +10,8 @@
 namespace engine {
 
 /// The notification centre: targets observe a name and are called back when it is posted. Targets are
-/// not retained; an object that observes must remove its observations before it goes. Main-thread only.
+/// not retained: a node's observations go with it, any other object must remove its own before it goes.
+/// Main-thread only.
 class Notifications {
 public:
     static Notifications& getInstance();

@@ -6,6 +6,7 @@
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Assert.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/events/Notifications.h"
 #include "engine/events/Touch.h"
 #include "engine/render/Program.h"
 #include "engine/scene/Stage.h"
@@ -33,6 +34,7 @@ Node::~Node() {
     stage.getScheduler().unscheduleAllForTarget(this);
     stage.getActionManager().removeAllActionsFromTarget(this);
     stage.getEventDispatcher().removeEventListenersForTarget(this);
+    Notifications::getInstance().removeAllObservers(this);
     for (Node* child : children) {
         child->parent = nullptr;
         child->release();

@@ -81,4 +81,13 @@ TEST_F(NotificationsTest, RemoveAllObserversCountsWhatItRemoved) {
     EXPECT_TRUE(journal.empty());
 }
 
+TEST_F(NotificationsTest, AFreedNodeNoLongerObserves) {
+    // A plain node that never removes its observation itself: freeing it must.
+    engine::Node* node = engine::Node::create();
+    centre.addObserverFunction(node, [this](Ref*) { journal.push_back("freed node called"); }, "event_come_to_background");
+    engine::AutoreleasePool::getInstance().drain();
+    centre.postNotification("event_come_to_background");
+    EXPECT_TRUE(journal.empty());
+}
+
 }  // namespace
