@@ -35,7 +35,10 @@ void Settings::loadIfNeeded() const {
         return;
     }
     pugi::xml_document document;
-    pugi::xml_parse_result result = document.load_file(path.c_str());
+    // A stored string comes back exactly as it was set: a value of only spaces is kept, and line ends
+    // inside a value are not rewritten.
+    const unsigned parseOptions = (pugi::parse_default | pugi::parse_ws_pcdata_single) & ~pugi::parse_eol;
+    pugi::xml_parse_result result = document.load_file(path.c_str(), parseOptions);
     pugi::xml_node root = document.child("settings");
     if (!result || !root) {
         Log::error("settings", "cannot read %s (%s): starting empty", path.c_str(),

@@ -96,15 +96,19 @@ TEST_F(SettingsTest, FlushedValuesSurviveARelaunchAndAreTraced) {
     settings.setBool("kIs_Sound", false);
     settings.setInt("count", 7);
     settings.setString("name", "Bo <&> \"x\"");
+    settings.setString("spaces", "  ");
+    settings.setString("lines", "a\r\nb\rc");
     ASSERT_TRUE(settings.flush());
     trace.setCapture(false);
-    EXPECT_EQ(4u, trace.lines().size());
+    EXPECT_EQ(6u, trace.lines().size());
     EXPECT_NE(std::string::npos, trace.lines().back().find("\"ev\":\"flush\""));
 
     settings.reload();
     EXPECT_FALSE(settings.getBool("kIs_Sound"));
     EXPECT_EQ(7, settings.getInt("count"));
     EXPECT_EQ("Bo <&> \"x\"", settings.getString("name"));
+    EXPECT_EQ("  ", settings.getString("spaces"));
+    EXPECT_EQ("a\r\nb\rc", settings.getString("lines"));
 }
 
 TEST_F(SettingsTest, UnflushedValuesAreLostButACorruptFileReadsAsEmpty) {
