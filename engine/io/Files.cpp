@@ -41,7 +41,8 @@ std::string Files::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return {};
     if (name.front() == '/') return isRegularFile(name) ? name : std::string{};
     for (const std::string& searchPath : searchPaths) {
-        std::string candidate = (searchPath.front() == '/' ? searchPath : assetRoot + searchPath) + name;
+        const bool absolute = !searchPath.empty() && searchPath.front() == '/';
+        std::string candidate = (absolute ? searchPath : assetRoot + searchPath) + name;
         if (isRegularFile(candidate)) return candidate;
     }
     std::string atRoot = assetRoot + name;
