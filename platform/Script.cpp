@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace platform {
@@ -49,7 +50,9 @@ bool parseLine(const std::vector<std::string>& words, Script::Command& command, 
     };
     auto parsePoint = [&](size_t first, engine::Vec2& point) {
         double x = 0, y = 0;
-        if (!parseNumber(words[first], x) || !parseNumber(words[first + 1], y)) {
+        // A coordinate must fit a float: converting a larger double is undefined behaviour.
+        auto fitsFloat = [](double value) { return std::fabs(value) <= std::numeric_limits<float>::max(); };
+        if (!parseNumber(words[first], x) || !parseNumber(words[first + 1], y) || !fitsFloat(x) || !fitsFloat(y)) {
             error = "'" + name + "' wants numbers for coordinates, got '" + words[first] + " " + words[first + 1] + "'";
             return false;
         }

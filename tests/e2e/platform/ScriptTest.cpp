@@ -75,6 +75,7 @@ TEST(ScriptTest, MalformedLineIsReportedWithItsNumberAndNothingIsKept) {
         {"tap 320 480 1", "'tap' takes two arguments"},
         {"tap x 480", "numbers for coordinates"},
         {"down 1e999 0", "numbers for coordinates"},
+        {"tap 0 -1e300", "numbers for coordinates"},
         {"move nan 0", "numbers for coordinates"},
         {"up 10 20px", "numbers for coordinates"},
         {"drag 0 0 10 10", "'drag' takes five arguments"},
