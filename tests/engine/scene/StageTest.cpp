@@ -134,6 +134,12 @@ TEST_F(StageTest, ThePoolFreesWhatNothingRetainedAfterTheFrame) {
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "dropped freed"), 1);
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "kept freed"), 0);
     EXPECT_EQ(engine::AutoreleasePool::getInstance().size(), 0u);
+
+    // In the background the stage draws nothing, but what a handler made and dropped still goes.
+    stage.stopAnimation();
+    scenetest::JournalNode::create(&journal, "dropped in the background");
+    stage.mainLoop(scenetest::kFrame);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "dropped in the background freed"), 1);
 }
 
 TEST_F(StageTest, EndIsTracedAndTheNextFrameTearsTheSceneDown) {
