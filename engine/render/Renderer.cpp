@@ -77,6 +77,14 @@ void Renderer::addCustom(std::function<void()> command) {
     commands.emplace_back().custom = std::move(command);
 }
 
+void Renderer::addStateKeepingCustom(std::function<void()> command) {
+    PAW_ASSERT(command, "adding an empty custom command");
+    if (!command) return;
+    Command& added = commands.emplace_back();
+    added.custom = std::move(command);
+    added.customKeepsGlState = true;
+}
+
 void Renderer::discardQueued() {
     commands.clear();
     quads.clear();
@@ -223,7 +231,7 @@ void Renderer::render() {
         for (const Command& command : drawingCommands) {
             if (command.custom) {
                 command.custom();
-                forgetGlState();
+                if (!command.customKeepsGlState) forgetGlState();
             } else {
                 drawRun(command);
             }

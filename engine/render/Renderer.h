@@ -39,6 +39,10 @@ public:
     /// Queues a command that runs in order during render() (FBO begin/end, clears, uniform changes).
     /// GL state it changes is not trusted afterwards: the renderer sets its own state again.
     void addCustom(std::function<void()> command);
+    /// Queues a command that makes no GL call of its own, such as one that changes a program's stored
+    /// uniforms (uploaded when the program next draws). The renderer's GL state stays trusted after it,
+    /// so the quads around it are drawn without binding and uploading everything again.
+    void addStateKeepingCustom(std::function<void()> command);
     /// "Render now": carries out everything queued, in order, and empties the queue.
     void render();
     /// Drops everything queued without drawing.
@@ -64,6 +68,7 @@ private:
         RefPtr<Program> program;
         BlendFunc blend;
         std::function<void()> custom;
+        bool customKeepsGlState = false;
     };
 
     Renderer();
@@ -88,7 +93,7 @@ private:
     size_t uploadedFirstQuad = 0;
     size_t uploadedQuadCount = 0;
 
-    // GL state as last set by the renderer during render(); reset after custom commands.
+    // GL state as last set by the renderer during render(); reset after custom commands that may change it.
     Program* boundProgram = nullptr;
     GLuint boundTexture = 0;
     bool blendKnown = false;

@@ -169,7 +169,8 @@ void Scribble::queueStamp(RenderTarget* canvas, Vec2 worldPoint) {
         // quad, so one pass can hold many stamps. The changed uniform also ends the previous quad's batch.
         RefPtr<Program> keep = program;
         Vec2 offset = paintOffset(point);
-        Renderer::getInstance().addCustom([keep, offset] { keep->setUniformVec2("v_texCoord_target", offset); });
+        Renderer::getInstance().addStateKeepingCustom(
+            [keep, offset] { keep->setUniformVec2("v_texCoord_target", offset); });
     }
     brushSprite->setPosition(point);
     brushSprite->visit(Renderer::getInstance(), AffineTransform::identity(), true);
