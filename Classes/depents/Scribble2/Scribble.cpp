@@ -163,17 +163,19 @@ int Scribble::strokeStep() const {
 
 void Scribble::queueStamp(RenderTarget* canvas, Vec2 worldPoint) {
     Vec2 point = canvas->getSprite()->convertToNodeSpace(worldPoint);
-    setPaintPosition(point);
-    if (Program* program = brushSprite->getProgram(); program && targetSprite) {
-        // Every stamp of a pass has its own target offset: it is set in the queue, just before the stamp's
-        // quad, so one pass can hold many stamps. The changed uniform also ends the previous quad's batch.
-        RefPtr<Program> keep = program;
-        Vec2 offset = paintOffset(point);
-        Renderer::getInstance().addStateKeepingCustom(
-            [keep, offset] { keep->setUniformVec2("v_texCoord_target", offset); });
-    }
+    // Every stamp of a pass has its own target offset: it is set in the queue, just before the stamp's
+    // quad, so one pass can hold many stamps. The changed uniform also ends the previous quad's batch.
+    RefPtr<Program> program = brushSprite->getProgram();
+    Vec2 offset = paintOffset(point);
+    Renderer::getInstance().addStateKeepingCustom(
+        [program, offset] { program->setUniformVec2("v_texCoord_target", offset); });
     brushSprite->setPosition(point);
     brushSprite->visit(Renderer::getInstance(), AffineTransform::identity(), true);
+}
+
+bool Scribble::canStamp() const {
+    // Without a target the shader would sample no picture at all and stamp opaque black.
+    return brushSprite && brushSprite->getProgram() && targetSprite;
 }
 
 void Scribble::paint(RenderTarget* canvas, Vec2 worldPoint) { paint(canvas, std::vector<Vec2>{worldPoint}); }
@@ -183,7 +185,7 @@ void Scribble::paint(RenderTarget* canvas, Vec2 from, Vec2 to) {
 }
 
 void Scribble::paint(RenderTarget* canvas, const std::vector<Vec2>& worldPoints) {
-    if (!canvas || !brushSprite || worldPoints.empty()) return;
+    if (!canvas || !canStamp() || worldPoints.empty()) return;
     canvas->begin();
     for (const Vec2& point : worldPoints) queueStamp(canvas, point);
     canvas->end();
@@ -191,7 +193,7 @@ void Scribble::paint(RenderTarget* canvas, const std::vector<Vec2>& worldPoints)
 }
 
 void Scribble::paintEachStampSeparately(RenderTarget* canvas, const std::vector<Vec2>& worldPoints) {
-    if (!canvas || !brushSprite) return;
+    if (!canvas || !canStamp()) return;
     for (const Vec2& point : worldPoints) {
         canvas->begin();
         queueStamp(canvas, point);

@@ -52,7 +52,8 @@ public:
     /// The stamp points of a segment: from `from` every `step` units towards `to`, `to` itself excluded.
     static std::vector<engine::Vec2> interpolate(engine::Vec2 from, engine::Vec2 to, float step);
 
-    /// One stamp at a world point; the canvas holds it when this returns.
+    /// One stamp at a world point; the canvas holds it when this returns. No form stamps anything before
+    /// a target is chosen.
     void paint(engine::RenderTarget* canvas, engine::Vec2 worldPoint);
     /// Stamps along the segment from `from` towards `to` (world points), in one pass over the canvas.
     void paint(engine::RenderTarget* canvas, engine::Vec2 from, engine::Vec2 to);
@@ -71,6 +72,7 @@ public:
 
 private:
     engine::Vec2 paintOffset(engine::Vec2 point) const;
+    bool canStamp() const;
     void queueStamp(engine::RenderTarget* canvas, engine::Vec2 worldPoint);
 
     engine::Sprite* brushSprite = nullptr;

@@ -214,6 +214,14 @@ TEST_F(ScribbleTest, ResetCanvasClearsItAndLaterStampsShowTheirOwnColours) {
     EXPECT_EQ(kGreen, canvasPixel(node, 32, 32));
 }
 
+TEST_F(ScribbleTest, NoStampBeforeATargetIsChosen) {
+    ScribbleNode* node = makeNode(64, 64);
+    ASSERT_TRUE(node->useBrush(makeSolid("white.png", 16, 16, {255, 255, 255, 255}), Scribble::ePaint));
+    node->paint(Vec2(32, 32));
+    node->paint(Vec2(10, 10), Vec2(50, 50));
+    EXPECT_EQ(0, countNonClear(canvasPixels(node)));
+}
+
 TEST_F(ScribbleTest, TargetsKeepTheirFirstPlaceUntilUsedWithAPoint) {
     ScribbleNode* node = makeNode(64, 64);
     std::string red = makeSolid("red.png", 16, 16, kRed);
