@@ -68,11 +68,7 @@ bool GameApplication::applicationDidFinishLaunching() {
 }
 
 void GameApplication::reportCatalogueFailure() {
-    const engine::Files& files = engine::Files::getInstance();
-    std::string reason = files.isFileExist(kCatalogue)
-                             ? "the catalogue copy cannot be written to " + files.getWritablePath() + kCatalogue
-                             : std::string("the packaged catalogue ") + kCatalogue + " is missing from " +
-                                   files.getAssetRoot();
+    const std::string& reason = DatabaseHelper::getInstance()->getFailureReason();
     engine::Log::error("launch", "lCreateRes failed: the catalogue cannot be put in place: %s", reason.c_str());
     SystemFunction systemFunction;
     systemFunction.popAlertDialog(("Pawvella cannot start: " + reason + ".").c_str());

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <utility>
+
 #include "CatalogueLog.h"
 #include "engine/io/Files.h"
 
@@ -30,24 +32,25 @@ bool DatabaseHelper::createDatabase(std::string path) {
     const std::string target = files.getWritablePath() + name;
     const size_t slash = path.rfind('/');
     const std::string source = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + name;
+    failureReason.clear();
 
     if (!files.isFileExist(source)) {
-        catalogueLog("createDatabase: the packaged %s is missing from the assets at %s", source.c_str(),
-                     files.getAssetRoot().c_str());
-        return false;
+        return fail("the packaged catalogue " + source + " is missing from " + files.getAssetRoot());
     }
     if (pathExists(target)) return true;
 
     auto data = files.getDataFromFile(source);
-    if (!data || data->empty()) {
-        catalogueLog("createDatabase: the packaged %s is empty or unreadable", source.c_str());
-        return false;
-    }
+    if (!data || data->empty()) return fail("the packaged catalogue " + source + " is empty or unreadable");
     if (!engine::writeFileAtomically(target, data->data(), data->size(), "db")) {
-        catalogueLog("createDatabase: cannot write the copy %s", target.c_str());
-        return false;
+        return fail("the catalogue copy cannot be written to " + target);
     }
     return true;
+}
+
+bool DatabaseHelper::fail(std::string reason) {
+    catalogueLog("createDatabase: %s", reason.c_str());
+    failureReason = std::move(reason);
+    return false;
 }
 
 std::string DatabaseHelper::databasePath(std::string path) {

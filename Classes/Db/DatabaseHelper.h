@@ -16,9 +16,16 @@ public:
     /// and renamed into place, so a failed or interrupted copy leaves no "dress.db" behind. False (and a
     /// line naming the file) when the packaged file is missing or empty or the copy cannot be written.
     bool createDatabase(std::string path);
+    /// Why the last `createDatabase` returned false, for telling the player ("the packaged catalogue
+    /// dress.db is missing from assets/"); empty after a success.
+    const std::string& getFailureReason() const { return failureReason; }
     /// The full path of the writable copy of `path`, or "" (reported as "lDatabaseExist") when there is none.
     std::string databasePath(std::string path);
 
 private:
     DatabaseHelper() = default;
+
+    bool fail(std::string reason);
+
+    std::string failureReason;
 };

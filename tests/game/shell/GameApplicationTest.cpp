@@ -100,6 +100,17 @@ TEST_F(GameApplicationTest, WithoutThePackagedCatalogueTheGameTellsThePlayerAndS
     EXPECT_FALSE(exists(dataDirectory.file("dress.db")));
 }
 
+TEST_F(GameApplicationTest, AnEmptyPackagedCatalogueIsNamedAsSuchNotAsAWriteFailure) {
+    testsupport::TempDir brokenAssets;
+    std::ofstream(brokenAssets.file("dress.db")).flush();
+    engine::Files::getInstance().setAssetRoot(brokenAssets.path());
+    EXPECT_FALSE(launch());
+    EXPECT_EQ(log.count("catalogue dress.db is empty or unreadable"), 2) << "in the log line and the alert\n"
+                                                                          << log.text();
+    EXPECT_EQ(log.count("cannot be written"), 0) << log.text();
+    EXPECT_FALSE(exists(dataDirectory.file("dress.db")));
+}
+
 TEST_F(GameApplicationTest, AnUnwritableDataDirectoryStopsTheLaunchToo) {
     // A directory cannot be made under a plain file, whoever runs the test.
     std::ofstream(dataDirectory.file("plain")) << "not a directory";
