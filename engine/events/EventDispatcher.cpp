@@ -124,6 +124,11 @@ std::vector<RefPtr<EventListener>> EventDispatcher::listenersInOrder(EventListen
 }
 
 void EventDispatcher::dispatchTouchBegan(int id, Vec2 location) {
+    // A new touch under the id of one in progress means the platform lost its end: its claimants hear a
+    // cancel, so none of them waits for an end that will never come.
+    if (auto inProgress = touches.find(id); inProgress != touches.end()) {
+        dispatchTouchCancelled(id, inProgress->second.touch->getLocation());
+    }
     TouchInProgress& entry = touches[id];
     entry.touch = Touch::create(id, location);
     entry.claimants.clear();

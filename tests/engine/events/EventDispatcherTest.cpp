@@ -112,6 +112,14 @@ TEST_F(EventDispatcherTest, TouchesAreTrackedById) {
     EXPECT_EQ(heard.back(), "a cancelled");
 }
 
+TEST_F(EventDispatcherTest, ATouchBeganAgainUnderItsIdCancelsTheOneInProgress) {
+    dispatcher.addEventListenerWithSceneGraphPriority(listen("button"), nodeOnStage(scene));
+    dispatcher.dispatchTouchBegan(0, {1, 1});
+    dispatcher.dispatchTouchBegan(0, {5, 5});  // the end of the first was lost
+    dispatcher.dispatchTouchEnded(0, {5, 5});
+    EXPECT_EQ(heard, (std::vector<std::string>{"button began", "button cancelled", "button began", "button ended"}));
+}
+
 TEST_F(EventDispatcherTest, ListenersOfNodesOffTheStageAreNotAsked) {
     engine::RefPtr<Node> offStage = Node::create();
     dispatcher.addEventListenerWithSceneGraphPriority(listen("off"), offStage);
