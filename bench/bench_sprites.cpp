@@ -59,12 +59,16 @@ class RawQuads {
 public:
     RawQuads(GLuint texture, const std::vector<Placement>& list) : texture(texture) {
         program = glCreateProgram();
-        glAttachShader(program, compile(GL_VERTEX_SHADER, kRawVertex));
-        glAttachShader(program, compile(GL_FRAGMENT_SHADER, kRawFragment));
+        GLuint vertexShader = compile(GL_VERTEX_SHADER, kRawVertex);
+        GLuint fragmentShader = compile(GL_FRAGMENT_SHADER, kRawFragment);
+        glAttachShader(program, vertexShader);
+        glAttachShader(program, fragmentShader);
         glBindAttribLocation(program, 0, "a_position");
         glBindAttribLocation(program, 1, "a_texCoord");
         glBindAttribLocation(program, 2, "a_color");
         glLinkProgram(program);
+        glDeleteShader(vertexShader);  // they go with the program
+        glDeleteShader(fragmentShader);
         projectionLocation = glGetUniformLocation(program, "u_projection");
         float half = kSpriteSize / 2.0f;
         for (const Placement& p : list) {
@@ -84,6 +88,15 @@ public:
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
                      GL_STATIC_DRAW);
     }
+
+    // The benchmark library calls the benchmark several times in one process; each run cleans up after itself.
+    ~RawQuads() {
+        glDeleteBuffers(1, &vertexBuffer);
+        glDeleteBuffers(1, &indexBuffer);
+        glDeleteProgram(program);
+    }
+    RawQuads(const RawQuads&) = delete;
+    RawQuads& operator=(const RawQuads&) = delete;
 
     void drawFrame() {
         glViewport(0, 0, kFrameWidth, kFrameHeight);
