@@ -8,11 +8,11 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
+#include "ui/DialogLayer.h"
 
 namespace {
 
 constexpr int kMenuZOrder = 10;
-enum DialogType { kExitGameDialog = 1 };
 
 }  // namespace
 
@@ -77,5 +77,5 @@ void Home::onMenu(engine::Ref* /*sender*/) {
 
 void Home::onKeyReleasedCallBack(engine::KeyCode keyCode, engine::Event* /*event*/) {
     if (keyCode != engine::KeyCode::Back) return;
-    openDialog(kExitGameDialog);
+    openDialog(DialogLayer::kExitGame);
 }

@@ -23,8 +23,6 @@ namespace {
 constexpr float kMenuLockSeconds = 1.0f;  // how long an accepted press locks the buttons
 constexpr float kFoldSeconds = 0.6f;      // the folding list's move and scale
 
-enum DialogType { kGoHomeDialog = 2 };
-
 // Z-orders of the bars: folded list entries hide behind the list button of the strip above them.
 constexpr int kListBgZOrder = 0;
 constexpr int kFoldingListZOrder = 1;
@@ -243,7 +241,7 @@ void ParentScene::onMenuBtn(engine::Ref* sender) {
         break;
     case kTagHome:
         playEffect("select_filtericon8.mp3");
-        openDialog(kGoHomeDialog);
+        openDialog(DialogLayer::kGoHome);
         break;
     case kTagMusic:
         playEffect("button_common2.mp3");

@@ -9,12 +9,12 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
+#include "ui/DialogLayer.h"
 
 namespace {
 
 constexpr int kMenuZOrder = 10;
 constexpr int kLeftBarBackAndMore = 2;
-enum DialogType { kGoHomeDialog = 2 };
 
 }  // namespace
 
@@ -78,5 +78,5 @@ void Select::backAction() { ControlManager::getInstance()->goHome(); }
 
 void Select::onKeyReleasedCallBack(engine::KeyCode keyCode, engine::Event* /*event*/) {
     if (keyCode != engine::KeyCode::Back) return;
-    openDialog(kGoHomeDialog);
+    openDialog(DialogLayer::kGoHome);
 }

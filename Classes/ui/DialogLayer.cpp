@@ -24,8 +24,6 @@ constexpr float kQuestionMargin = 20;
 // Below this a child (or the parent reading aloud) would struggle; no question needs it.
 constexpr float kSmallestFontSize = 20;
 
-enum DialogType { kExitGame = 1, kGoHome = 2, kReset = 3, kChooseAnother = 4 };
-
 }  // namespace
 
 DialogLayer* DialogLayer::create() {
