@@ -202,16 +202,13 @@ void Scribble::paintEachStampSeparately(RenderTarget* canvas, const std::vector<
     }
 }
 
+// Through the render target, which remembers the choice for the texture it makes again after a lost context.
 void Scribble::antiAliasing(RenderTarget* canvas) {
-    if (canvas && canvas->getSprite() && canvas->getSprite()->getTexture()) {
-        canvas->getSprite()->getTexture()->setAntiAliasTexParameters();
-    }
+    if (canvas) canvas->setAntiAliasTexParameters();
 }
 
 void Scribble::disAntiAliasing(RenderTarget* canvas) {
-    if (canvas && canvas->getSprite() && canvas->getSprite()->getTexture()) {
-        canvas->getSprite()->getTexture()->setAliasTexParameters();
-    }
+    if (canvas) canvas->setAliasTexParameters();
 }
 
 void Scribble::removeTargetObserver(RenderTarget* canvas) {
