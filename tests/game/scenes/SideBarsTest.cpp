@@ -17,8 +17,14 @@ namespace {
 using engine::Vec2;
 using gametest::TestScreen;
 
-// On a 720 x 1280 frame the top edge lies 2 x 88.89 design units above the design's.
-constexpr float kTopShift = 2 * 88.8889f;
+// Where the real screen's corners lie against the design's: on a 720 x 1280 frame the top edge is
+// 2 x 88.89 units higher, on a 768 x 1024 frame the right edge is 2 x 40 units further right. A top-left
+// button moves with the top edge only, a top-right one with both.
+struct Frame {
+    int width, height;
+    float topShift, rightShift;
+};
+constexpr Frame kFrames[] = {{720, 1280, 2 * 88.8889f, 0}, {768, 1024, 0, 80}};
 
 class SideBarsTest : public gametest::GameTest {
 protected:
@@ -35,12 +41,14 @@ protected:
         return items;
     }
 
-    static void expectItems(const std::map<int, Vec2>& got, const std::map<int, Vec2>& expected, const char* what) {
+    // `expected` in design coordinates, each moved by `shift` on this frame.
+    static void expectItems(const std::map<int, Vec2>& got, const std::map<int, Vec2>& expected, Vec2 shift,
+                            const char* what) {
         ASSERT_EQ(got.size(), expected.size()) << what;
         for (const auto& [tag, position] : expected) {
             ASSERT_TRUE(got.count(tag)) << what << ": tag " << tag;
-            EXPECT_NEAR(got.at(tag).x, position.x, 0.01f) << what << ": tag " << tag;
-            EXPECT_NEAR(got.at(tag).y, position.y, 0.01f) << what << ": tag " << tag;
+            EXPECT_NEAR(got.at(tag).x, position.x + shift.x, 0.01f) << what << ": tag " << tag;
+            EXPECT_NEAR(got.at(tag).y, position.y + shift.y, 0.01f) << what << ": tag " << tag;
         }
     }
 
@@ -54,57 +62,63 @@ TEST_F(SideBarsTest, LeftBarLayouts) {
         std::map<int, Vec2> list;
         bool listBackground;
     };
-    const float t = kTopShift;
     const Layout table[] = {
-        {1, {{100, {60, 900 + t}}}, {}, false},
-        {2, {{100, {60, 900 + t}}, {104, {160, 900 + t}}}, {}, false},
-        {3,
-         {{108, {60, 900 + t}}, {104, {160, 900 + t}}},
-         {{103, {60, 805 + t}}, {102, {60, 720 + t}}, {109, {60, 636 + t}}},
-         true},
-        {4, {{102, {62.5f, 900 + t}}, {104, {64.5f, 790 + t}}}, {}, false},
-        {6, {{100, {60, 900 + t}}, {104, {64.5f, 790 + t}}}, {}, false},
+        {1, {{100, {60, 900}}}, {}, false},
+        {2, {{100, {60, 900}}, {104, {160, 900}}}, {}, false},
+        {3, {{108, {60, 900}}, {104, {160, 900}}}, {{103, {60, 805}}, {102, {60, 720}}, {109, {60, 636}}}, true},
+        {4, {{102, {62.5f, 900}}, {104, {64.5f, 790}}}, {}, false},
+        {6, {{100, {60, 900}}, {104, {64.5f, 790}}}, {}, false},
         {0, {}, {}, false},
         {5, {}, {}, false},
     };
-    for (const Layout& layout : table) {
-        SCOPED_TRACE(::testing::Message() << "left bar " << layout.kind);
-        TestScreen* made = TestScreen::create(layout.kind, -1);
-        engine::Node* strip = made->getChildByTag(ParentScene::kTagLeftStrip);
-        engine::Node* list = made->getChildByTag(ParentScene::kTagFoldingList);
-        ASSERT_TRUE(strip && list);
-        EXPECT_EQ(strip->getLocalZOrder(), 2);
-        EXPECT_EQ(list->getLocalZOrder(), 1);
-        expectItems(itemsOf(strip), layout.strip, "strip");
-        expectItems(itemsOf(list), layout.list, "list");
-        engine::Node* background = made->getChildByTag(ParentScene::kTagListBg);
-        EXPECT_EQ(background != nullptr, layout.listBackground);
-        if (background) {
-            EXPECT_EQ(background->getAnchorPoint(), Vec2(0.5f, 0.9f));
-            EXPECT_NEAR(background->getPosition().y, 910 + t, 0.01f);
-            EXPECT_EQ(made->getListBgPos(), background->getPosition());
-            EXPECT_EQ(made->getMusicPos(), list->getChildByTag(103)->getPosition());
-            EXPECT_EQ(made->getListBtnPos(), strip->getChildByTag(108)->getPosition());
+    for (const Frame& frame : kFrames) {
+        adaptTo(frame.width, frame.height);
+        const Vec2 topLeft(0, frame.topShift);
+        for (const Layout& layout : table) {
+            SCOPED_TRACE(::testing::Message() << "left bar " << layout.kind << " on " << frame.width << " x "
+                                              << frame.height);
+            TestScreen* made = TestScreen::create(layout.kind, -1);
+            engine::Node* strip = made->getChildByTag(ParentScene::kTagLeftStrip);
+            engine::Node* list = made->getChildByTag(ParentScene::kTagFoldingList);
+            ASSERT_TRUE(strip && list);
+            EXPECT_EQ(strip->getLocalZOrder(), 2);
+            EXPECT_EQ(list->getLocalZOrder(), 1);
+            expectItems(itemsOf(strip), layout.strip, topLeft, "strip");
+            expectItems(itemsOf(list), layout.list, topLeft, "list");
+            engine::Node* background = made->getChildByTag(ParentScene::kTagListBg);
+            EXPECT_EQ(background != nullptr, layout.listBackground);
+            if (background) {
+                EXPECT_EQ(background->getAnchorPoint(), Vec2(0.5f, 0.9f));
+                EXPECT_NEAR(background->getPosition().x, 60, 0.01f);
+                EXPECT_NEAR(background->getPosition().y, 910 + frame.topShift, 0.01f);
+                EXPECT_EQ(made->getListBgPos(), background->getPosition());
+                EXPECT_EQ(made->getMusicPos(), list->getChildByTag(103)->getPosition());
+                EXPECT_EQ(made->getListBtnPos(), strip->getChildByTag(108)->getPosition());
+            }
         }
     }
 }
 
 TEST_F(SideBarsTest, RightBarLayouts) {
-    const float t = kTopShift;
     const std::pair<int, std::map<int, Vec2>> table[] = {
-        {1, {{101, {577.5f, 896.5f + t}}}},
-        {2, {{100, {577.5f, 896.5f + t}}}},
-        {3, {{101, {580, 900 + t}}, {100, {480, 900 + t}}}},
+        {1, {{101, {577.5f, 896.5f}}}},
+        {2, {{100, {577.5f, 896.5f}}}},
+        {3, {{101, {580, 900}}, {100, {480, 900}}}},
         {0, {}},
         {4, {}},
     };
-    for (const auto& [kind, items] : table) {
-        SCOPED_TRACE(::testing::Message() << "right bar " << kind);
-        TestScreen* made = TestScreen::create(-1, kind);
-        engine::Node* bar = made->getChildByTag(ParentScene::kTagRightBar);
-        ASSERT_TRUE(bar);
-        EXPECT_EQ(bar->getLocalZOrder(), 1);
-        expectItems(itemsOf(bar), items, "right bar");
+    for (const Frame& frame : kFrames) {
+        adaptTo(frame.width, frame.height);
+        const Vec2 topRight(frame.rightShift, frame.topShift);
+        for (const auto& [kind, items] : table) {
+            SCOPED_TRACE(::testing::Message() << "right bar " << kind << " on " << frame.width << " x "
+                                              << frame.height);
+            TestScreen* made = TestScreen::create(-1, kind);
+            engine::Node* bar = made->getChildByTag(ParentScene::kTagRightBar);
+            ASSERT_TRUE(bar);
+            EXPECT_EQ(bar->getLocalZOrder(), 1);
+            expectItems(itemsOf(bar), items, topRight, "right bar");
+        }
     }
 }
 
