@@ -6,6 +6,7 @@
 #include "VisibleRect.h"
 #include "engine/audio/Sound.h"
 #include "engine/io/Settings.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 #include "scenes/Select.h"
@@ -51,6 +52,13 @@ TEST_F(HomeTest, OnATallPhoneTheSmallButtonsStayAtTheBottomAndPlayStaysCentred) 
     EXPECT_EQ(button(ParentScene::kTagMoreGames)->getPosition(), Vec2(453, 80));
     EXPECT_EQ(button(ParentScene::kTagMusic)->getPosition(), Vec2(187, 80));
     EXPECT_NEAR(button(Home::kTagPlay)->getPosition().y, 320 + kTallOffset, 0.01f);
+    engine::Node* dog = nullptr;
+    for (engine::Node* child : home->getChildren()) {
+        if (dynamic_cast<engine::Sprite*>(child) && child != home->getBgSprite()) dog = child;
+    }
+    ASSERT_NE(dog, nullptr);
+    EXPECT_EQ(dog->getPosition(), Vec2(280, 480)) << "the dog keeps its height above the bottom edge";
+    EXPECT_EQ(dog->getLocalZOrder(), 0);
     EXPECT_EQ(traced("music", "\"file\":\"play_bgm.mp3\",\"loop\":true").size(), 1u);
 }
 
