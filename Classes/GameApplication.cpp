@@ -17,14 +17,12 @@ namespace {
 
 constexpr const char* kCatalogue = "dress.db";
 const engine::Size kDesignSize(640, 960);
-// Frames this large along either side take the high-resolution pictures first (pixels).
-constexpr float kHdFrameSide = 2000.0f;
 constexpr double kFrameInterval = 1.0 / 60;  // seconds
 
 }  // namespace
 
 std::vector<std::string> GameApplication::searchPathsForFrame(const engine::Size& frameSize) {
-    if (frameSize.width >= kHdFrameSide || frameSize.height >= kHdFrameSide) {
+    if (VisibleRect::isHighResolutionFrame(frameSize)) {
         return {"hd/", "sd/", "data/", "sound/"};
     }
     return {"sd/", "data/", "sound/"};

@@ -24,8 +24,7 @@ constexpr float kHdFrameSide = 2000.0f;
 void VisibleRect::setupVisibleRect(const engine::Size& frameSize, const engine::Size& designSize) {
     adaptation.frameSize = frameSize;
     adaptation.designSize = designSize;
-    adaptation.hdDesignScale =
-        (frameSize.width >= kHdFrameSide || frameSize.height >= kHdFrameSide) ? 0.5f : 1.0f;
+    adaptation.hdDesignScale = isHighResolutionFrame(frameSize) ? 0.5f : 1.0f;
 
     float scaleX = frameSize.width / designSize.width;
     float scaleY = frameSize.height / designSize.height;
@@ -42,6 +41,10 @@ const engine::Size& VisibleRect::getFrameSize() { return adaptation.frameSize; }
 const engine::Vec2& VisibleRect::getOffset() { return adaptation.offset; }
 float VisibleRect::getRealDesignScale() { return adaptation.realDesignScale; }
 float VisibleRect::getHdDesignScale() { return adaptation.hdDesignScale; }
+
+bool VisibleRect::isHighResolutionFrame(const engine::Size& frameSize) {
+    return frameSize.width >= kHdFrameSide || frameSize.height >= kHdFrameSide;
+}
 
 engine::Vec2 VisibleRect::getTargetPoint(const engine::Vec2& point, bool top, bool bottom, bool left) {
     const engine::Vec2& offset = adaptation.offset;

@@ -27,6 +27,9 @@ public:
     static float getRealDesignScale();
     /// 0.5 on frames of 2000 pixels or more along either side, else 1.0.
     static float getHdDesignScale();
+    /// True for a frame (pixels) of 2000 or more along either side: it takes the high-resolution
+    /// scale here and the high-resolution pictures first at launch.
+    static bool isHighResolutionFrame(const engine::Size& frameSize);
 
     /// Places `node` at the adapted point; top wins over bottom, left and right each add their shift.
     static void setPosition(engine::Node* node, engine::Vec2 point, bool top = false, bool bottom = false,
