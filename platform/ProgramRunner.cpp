@@ -9,6 +9,7 @@
 #include "engine/audio/Sound.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
+#include "engine/render/Renderer.h"
 #include "engine/base/Trace.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/KeyCode.h"
@@ -202,8 +203,36 @@ void ProgramRunner::stepFrame(double seconds) {
     stage.mainLoop(seconds);
     frame->unbind();
     if (!drawing) return;
+    countForStatistics();
     backend->present(*frame);
     backend->advanceClock(seconds);
+}
+
+void ProgramRunner::countForStatistics() {
+    engine::Stage& stage = engine::Stage::getInstance();
+    if (!stage.isDisplayStats()) {
+        statisticsStart = -1;
+        return;
+    }
+    const double now = backend->now();
+    if (statisticsStart < 0) {
+        statisticsStart = now;
+        statisticsFrames = 0;
+        statisticsDrawCalls = 0;
+        return;
+    }
+    ++statisticsFrames;
+    statisticsDrawCalls += engine::Renderer::getInstance().getDrawCallsLastFrame();
+    const double elapsed = now - statisticsStart;
+    // Once a second is enough to read, and cheap enough to leave on while playing.
+    if (elapsed < 1.0) return;
+    char text[96];
+    std::snprintf(text, sizeof text, "%.1f frames/s, %.1f draw calls per frame", statisticsFrames / elapsed,
+                  static_cast<double>(statisticsDrawCalls) / statisticsFrames);
+    backend->showStatistics(text);
+    statisticsStart = now;
+    statisticsFrames = 0;
+    statisticsDrawCalls = 0;
 }
 
 void ProgramRunner::stepFrames(int count) {

@@ -46,6 +46,7 @@ private:
     // One frame of `seconds` game time, if the frame loop runs; then the frame is shown.
     void stepFrame(double seconds);
     void stepFrames(int count);
+    void countForStatistics();
     // Polls the backend and hands what happened to the engine; false once the player quit.
     bool pumpEvents();
     void handle(const InputEvent& event);
@@ -66,6 +67,11 @@ private:
     engine::RefPtr<engine::FrameBuffer> frame;
     engine::Application* application = nullptr;
     bool inBackground = false;
+    // Frame statistics while the stage asks for them: frames and draw calls since `statisticsStart`
+    // (seconds on the backend's clock).
+    double statisticsStart = -1;
+    int statisticsFrames = 0;
+    int statisticsDrawCalls = 0;
     bool quitRequested = false;
 };
 

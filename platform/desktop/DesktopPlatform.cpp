@@ -220,4 +220,8 @@ void DesktopPlatform::showAlert(const std::string& message) {
     }
 }
 
+void DesktopPlatform::showStatistics(const std::string& text) {
+    if (window) SDL_SetWindowTitle(window, ("Pawvella (" + text + ")").c_str());
+}
+
 }  // namespace platform

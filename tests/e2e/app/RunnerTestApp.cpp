@@ -3,6 +3,7 @@
 // while the frame loop runs, so a stopped loop shows in a screenshot. The back key ends the program.
 // Taps and lifecycle notifications are recorded as stored settings, which the trace shows.
 
+#include <cstdlib>
 #include <cmath>
 
 #include "engine/events/EventDispatcher.h"
@@ -123,7 +124,8 @@ public:
     bool applicationDidFinishLaunching() override {
         engine::Stage& stage = engine::Stage::getInstance();
         stage.getOpenGLView()->setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::NoBorder);
-        stage.setDisplayStats(false);
+        // The runner tests switch the statistics on through the environment, as a developer would in code.
+        stage.setDisplayStats(std::getenv("RUNNER_TEST_DISPLAY_STATS") != nullptr);
         stage.setAnimationInterval(1.0 / 60);
         engine::Scene* scene = engine::Scene::create();
         scene->setName("RunnerTest");

@@ -243,6 +243,24 @@ TEST(RunnerTest, HeadlessRunWithoutAScriptLastsFiveSeconds) {
     EXPECT_NEAR(timeOf(lines.back()), 5.0, kOneStepOfFloatTime) << lines.back();
 }
 
+TEST(RunnerTest, StatisticsSwitchedOnAreShownOnceASecond) {
+    testsupport::TempDir dir;
+    Program program(dir);
+    ::setenv("RUNNER_TEST_DISPLAY_STATS", "1", 1);
+    const RunResult result = program.runScript("wait 3.1\n");
+    ::unsetenv("RUNNER_TEST_DISPLAY_STATS");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    int shown = 0;
+    for (size_t at = result.errors.find("stats: 60.0 frames/s"); at != std::string::npos;
+         at = result.errors.find("stats: 60.0 frames/s", at + 1)) {
+        ++shown;
+    }
+    EXPECT_EQ(shown, 3) << result.errors;
+
+    const RunResult quiet = program.runScript("wait 3.1\n");
+    EXPECT_EQ(quiet.errors.find("stats:"), std::string::npos) << quiet.errors;
+}
+
 TEST(RunnerTest, UnwritableTraceIsLoggedAndTheRunGoesOn) {
     testsupport::TempDir dir;
     Program program(dir);
