@@ -3,8 +3,8 @@
 // while the frame loop runs, so a stopped loop shows in a screenshot. The back key ends the program.
 // Taps and lifecycle notifications are recorded as stored settings, which the trace shows.
 
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/KeyboardListener.h"
