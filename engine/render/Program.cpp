@@ -91,6 +91,7 @@ bool Program::init(const char* vertexSource, const char* fragmentSource) {
     PAW_ASSERT(vertexSource && fragmentSource, "shader source is null");
     if (!vertexSource || !fragmentSource) return false;
     checkGlError("before program build");  // so an earlier caller's error is not taken for ours
+    lastBuildGlError = GL_NO_ERROR;
     GLuint vertex = compileShader(GL_VERTEX_SHADER, vertexSource);
     if (vertex == 0) return false;
     GLuint fragment = compileShader(GL_FRAGMENT_SHADER, fragmentSource);
@@ -121,8 +122,16 @@ bool Program::init(const char* vertexSource, const char* fragmentSource) {
         glUseProgram(name);
         glUniform1i(samplerLocation, 0);
     }
-    return !checkGlError("program link");
+    lastBuildGlError = glGetError();
+    if (lastBuildGlError == GL_NO_ERROR) return true;
+    Log::error("gl", "error 0x%04X in program link", static_cast<unsigned>(lastBuildGlError));
+    checkGlError("program link");  // and any further errors queued behind the first
+    return false;
 }
+
+GLenum Program::lastBuildGlError = GL_NO_ERROR;
+
+GLenum Program::getLastBuildGlError() { return lastBuildGlError; }
 
 GLint Program::getUniformLocation(const std::string& uniformName) const {
     return glGetUniformLocation(name, uniformName.c_str());

@@ -34,6 +34,10 @@ public:
     /// Compiles and links; autoreleased. nullptr + a log line with the compile or link log on failure.
     static Program* createWithSources(const char* vertexSource, const char* fragmentSource);
 
+    /// The GL error the most recent build reported (GL_NO_ERROR when it reported none), for callers
+    /// that name the failure in their own words.
+    static GLenum getLastBuildGlError();
+
     GLuint getName() const { return name; }
     /// The location of a uniform, or -1 when the program has none by that name.
     GLint getUniformLocation(const std::string& uniformName) const;
@@ -69,6 +73,7 @@ private:
     bool init(const char* vertexSource, const char* fragmentSource);
     StoredUniform& storedUniform(const std::string& uniformName, UniformKind kind);
 
+    static GLenum lastBuildGlError;
     GLuint name = 0;
     GLint projectionLocation = -1;
     uint64_t projectionSerial = 0;

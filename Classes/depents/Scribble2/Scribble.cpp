@@ -108,7 +108,9 @@ void Scribble::setTargetTexture(Sprite* sprite) {
 
 Program* Scribble::loadShader(const char* fragmentSource, const char* key) {
     Program* program = Program::createWithSources(Program::standardVertexShader(), fragmentSource);
-    GLenum error = glGetError();
+    // The program has already read the GL's error flag while building; it keeps what it found.
+    GLenum error = Program::getLastBuildGlError();
+    if (error == GL_NO_ERROR) error = glGetError();
     if (error != GL_NO_ERROR) {
         Log::error("scribble", "OpenGL error 0x%04X in %s %s %d\n", error, __FILE__, __func__, __LINE__);
     }
