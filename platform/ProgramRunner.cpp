@@ -19,6 +19,7 @@
 #include "engine/scene/Application.h"
 #include "engine/scene/Stage.h"
 #include "engine/scene/View.h"
+#include "platform/LiveCounts.h"
 #include "platform/desktop/DesktopPlatform.h"
 #include "platform/headless/HeadlessPlatform.h"
 
@@ -365,6 +366,9 @@ void ProgramRunner::playCommand(const Script::Command& command) {
         break;
     case Kind::Shot:
         saveShot(command.fileName);
+        break;
+    case Kind::Counts:
+        traceLiveCounts();
         break;
     }
 }

@@ -99,6 +99,11 @@ bool parseLine(const std::vector<std::string>& words, Script::Command& command, 
         command.kind = name == "background" ? Kind::Background : Kind::Foreground;
         return true;
     }
+    if (name == "counts") {
+        if (!expectArguments(0, "no arguments")) return false;
+        command.kind = Kind::Counts;
+        return true;
+    }
     if (name == "shot") {
         if (!expectArguments(1, "one argument: NAME.png")) return false;
         const std::string& file = words[1];

@@ -73,6 +73,12 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     return nullptr;
 }
 
+size_t ActionManager::getTotalActionCount() const {
+    size_t count = 0;
+    for (const Target& target : targets) count += target.actions.size();
+    return count;
+}
+
 size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
     const Target* entry = findTarget(target);
     return entry ? entry->actions.size() : 0;

@@ -24,6 +24,8 @@ public:
     void removeAllActions();
     Action* getActionByTag(int tag, const Node* target) const;
     size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    /// Every action still running, of every target (the leak check of long runs).
+    size_t getTotalActionCount() const;
 
     void pauseTarget(const Node* target);
     void resumeTarget(const Node* target);

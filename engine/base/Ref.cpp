@@ -5,7 +5,15 @@
 
 namespace engine {
 
-Ref::~Ref() = default;
+namespace {
+long liveRefs = 0;  // main-thread only, like the objects counted
+}
+
+Ref::Ref() { ++liveRefs; }
+
+Ref::~Ref() { --liveRefs; }
+
+long Ref::getLiveCount() { return liveRefs; }
 
 void Ref::retain() {
     PAW_ASSERT(referenceCount > 0, "retain of an object already freed");

@@ -18,9 +18,11 @@ public:
     Ref* autorelease();
     /// The number of references held, for tests and assertions.
     unsigned int getReferenceCount() const { return referenceCount; }
+    /// How many reference-counted objects exist right now: the leak check of long runs reads it.
+    static long getLiveCount();
 
 protected:
-    Ref() = default;
+    Ref();
 
 private:
     unsigned int referenceCount = 1;

@@ -84,6 +84,11 @@ bool EventDispatcher::hasEventListener(const EventListener* listener) const {
            std::any_of(listeners.begin(), listeners.end(), [listener](const auto& l) { return l.get() == listener; });
 }
 
+size_t EventDispatcher::getListenerCount(EventListener::Type type) const {
+    return static_cast<size_t>(
+        std::count_if(listeners.begin(), listeners.end(), [type](const auto& l) { return l->type == type; }));
+}
+
 bool EventDispatcher::isAskable(const EventListener* listener) const {
     if (!listener->registered || !listener->enabled) return false;
     return listener->node == nullptr || listener->node->isRunning();

@@ -29,6 +29,8 @@ public:
     void removeAllEventListeners();
     /// True while `listener` is registered here.
     bool hasEventListener(const EventListener* listener) const;
+    /// How many listeners of `type` are registered, on the stage or not (the leak check of long runs).
+    size_t getListenerCount(EventListener::Type type) const;
 
     // Platform entry points; locations are in design (world) units.
     void dispatchTouchBegan(int id, Vec2 location);

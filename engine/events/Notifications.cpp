@@ -49,4 +49,6 @@ bool Notifications::isObserving(const Ref* target, const std::string& name) cons
                        [&](const auto& o) { return o->target == target && o->name == name; });
 }
 
+size_t Notifications::getObserverCount() const { return observations.size(); }
+
 }  // namespace engine

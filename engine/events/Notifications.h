@@ -35,6 +35,8 @@ public:
     /// Removes every observation of `target`; returns how many there were.
     int removeAllObservers(Ref* target);
     bool isObserving(const Ref* target, const std::string& name) const;
+    /// How many observations are in force (the leak check of long runs).
+    size_t getObserverCount() const;
 
 private:
     struct Observation {

@@ -10,12 +10,18 @@
 namespace engine {
 namespace {
 constexpr const char* kTag = "framebuffer";
+long liveGlFrameBuffers = 0;
 }
 
 FrameBuffer::~FrameBuffer() {
     if (bound) unbind();
-    if (name != 0) glDeleteFramebuffers(1, &name);
+    if (name != 0) {
+        glDeleteFramebuffers(1, &name);
+        --liveGlFrameBuffers;
+    }
 }
+
+long FrameBuffer::getLiveGlFrameBufferCount() { return liveGlFrameBuffers; }
 
 FrameBuffer* FrameBuffer::create(int widthPixels, int heightPixels) {
     auto* frameBuffer = new FrameBuffer;
@@ -37,6 +43,7 @@ bool FrameBuffer::init(int widthPixels, int heightPixels) {
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glGenFramebuffers(1, &name);
+    if (name != 0) ++liveGlFrameBuffers;
     glBindFramebuffer(GL_FRAMEBUFFER, name);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->getName(), 0);
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);

@@ -13,6 +13,8 @@ class Image;
 /// are premultiplied, as the sprites drawn into it are. Needs a current GL context; main-thread only.
 class FrameBuffer : public Ref {
 public:
+    /// How many GL framebuffers this process holds right now (the leak check of long runs).
+    static long getLiveGlFrameBufferCount();
     ~FrameBuffer() override;
 
     /// Autoreleased; nullptr + a log line when the size is not positive or the FBO is incomplete.

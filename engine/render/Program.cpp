@@ -70,9 +70,18 @@ GLuint compileShader(GLenum type, const char* source) {
 
 }  // namespace
 
-Program::~Program() {
-    if (name != 0) glDeleteProgram(name);
+namespace {
+long liveGlPrograms = 0;
 }
+
+Program::~Program() {
+    if (name != 0) {
+        glDeleteProgram(name);
+        --liveGlPrograms;
+    }
+}
+
+long Program::getLiveGlProgramCount() { return liveGlPrograms; }
 
 const char* Program::standardVertexShader() { return kStandardVertexShader; }
 const char* Program::standardFragmentShader() { return kStandardFragmentShader; }
@@ -100,6 +109,7 @@ bool Program::init(const char* vertexSource, const char* fragmentSource) {
         return false;
     }
     name = glCreateProgram();
+    if (name != 0) ++liveGlPrograms;
     glAttachShader(name, vertex);
     glAttachShader(name, fragment);
     glBindAttribLocation(name, kAttributePosition, "a_position");

@@ -18,6 +18,8 @@ namespace engine {
 /// Uniform values set here are kept by the program and applied whenever it is used, so they persist.
 class Program : public Ref {
 public:
+    /// How many GL programs this process holds right now (the leak check of long runs).
+    static long getLiveGlProgramCount();
     // Attribute locations bound before linking, the same in every program, so the renderer sets its
     // vertex pointers once and not per program.
     static constexpr GLuint kAttributePosition = 0;

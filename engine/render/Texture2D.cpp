@@ -8,11 +8,17 @@
 namespace engine {
 namespace {
 constexpr const char* kTag = "texture";
+long liveGlTextures = 0;
 }
 
 Texture2D::~Texture2D() {
-    if (name != 0) glDeleteTextures(1, &name);
+    if (name != 0) {
+        glDeleteTextures(1, &name);
+        --liveGlTextures;
+    }
 }
+
+long Texture2D::getLiveGlTextureCount() { return liveGlTextures; }
 
 Texture2D* Texture2D::createWithImage(Image* image) {
     if (!image || image->getWidth() <= 0 || image->getHeight() <= 0) {
@@ -58,6 +64,7 @@ bool Texture2D::initWithPixels(const void* premultipliedRgba, int widthPixels, i
     }
     checkGlError("before texture upload");
     glGenTextures(1, &name);
+    if (name != 0) ++liveGlTextures;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

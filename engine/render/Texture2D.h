@@ -12,6 +12,8 @@ class Image;
 /// not a power of two) and there are no mipmaps. Needs a current GL context; main-thread only.
 class Texture2D : public Ref {
 public:
+    /// How many GL texture names this process holds right now (the leak check of long runs).
+    static long getLiveGlTextureCount();
     ~Texture2D() override;
 
     /// Uploads a premultiplied copy of `image` (the image itself is left as it is). Autoreleased;

@@ -15,9 +15,12 @@ namespace engine {
 
 namespace {
 const std::string kUpdateKey = "update";
+long liveNodes = 0;  // main-thread only, like the nodes counted
 }  // namespace
 
-Node::Node() = default;
+Node::Node() { ++liveNodes; }
+
+long Node::getLiveCount() { return liveNodes; }
 
 Node* Node::create() {
     auto* node = new Node();
@@ -30,6 +33,7 @@ Node* Node::create() {
 }
 
 Node::~Node() {
+    --liveNodes;
     Stage& stage = Stage::getInstance();
     stage.getScheduler().unscheduleAllForTarget(this);
     stage.getActionManager().removeAllActionsFromTarget(this);

@@ -29,6 +29,8 @@ public:
     /// A new empty node; autoreleased.
     static Node* create();
     ~Node() override;
+    /// How many nodes exist right now, on the stage or not: the leak check of long runs reads it.
+    static long getLiveCount();
     virtual bool init();
 
     // --- transform (design units; rotation in degrees, clockwise) ---

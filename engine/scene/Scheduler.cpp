@@ -78,6 +78,12 @@ size_t Scheduler::getTimerCount(const Node* target) const {
     return entry ? entry->timers.size() : 0;
 }
 
+size_t Scheduler::getTotalTimerCount() const {
+    size_t count = 0;
+    for (const Target& target : targets) count += target.timers.size();
+    return count;
+}
+
 void Scheduler::pauseTarget(Node* target) {
     if (Target* entry = findTarget(target)) entry->paused = true;
 }

@@ -28,6 +28,8 @@ public:
     void unscheduleAll();
     bool isScheduled(const Node* target, const std::string& key) const;
     size_t getTimerCount(const Node* target) const;
+    /// Every timer still scheduled, of every target (the leak check of long runs).
+    size_t getTotalTimerCount() const;
 
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);

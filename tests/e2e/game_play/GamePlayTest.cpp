@@ -219,6 +219,20 @@ TEST_F(GamePlayTest, ScreensOnATallPhone) {
     EXPECT_EQ(home->getHeight(), 1280);
 }
 
+TEST_F(GamePlayTest, EachVisitToSelectLeavesTheLiveCountsAsTheyWereAtHome) {
+    // The first round loads what stays cached for good (the font, the standard program); later rounds
+    // must come back to exactly the same figures.
+    std::string script = "wait 0.2\n";
+    for (int round = 0; round < 3; ++round) script += "tap 320 320\nwait 1.2\ntap 60 900\nwait 1.2\ncounts\n";
+    ASSERT_EQ(game.play(script), 0) << game.errors();
+    const std::vector<std::string> counts = game.traced("counts");
+    ASSERT_EQ(counts.size(), 3u) << game.trace();
+    EXPECT_NE(counts[1].find("\"nodes\":"), std::string::npos);
+    const auto withoutTime = [](const std::string& line) { return line.substr(line.find("\"ev\"")); };
+    EXPECT_EQ(withoutTime(counts[1]), withoutTime(counts[2]));
+    EXPECT_EQ(game.traced("scene", "\"name\":\"Home\"").size(), 4u);
+}
+
 TEST_F(GamePlayTest, WithoutACatalogueTheGameStopsWithAnError) {
     testsupport::TempDir emptyAssets;
     const std::string command = quoted(PAWVELLA_PROGRAM) + " --headless --assets " + quoted(emptyAssets.path()) +

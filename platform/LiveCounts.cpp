@@ -1,0 +1,38 @@
+#include "platform/LiveCounts.h"
+
+#include "engine/actions/ActionManager.h"
+#include "engine/base/Trace.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/Notifications.h"
+#include "engine/render/FrameBuffer.h"
+#include "engine/render/Program.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scheduler.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/Stage.h"
+
+namespace platform {
+
+void traceLiveCounts() {
+    engine::Stage& stage = engine::Stage::getInstance();
+    const engine::EventDispatcher& dispatcher = stage.getEventDispatcher();
+    auto count = [](auto value) { return static_cast<long long>(value); };
+    engine::Trace::getInstance().write(
+        "counts",
+        {{"refs", count(engine::Ref::getLiveCount())},
+         {"nodes", count(engine::Node::getLiveCount())},
+         {"cached_textures", count(engine::TextureCache::getInstance().getTextureCount())},
+         {"cached_sprite_frames", count(engine::SpriteFrameCache::getInstance().getSpriteFrameCount())},
+         {"gl_textures", count(engine::Texture2D::getLiveGlTextureCount())},
+         {"framebuffers", count(engine::FrameBuffer::getLiveGlFrameBufferCount())},
+         {"programs", count(engine::Program::getLiveGlProgramCount())},
+         {"touch_listeners", count(dispatcher.getListenerCount(engine::EventListener::Type::Touch))},
+         {"key_listeners", count(dispatcher.getListenerCount(engine::EventListener::Type::Keyboard))},
+         {"timers", count(stage.getScheduler().getTotalTimerCount())},
+         {"actions", count(stage.getActionManager().getTotalActionCount())},
+         {"observers", count(engine::Notifications::getInstance().getObserverCount())}});
+}
+
+}  // namespace platform
