@@ -6,6 +6,8 @@ namespace platform {
 
 void Platform::showStatistics(const std::string& text) { engine::Log::info("stats", "%s", text.c_str()); }
 
+void Platform::setFullscreen(bool) {}
+
 void Platform::showAlert(const std::string& message) { engine::Log::info("system", "alert: %s", message.c_str()); }
 
 }  // namespace platform

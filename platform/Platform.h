@@ -77,6 +77,8 @@ public:
     /// Tells the player `message` the way this platform shows alerts (desktop: a message box over the
     /// window, waiting until it is dismissed). Headless there is nobody to tell: the log has it.
     virtual void showAlert(const std::string& message);
+    /// Switches between a window and the whole screen (desktop); headless there is no screen to fill.
+    virtual void setFullscreen(bool on);
     /// Shows the frame statistics the stage asked for (desktop: in the window's title; headless: a log
     /// line). Called about once a second while they are switched on.
     virtual void showStatistics(const std::string& text);

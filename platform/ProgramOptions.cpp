@@ -1,6 +1,7 @@
 #include "platform/ProgramOptions.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -42,12 +43,16 @@ std::string defaultDataDirectory() {
     return withTrailingSlash(base) + "pawvella/";
 }
 
+std::string configHome() {
+    std::string config = environment("XDG_CONFIG_HOME");
+    if (config.empty()) config = homeDirectory() + "/.config";
+    return withoutTrailingSlash(config);
+}
+
 // XDG_PICTURES_DIR is usually not in the environment but in user-dirs.dirs, as a line like
 // XDG_PICTURES_DIR="$HOME/Pictures".
 std::string picturesDirectoryFromUserDirs() {
-    std::string config = environment("XDG_CONFIG_HOME");
-    if (config.empty()) config = homeDirectory() + "/.config";
-    std::ifstream in(config + "/user-dirs.dirs");
+    std::ifstream in(configHome() + "/user-dirs.dirs");
     std::string line;
     const std::string_view key = "XDG_PICTURES_DIR=";
     while (std::getline(in, line)) {
@@ -67,15 +72,59 @@ std::string defaultPicturesDirectory() {
     return withoutTrailingSlash(dir);
 }
 
+// The prefix the program is installed under: the folder above the one it lies in.
+std::string installPrefix() {
+    std::string directory = ProgramOptions::programDirectory();
+    const size_t slash = directory.rfind('/');
+    if (directory.empty() || slash == std::string::npos) return {};
+    return slash == 0 ? std::string("/") : directory.substr(0, slash);
+}
+
+std::string systemConfigFile() {
+    const std::string prefix = installPrefix();
+    if (prefix.empty()) return {};
+    // A distribution's package lives under /usr, whose configuration is in /etc, not /usr/etc.
+    if (prefix == "/usr") return "/etc/pawvella/pawvella.conf";
+    return withTrailingSlash(prefix) + "etc/pawvella/pawvella.conf";
+}
+
 std::string defaultAssetDirectory() {
-#ifdef PAWVELLA_INSTALLED_ASSET_DIR
-    if (isDirectory(PAWVELLA_INSTALLED_ASSET_DIR)) return withTrailingSlash(PAWVELLA_INSTALLED_ASSET_DIR);
+    // The installed tree beside the program, wherever the prefix was moved to; a program run from its
+    // build folder has none there and uses the checkout's.
+#ifdef PAWVELLA_ASSETS_FROM_PROGRAM
+    const std::string directory = ProgramOptions::programDirectory();
+    if (!directory.empty()) {
+        const std::string installed = directory + "/" PAWVELLA_ASSETS_FROM_PROGRAM;
+        if (isDirectory(installed)) return withTrailingSlash(installed);
+    }
 #endif
 #ifdef PAWVELLA_SOURCE_ASSET_DIR
     return withTrailingSlash(PAWVELLA_SOURCE_ASSET_DIR);
 #else
     return "assets/";
 #endif
+}
+
+// "yes" and "no" in the spellings people write in configuration files; false for anything else.
+bool parseSwitch(std::string value, bool& on) {
+    for (char& c : value) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    for (const char* yes : {"1", "yes", "true", "on"}) {
+        if (value == yes) return on = true;
+    }
+    for (const char* no : {"0", "no", "false", "off"}) {
+        if (value == no) {
+            on = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return {};
+    const size_t last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
 }
 
 // "640x960" -> 640, 960. Both sides positive and at most the largest texture llvmpipe makes.
@@ -94,10 +143,51 @@ bool parseFrameSize(const std::string& text, int& width, int& height) {
 
 }  // namespace
 
+ProgramOptions::ProgramOptions() {
+    const std::string system = systemConfigFile();
+    if (!system.empty()) configFiles.push_back(system);
+    configFiles.push_back(configHome() + "/pawvella/pawvella.conf");
+}
+
+std::string ProgramOptions::programDirectory() {
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return {};
+    std::string program(path, static_cast<size_t>(length));
+    const size_t slash = program.rfind('/');
+    if (slash == std::string::npos) return {};
+    return slash == 0 ? std::string("/") : program.substr(0, slash);
+}
+
+bool ProgramOptions::setSwitch(const std::string& name, const std::string& value) {
+    bool* target = name == "fullscreen" ? &fullscreen : name == "nosound" ? &noSound : name == "noquit" ? &noQuit : nullptr;
+    return target && parseSwitch(value, *target);
+}
+
+void ProgramOptions::readConfigFile(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) return;  // no file is the usual case, and fine
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        const std::string text = trimmed(line.substr(0, line.find('#')));
+        if (text.empty()) continue;
+        const size_t equals = text.find('=');
+        const std::string name = equals == std::string::npos ? text : trimmed(text.substr(0, equals));
+        const std::string value = equals == std::string::npos ? std::string() : trimmed(text.substr(equals + 1));
+        if (equals == std::string::npos || !setSwitch(name, value)) {
+            configWarnings.push_back(path + ":" + std::to_string(number) + ": ignored '" + text +
+                                     "' (expected fullscreen, nosound or noquit = yes or no)");
+        }
+    }
+}
+
 bool ProgramOptions::parse(int argc, char** argv, std::string& error) {
     dataDirectory = defaultDataDirectory();
     picturesDirectory = defaultPicturesDirectory();
     assetDirectory = defaultAssetDirectory();
+    for (const std::string& path : configFiles) readConfigFile(path);
 
     struct ValueOption {
         const char* name;
@@ -120,6 +210,10 @@ bool ProgramOptions::parse(int argc, char** argv, std::string& error) {
             helpRequested = true;
             continue;
         }
+        if (argument == "--version") {
+            versionRequested = true;
+            continue;
+        }
         std::string name = argument;
         std::string value;
         bool hasValue = false;
@@ -127,6 +221,14 @@ bool ProgramOptions::parse(int argc, char** argv, std::string& error) {
             name = argument.substr(0, equals);
             value = argument.substr(equals + 1);
             hasValue = true;
+        }
+        if (name == "--fullscreen" || name == "--nosound" || name == "--noquit") {
+            // A bare switch turns it on; "=no" turns off what a configuration file turned on.
+            if (!setSwitch(name.substr(2), hasValue ? value : "yes")) {
+                error = name + " takes yes or no, not '" + value + "'";
+                return false;
+            }
+            continue;
         }
         const ValueOption* option = nullptr;
         for (const ValueOption& candidate : valueOptions) {
@@ -159,9 +261,24 @@ bool ProgramOptions::parse(int argc, char** argv, std::string& error) {
     return true;
 }
 
+std::string ProgramOptions::usageLine(const char* programName) {
+    return std::string("usage: ") + programName + " [options]   (" + programName + " --help lists them)\n";
+}
+
+std::string ProgramOptions::versionText(const char* programName) {
+#ifdef PAWVELLA_VERSION
+    return std::string(programName) + " " PAWVELLA_VERSION "\n";
+#else
+    return std::string(programName) + " (no version)\n";
+#endif
+}
+
 std::string ProgramOptions::usage(const char* programName) {
     return std::string("usage: ") + programName +
            " [options]\n"
+           "  --fullscreen        start in full screen (F11 switches at any time)\n"
+           "  --nosound           silent for this run; the game's own sound switch is left as it is\n"
+           "  --noquit            the game's exit question never ends it (for classrooms and kiosks)\n"
            "  --frame WxH         frame size in pixels (default: fit the display; 640x960 headless)\n"
            "  --headless          no window: EGL surfaceless context, silent audio, fixed 1/60 s steps\n"
            "  --script FILE       scripted input; the program ends after the last line\n"
@@ -169,7 +286,13 @@ std::string ProgramOptions::usage(const char* programName) {
            "  --shot-dir DIR      where the script's shot lines write their PNG files (default: .)\n"
            "  --data-dir DIR      the writable directory (default: $XDG_DATA_HOME/pawvella/)\n"
            "  --pictures-dir DIR  where photos go, under DIR/Pawvella/ (default: the Pictures folder)\n"
-           "  --assets DIR        the asset tree (default: the installed one, else the source tree's)\n";
+           "  --assets DIR        the asset tree (default: the installed one, else the source tree's)\n"
+           "  --version           print the version and exit\n"
+           "  --help              print this text and exit\n"
+           "\n"
+           "fullscreen, nosound and noquit may also be set, one \"NAME = yes\" or \"NAME = no\" a line, in\n"
+           "$XDG_CONFIG_HOME/pawvella/pawvella.conf and in the system-wide etc/pawvella/pawvella.conf;\n"
+           "the user's file wins over the system's, and the command line over both.\n";
 }
 
 }  // namespace platform

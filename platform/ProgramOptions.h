@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -16,13 +17,40 @@ struct ProgramOptions {
     std::string picturesDirectory;  // no trailing "/"
     std::string assetDirectory;     // ends in "/"
     bool helpRequested = false;
+    bool versionRequested = false;
 
-    /// Reads `argv[1..argc-1]`. Returns false with a one-line message in `error` for an unknown option,
-    /// a missing value or a malformed frame size. Defaults come from the environment (XDG folders, HOME).
+    // What a parent or a classroom sets, also from the configuration files below.
+    bool fullscreen = false;
+    bool noSound = false;  // silent for this run; the player's stored sound switch is left alone
+    bool noQuit = false;   // the game's own exit question never ends it (a kiosk or classroom machine)
+
+    /// The configuration files read before the command line, in order, later ones winning: the system-wide
+    /// one under the install prefix's etc/, then the user's under $XDG_CONFIG_HOME. Filled in by the
+    /// constructor; a test may point them elsewhere before `parse`.
+    std::vector<std::string> configFiles;
+    /// One line per malformed configuration line, "FILE:LINE: reason", for the caller to log.
+    std::vector<std::string> configWarnings;
+
+    ProgramOptions();
+
+    /// Reads the configuration files, then `argv[1..argc-1]`. Returns false with a one-line message in
+    /// `error` for an unknown option, a missing value or a malformed frame size. Defaults come from the
+    /// environment (XDG folders, HOME) and from where the program is installed.
     bool parse(int argc, char** argv, std::string& error);
 
+    /// The one line an unknown option is answered with.
+    static std::string usageLine(const char* programName);
     /// The text `--help` prints.
     static std::string usage(const char* programName);
+    /// The text `--version` prints.
+    static std::string versionText(const char* programName);
+
+    /// The folder the running program lies in, from the kernel (no trailing "/"); empty when unknown.
+    static std::string programDirectory();
+
+private:
+    void readConfigFile(const std::string& path);
+    bool setSwitch(const std::string& name, const std::string& value);
 };
 
 }  // namespace platform

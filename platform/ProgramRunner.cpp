@@ -64,13 +64,18 @@ int ProgramRunner::run(int argc, char** argv, const ApplicationFactory& makeAppl
     const std::string name = programName(argv);
     std::string error;
     if (!options.parse(argc, argv, error)) {
-        std::fprintf(stderr, "%s: %s\n(%s --help lists the options)\n", name.c_str(), error.c_str(), name.c_str());
+        std::fprintf(stderr, "%s: %s\n%s", name.c_str(), error.c_str(), ProgramOptions::usageLine(name.c_str()).c_str());
         return 2;
     }
     if (options.helpRequested) {
         std::fputs(ProgramOptions::usage(name.c_str()).c_str(), stdout);
         return 0;
     }
+    if (options.versionRequested) {
+        std::fputs(ProgramOptions::versionText(name.c_str()).c_str(), stdout);
+        return 0;
+    }
+    for (const std::string& warning : options.configWarnings) engine::Log::warning("config", "%s", warning.c_str());
     // The whole script is read before anything starts, so a bad line costs no launch.
     if (!options.scriptPath.empty() && !script.load(options.scriptPath, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -120,7 +125,8 @@ bool ProgramRunner::setUp(const ApplicationFactory& makeApplication, int& failur
         engine::Log::error(kTag, "no OpenGL ES 2.0 context%s", options.headless ? "" : " (try --headless)");
         return false;
     }
-    audio.open(options.headless);
+    if (options.fullscreen) backend->setFullscreen(true);
+    audio.open(options.headless || options.noSound);
 
     const int width = backend->getFrameWidth();
     const int height = backend->getFrameHeight();
@@ -134,6 +140,8 @@ bool ProgramRunner::setUp(const ApplicationFactory& makeApplication, int& failur
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     frame->unbind();
+
+    stage.setExitAllowed(!options.noQuit);
 
     engine::View* view = engine::View::create("Pawvella");
     view->setFrameSize(static_cast<float>(width), static_cast<float>(height));

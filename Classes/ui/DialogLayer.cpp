@@ -136,7 +136,9 @@ void DialogLayer::onAction(engine::Ref* sender) {
     isMenuLocked = true;
 
     auto* item = static_cast<engine::Node*>(sender);
-    if (item->getTag() == kTagCancel) {
+    // Where the machine may not be left (a classroom), agreeing to exit only closes the question.
+    const bool exitRefused = dialogType == kExitGame && !engine::Stage::getInstance().isExitAllowed();
+    if (item->getTag() == kTagCancel || exitRefused) {
         // The parent may hold the last reference; keep this dialog alive until the frame's end, since the
         // press is still being delivered through its menu.
         retain();

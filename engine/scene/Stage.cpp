@@ -114,6 +114,7 @@ void Stage::reset() {
     view.reset();
     animating = true;
     ended = false;
+    exitAllowed = true;
     displayStats = false;
     animationInterval = 1.0 / 60.0;
     totalTime = 0;

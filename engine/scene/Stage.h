@@ -42,6 +42,10 @@ public:
     /// the running scene down.
     void end();
     bool hasEnded() const { return ended; }
+    /// Whether the game may offer to end itself. A classroom or kiosk machine turns this off: the game then
+    /// keeps its exit question from ending it, while the platform still ends it (window closed) by `end`.
+    void setExitAllowed(bool allowed) { exitAllowed = allowed; }
+    bool isExitAllowed() const { return exitAllowed; }
 
     View* getOpenGLView() const { return view.get(); }
     /// The view (retained) that gives the frame size and the design resolution.
@@ -80,6 +84,7 @@ private:
     EventDispatcher eventDispatcher;
     bool animating = true;
     bool ended = false;
+    bool exitAllowed = true;
     bool displayStats = false;
     double animationInterval = 1.0 / 60.0;
     double totalTime = 0;

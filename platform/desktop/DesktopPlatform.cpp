@@ -220,6 +220,13 @@ void DesktopPlatform::showAlert(const std::string& message) {
     }
 }
 
+void DesktopPlatform::setFullscreen(bool on) {
+    // The desktop's own resolution: no mode switch, which on some monitors takes seconds and moves windows.
+    if (window && SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        engine::Log::warning("window", "cannot %s full screen: %s", on ? "go" : "leave", SDL_GetError());
+    }
+}
+
 void DesktopPlatform::showStatistics(const std::string& text) {
     if (window) SDL_SetWindowTitle(window, ("Pawvella (" + text + ")").c_str());
 }

@@ -32,6 +32,7 @@ public:
     void present(engine::FrameBuffer& frame) override;
     void destroyContext() override;
     void showAlert(const std::string& message) override;
+    void setFullscreen(bool on) override;
     void showStatistics(const std::string& text) override;
 
 private:

@@ -34,14 +34,14 @@ std::string quoted(const std::string& text) {
 // One installation of the game: a data directory that survives between runs, like a phone's.
 class Installation {
 public:
-    int play(const std::string& script, const std::string& frame = "640x960") {
+    int play(const std::string& script, const std::string& frame = "640x960", const std::string& extra = "") {
         ++runs;
         std::ofstream(dir.file("script.txt")) << script;
         const std::string command = quoted(PAWVELLA_PROGRAM) + " --headless --frame " + frame + " --assets " +
                                     quoted(PAWVELLA_ASSET_DIR) + " --data-dir " + quoted(dir.file("data")) +
                                     " --pictures-dir " + quoted(dir.file("pictures")) + " --trace " +
                                     quoted(tracePath()) + " --shot-dir " + quoted(dir.file("shots")) + " --script " +
-                                    quoted(dir.file("script.txt")) + " >" + quoted(dir.file("out.txt")) + " 2>" +
+                                    quoted(dir.file("script.txt")) + " " + extra + " >" + quoted(dir.file("out.txt")) + " 2>" +
                                     quoted(dir.file("err.txt"));
         const int raw = std::system(command.c_str());
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -178,6 +178,17 @@ TEST_F(GamePlayTest, EachBackKeyAddsAnExitDialogAndOkEndsTheGame) {
     const int x = 10, y = 10;
     EXPECT_LT(brightness(one->getPixel(x, y)), brightness(none->getPixel(x, y)) / 2);
     EXPECT_LT(brightness(two->getPixel(x, y)), brightness(one->getPixel(x, y)) / 2 + 3);
+}
+
+TEST_F(GamePlayTest, WithNoQuitOkOnTheExitQuestionClosesItAndPlayGoesOn) {
+    ASSERT_EQ(game.play("wait 0.2\nkey back\nwait 0.1\ntap 320 360\nwait 0.5\ntap 320 320\nwait 0.5\n", "640x960",
+                        "--noquit"),
+              0)
+        << game.errors();
+    EXPECT_EQ(game.traced("scene", "\"name\":\"Select\"").size(), 1u) << game.trace();
+    const std::vector<std::string> ends = game.traced("end");
+    ASSERT_EQ(ends.size(), 1u) << game.trace();
+    EXPECT_GT(timeOf(ends[0]), 1.2) << "only the script's end ended the game";
 }
 
 TEST_F(GamePlayTest, OnSelectTheBarsBackGoesHomeAtOnceAndTheBackKeyAsksFirst) {

@@ -107,7 +107,8 @@ TEST(ProgramOptionsTest, BadCommandLinesAreRefusedWithAReason) {
         std::vector<std::string> arguments;
         const char* expected;
     } cases[] = {
-        {{"--fullscreen"}, "unknown option '--fullscreen'"},
+        {{"--fulscreen"}, "unknown option '--fulscreen'"},
+        {{"--nosound=maybe"}, "--nosound takes yes or no"},
         {{"frame"}, "unknown option 'frame'"},
         {{"--script"}, "--script needs a value"},
         {{"--trace="}, "--trace needs a value"},
@@ -126,6 +127,57 @@ TEST(ProgramOptionsTest, BadCommandLinesAreRefusedWithAReason) {
         EXPECT_FALSE(parse(c.arguments, options, error)) << c.arguments[0];
         EXPECT_NE(error.find(c.expected), std::string::npos) << c.arguments[0] << " gave: " << error;
     }
+}
+
+// The switches a parent sets: the system's file, then the user's, then the command line, each later one
+// winning for the switches it names; a bad line is reported where it is and changes nothing.
+TEST(ProgramOptionsTest, SwitchesComeFromTheConfigurationFilesAndTheCommandLineWins) {
+    testsupport::TempDir dir;
+    std::ofstream(dir.file("system.conf")) << "# set by the school\n"
+                                              "noquit = yes\n"
+                                              "fullscreen=true\n"
+                                              "nosound = yes\n";
+    std::ofstream(dir.file("user.conf")) << "\n"
+                                            "  nosound = no   # the child wants to hear it\n"
+                                            "fullscreen\n"
+                                            "colour = blue\n"
+                                            "noquit = sometimes\n";
+    const struct {
+        std::vector<std::string> arguments;
+        bool fullscreen, noSound, noQuit;
+    } cases[] = {
+        {{}, true, false, true},
+        {{"--nosound"}, true, true, true},
+        {{"--fullscreen=no", "--noquit=off"}, false, false, false},
+    };
+    for (const auto& c : cases) {
+        platform::ProgramOptions options;
+        options.configFiles = {dir.file("system.conf"), dir.file("missing.conf"), dir.file("user.conf")};
+        std::string error;
+        ASSERT_TRUE(parse(c.arguments, options, error)) << error;
+        const std::string given = c.arguments.empty() ? "no arguments" : c.arguments[0];
+        EXPECT_EQ(options.fullscreen, c.fullscreen) << given;
+        EXPECT_EQ(options.noSound, c.noSound) << given;
+        EXPECT_EQ(options.noQuit, c.noQuit) << given;
+        ASSERT_EQ(options.configWarnings.size(), 3u) << given;
+        EXPECT_EQ(options.configWarnings[0].rfind(dir.file("user.conf") + ":3: ignored 'fullscreen'", 0), 0u)
+            << options.configWarnings[0];
+        EXPECT_EQ(options.configWarnings[1].rfind(dir.file("user.conf") + ":4: ", 0), 0u) << options.configWarnings[1];
+        EXPECT_EQ(options.configWarnings[2].rfind(dir.file("user.conf") + ":5: ", 0), 0u) << options.configWarnings[2];
+    }
+}
+
+TEST(ProgramOptionsTest, TheUsersConfigurationFileIsUnderXdgConfigHome) {
+    testsupport::TempDir config;
+    EnvironmentGuard environment;
+    environment.set("XDG_CONFIG_HOME", config.path().c_str());
+    mkdir(config.file("pawvella").c_str(), 0755);
+    std::ofstream(config.file("pawvella/pawvella.conf")) << "noquit = yes\n";
+    platform::ProgramOptions options;
+    std::string error;
+    ASSERT_TRUE(parse({}, options, error)) << error;
+    EXPECT_TRUE(options.noQuit);
+    EXPECT_EQ(options.configFiles.back(), config.file("pawvella/pawvella.conf"));
 }
 
 }  // namespace

@@ -171,6 +171,7 @@ TEST(RunnerTest, BadCommandLineExitsWithStatusTwo) {
     const RunResult unknown = program.run({"--no-such-option"});
     EXPECT_EQ(unknown.status, 2);
     EXPECT_NE(unknown.errors.find("--no-such-option"), std::string::npos) << unknown.errors;
+    EXPECT_NE(unknown.errors.find("usage: runner_test_app [options]"), std::string::npos) << unknown.errors;
 
     const RunResult badFrame = program.run({"--frame", "big"});
     EXPECT_EQ(badFrame.status, 2);
@@ -179,6 +180,22 @@ TEST(RunnerTest, BadCommandLineExitsWithStatusTwo) {
     const RunResult noScript = program.run({"--script", dir.file("missing.txt")});
     EXPECT_EQ(noScript.status, 2);
     EXPECT_NE(noScript.errors.find("missing.txt"), std::string::npos) << noScript.errors;
+}
+
+TEST(RunnerTest, HelpAndVersionArePrintedAndNothingIsStarted) {
+    testsupport::TempDir dir;
+    Program program(dir);
+    const RunResult help = program.run({"--help"});
+    EXPECT_EQ(help.status, 0) << help.errors;
+    const std::string helpText = readFile(dir.file("stdout.txt"));
+    for (const char* option : {"--frame", "--headless", "--assets", "--fullscreen", "--nosound", "--noquit", "--version"}) {
+        EXPECT_NE(helpText.find(option), std::string::npos) << option << " missing from:\n" << helpText;
+    }
+    EXPECT_FALSE(fileExists(dir.file("trace.jsonl"))) << "--help started the game";
+
+    const RunResult version = program.run({"--version"});
+    EXPECT_EQ(version.status, 0) << version.errors;
+    EXPECT_EQ(readFile(dir.file("stdout.txt")), "runner_test_app " PAWVELLA_VERSION "\n");
 }
 
 TEST(RunnerTest, TraceHasTheSceneThenTheEndInGameTime) {

@@ -135,6 +135,16 @@ TEST_F(DialogLayerTest, OkOnExitEndsTheApplication) {
     EXPECT_TRUE(host->confirmed.empty());
 }
 
+TEST_F(DialogLayerTest, OkOnExitOnlyClosesTheQuestionWhereExitIsNotAllowed) {
+    engine::Stage::getInstance().setExitAllowed(false);
+    engine::RefPtr<DialogLayer> dialog = open(1);
+    tap(buttonCentre(dialog, DialogLayer::kTagOk));
+    step();
+    EXPECT_FALSE(engine::Stage::getInstance().hasEnded());
+    EXPECT_TRUE(traced("end").empty());
+    EXPECT_EQ(dialog->getParent(), nullptr);
+}
+
 TEST_F(DialogLayerTest, OkOnMainMenuGoesHomeWithoutTheDelegate) {
     DialogLayer* dialog = open(2);
     tap(buttonCentre(dialog, DialogLayer::kTagOk));
