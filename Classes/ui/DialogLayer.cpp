@@ -4,7 +4,6 @@
 
 #include "ControlManager.h"
 #include "VisibleRect.h"
-#include "engine/events/TouchListener.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Stage.h"
@@ -97,13 +96,8 @@ void DialogLayer::onEnter() {
         fitQuestionToPanel();
     }
 
-    if (touchBlocker) return;
-    // Everything that reaches the dialog stops here; its own buttons lie above it and are asked first.
-    engine::TouchListener* blocker = engine::TouchListener::create();
-    blocker->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-    blocker->setSwallowTouches(true);
-    engine::Stage::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(blocker, this);
-    touchBlocker = blocker;
+    // Nothing below the dialog reacts while it is up.
+    swallowTouchesBelow();
 }
 
 void DialogLayer::fitQuestionToPanel() {

@@ -9,7 +9,6 @@ class Ref;
 class Node;
 class Scene;
 class Sprite;
-class TouchListener;
 }  // namespace engine
 class DialogDelegate;
 
@@ -53,5 +52,4 @@ private:
     engine::Label* textLabel = nullptr;
     int dialogType = 0;
     DialogDelegate* dialogDelegate = nullptr;
-    engine::TouchListener* touchBlocker = nullptr;  // the dispatcher keeps it; registered once
 };

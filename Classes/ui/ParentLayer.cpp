@@ -3,6 +3,7 @@
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/Delay.h"
 #include "engine/actions/Sequence.h"
+#include "engine/events/TouchListener.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Stage.h"
 
@@ -39,3 +40,12 @@ void ParentLayer::stopMenuTouch() {
 }
 
 void ParentLayer::enableMenu() { isMenuLocked = false; }
+
+void ParentLayer::swallowTouchesBelow() {
+    if (touchBlocker) return;
+    engine::TouchListener* blocker = engine::TouchListener::create();
+    blocker->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
+    blocker->setSwallowTouches(true);
+    engine::Stage::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(blocker, this);
+    touchBlocker = blocker;
+}

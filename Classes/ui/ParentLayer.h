@@ -5,7 +5,8 @@
 
 namespace engine {
 class Event;
-}
+class TouchListener;
+}  // namespace engine
 
 /// The base of every layer shown above a screen: dims what lies below, forwards key releases to a hook,
 /// and has the one-second button lock. It takes no touches itself; subclasses that block them add their own.
@@ -24,5 +25,12 @@ public:
     bool getIsMenuLocked() const { return isMenuLocked; }
 
 protected:
+    /// Makes this layer take and swallow every touch that reaches it, wherever it lands; its own
+    /// buttons, above it, are still asked first. Registered once, however often it is called.
+    void swallowTouchesBelow();
+
     bool isMenuLocked = false;
+
+private:
+    engine::TouchListener* touchBlocker = nullptr;  // the dispatcher keeps it
 };

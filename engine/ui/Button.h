@@ -46,6 +46,10 @@ public:
     void setUserValue(long value) { userValue = value; }
     long getUserValue() const { return userValue; }
 
+    /// The pictures it shows when not pressed and while pressed.
+    Sprite* getNormalSprite() const { return normalSprite.get(); }
+    Sprite* getPressedSprite() const { return pressedSprite.get(); }
+
     /// True when `worldPoint` lies on the button (its bounding box).
     bool hitTest(Vec2 worldPoint) const;
 

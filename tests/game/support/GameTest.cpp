@@ -98,6 +98,30 @@ void GameTest::tap(engine::Vec2 point) {
     step();
 }
 
+void GameTest::touchDown(engine::Vec2 point) {
+    engine::Stage::getInstance().getEventDispatcher().dispatchTouchBegan(0, point);
+    step();
+}
+
+void GameTest::touchMove(engine::Vec2 point) {
+    engine::Stage::getInstance().getEventDispatcher().dispatchTouchMoved(0, point);
+    step();
+}
+
+void GameTest::touchUp(engine::Vec2 point) {
+    engine::Stage::getInstance().getEventDispatcher().dispatchTouchEnded(0, point);
+    step();
+}
+
+void GameTest::drag(engine::Vec2 from, engine::Vec2 to, int steps) {
+    touchDown(from);
+    for (int i = 1; i <= steps; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(steps);
+        touchMove(from + (to - from) * t);
+    }
+    touchUp(to);
+}
+
 void GameTest::pressBack() {
     engine::EventDispatcher& dispatcher = engine::Stage::getInstance().getEventDispatcher();
     dispatcher.dispatchKeyPressed(engine::KeyCode::Back);

@@ -38,6 +38,12 @@ protected:
     void stepSeconds(double seconds);
     /// Touch down, one frame, touch up at the same point, one frame: as a script's tap.
     void tap(engine::Vec2 point);
+    /// One touch phase, then one frame: as a script's down, move and up.
+    void touchDown(engine::Vec2 point);
+    void touchMove(engine::Vec2 point);
+    void touchUp(engine::Vec2 point);
+    /// Down at `from`, `steps` evenly spaced moves to `to`, up there; one frame after each: as a script's drag.
+    void drag(engine::Vec2 from, engine::Vec2 to, int steps);
     /// The back key pressed and released, then one frame.
     void pressBack();
 

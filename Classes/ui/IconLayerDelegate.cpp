@@ -1,0 +1,3 @@
+#include "IconLayerDelegate.h"
+
+void IconLayerDelegate::iconLayerBack(long /*index*/) {}
