@@ -13,71 +13,15 @@
 #include "engine/base/RefPtr.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
+#include "tests/support/GameInstallation.h"
 #include "tests/support/GlTest.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string quoted(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-// One installation of the game: a data directory that survives between runs, like a phone's.
-class Installation {
-public:
-    int play(const std::string& script, const std::string& frame = "640x960", const std::string& extra = "") {
-        ++runs;
-        std::ofstream(dir.file("script.txt")) << script;
-        const std::string command = quoted(PAWVELLA_PROGRAM) + " --headless --frame " + frame + " --assets " +
-                                    quoted(PAWVELLA_ASSET_DIR) + " --data-dir " + quoted(dir.file("data")) +
-                                    " --pictures-dir " + quoted(dir.file("pictures")) + " --trace " +
-                                    quoted(tracePath()) + " --shot-dir " + quoted(dir.file("shots")) + " --script " +
-                                    quoted(dir.file("script.txt")) + " " + extra + " >" + quoted(dir.file("out.txt")) + " 2>" +
-                                    quoted(dir.file("err.txt"));
-        const int raw = std::system(command.c_str());
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    }
-
-    std::string errors() const { return readFile(dir.file("err.txt")); }
-
-    /// The trace lines of the last run with `ev` of `event` that contain `text`.
-    std::vector<std::string> traced(const std::string& event, const std::string& text = "") const {
-        std::vector<std::string> found;
-        std::istringstream in(readFile(tracePath()));
-        const std::string kind = "\"ev\":\"" + event + "\"";
-        for (std::string line; std::getline(in, line);) {
-            if (line.find(kind) != std::string::npos && line.find(text) != std::string::npos) found.push_back(line);
-        }
-        return found;
-    }
-    std::string trace() const { return readFile(tracePath()); }
-
-    engine::Image* shot(const std::string& name) const {
-        engine::Image* image = engine::Image::createWithFile(dir.file("shots/" + name));
-        EXPECT_NE(image, nullptr) << name << "\n" << errors();
-        return image;
-    }
-
-private:
-    std::string tracePath() const { return dir.file("trace-" + std::to_string(runs) + ".jsonl"); }
-
-    testsupport::TempDir dir;
-    int runs = 0;
-};
-
-double timeOf(const std::string& line) {
-    const size_t at = line.find("\"t\":");
-    return at == std::string::npos ? -1 : std::atof(line.c_str() + at + 4);
-}
+using testsupport::readWholeFile;
+using testsupport::shellQuoted;
+using testsupport::timeOf;
 
 int difference(engine::Color4B a, engine::Color4B b) {
     return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
@@ -89,7 +33,7 @@ class GamePlayTest : public ::testing::Test {
 protected:
     // Reading the screenshots back needs no context, but Image lives in the render layer's library.
     void SetUp() override { ASSERT_TRUE(testsupport::ensureGlContext()); }
-    Installation game;
+    testsupport::GameInstallation game{PAWVELLA_PROGRAM, PAWVELLA_ASSET_DIR};
 };
 
 TEST_F(GamePlayTest, AFreshLaunchWritesTheDefaultsAndPlaysTheHomeMusic) {
@@ -246,16 +190,16 @@ TEST_F(GamePlayTest, EachVisitToSelectLeavesTheLiveCountsAsTheyWereAtHome) {
 
 TEST_F(GamePlayTest, WithoutACatalogueTheGameStopsWithAnError) {
     testsupport::TempDir emptyAssets;
-    const std::string command = quoted(PAWVELLA_PROGRAM) + " --headless --assets " + quoted(emptyAssets.path()) +
-                                " --data-dir " + quoted(emptyAssets.file("data")) + " --trace " +
-                                quoted(emptyAssets.file("trace.jsonl")) + " >/dev/null 2>" +
-                                quoted(emptyAssets.file("err.txt"));
+    const std::string command = shellQuoted(PAWVELLA_PROGRAM) + " --headless --assets " + shellQuoted(emptyAssets.path()) +
+                                " --data-dir " + shellQuoted(emptyAssets.file("data")) + " --trace " +
+                                shellQuoted(emptyAssets.file("trace.jsonl")) + " >/dev/null 2>" +
+                                shellQuoted(emptyAssets.file("err.txt"));
     const int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_NE(WEXITSTATUS(raw), 0);
-    const std::string errors = readFile(emptyAssets.file("err.txt"));
+    const std::string errors = readWholeFile(emptyAssets.file("err.txt"));
     EXPECT_NE(errors.find("lCreateRes"), std::string::npos) << errors;
-    const std::string trace = readFile(emptyAssets.file("trace.jsonl"));
+    const std::string trace = readWholeFile(emptyAssets.file("trace.jsonl"));
     EXPECT_NE(trace.find("popAlertDialog"), std::string::npos) << trace;
     EXPECT_EQ(trace.find("\"ev\":\"scene\""), std::string::npos) << trace;
 }

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/support/TempDir.h"
+
+namespace engine {
+class Image;
+}
+
+namespace testsupport {
+
+/// One installation of the game for end-to-end tests: a data folder and a
+/// pictures folder that survive between runs, like a phone's, and the real
+/// program run headless with a script. Each run keeps its own trace; the
+/// screenshots of every run go to one folder.
+class GameInstallation {
+public:
+    /// `program`: the pawvella executable; `assets`: the asset tree it runs on.
+    GameInstallation(std::string program, std::string assets);
+
+    /// Runs `script` on a frame of `frame` ("WxH") with `extraOptions` appended
+    /// to the command line; returns the exit status (-1 when the program did not
+    /// exit normally).
+    int play(const std::string& script, const std::string& frame = "640x960", const std::string& extraOptions = "");
+
+    /// What the last run wrote to standard error (its log).
+    std::string errors() const;
+    /// The whole trace of the last run.
+    std::string trace() const;
+    /// The trace lines of the last run with `ev` of `event` that contain `text`.
+    std::vector<std::string> traced(const std::string& event, const std::string& text = "") const;
+    /// A screenshot of a `shot` line, decoded; nullptr (and a test failure) when
+    /// it is missing. Autoreleased.
+    engine::Image* shot(const std::string& name) const;
+
+    std::string dataFolder() const { return dir.file("data"); }
+    std::string picturesFolder() const { return dir.file("pictures"); }
+    std::string shotFolder() const { return dir.file("shots"); }
+    /// A path inside this installation's temporary folder.
+    std::string file(const std::string& name) const { return dir.file(name); }
+
+private:
+    std::string tracePath() const;
+
+    std::string program;
+    std::string assets;
+    TempDir dir;
+    int runs = 0;
+};
+
+/// The time `t` of a trace line, or -1.
+double timeOf(const std::string& traceLine);
+/// A file's whole content; empty when it cannot be read.
+std::string readWholeFile(const std::string& path);
+/// `text` quoted for the shell.
+std::string shellQuoted(const std::string& text);
+
+}  // namespace testsupport
