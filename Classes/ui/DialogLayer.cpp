@@ -4,6 +4,7 @@
 
 #include "ControlManager.h"
 #include "VisibleRect.h"
+#include "engine/base/Create.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Stage.h"
@@ -26,13 +27,7 @@ constexpr float kSmallestFontSize = 20;
 }  // namespace
 
 DialogLayer* DialogLayer::create() {
-    auto* dialog = new DialogLayer();
-    if (!dialog->init()) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return engine::createWith(new DialogLayer(), &DialogLayer::init);
 }
 
 engine::Scene* DialogLayer::scene() {

@@ -1,5 +1,6 @@
 #include "engine/particles/ParticleSystem.h"
 
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
@@ -13,13 +14,7 @@ ParticleSystem* ParticleSystem::create(const std::string& fileName) {
 }
 
 ParticleSystem* ParticleSystem::createWithDefinition(const ParticleDefinition& definition) {
-    auto* system = new ParticleSystem();
-    if (!system->initWithDefinition(definition)) {
-        delete system;
-        return nullptr;
-    }
-    system->autorelease();
-    return system;
+    return createWith(new ParticleSystem(), &ParticleSystem::initWithDefinition, definition);
 }
 
 bool ParticleSystem::initWithDefinition(const ParticleDefinition& definition) {

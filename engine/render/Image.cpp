@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "engine/base/Assert.h"
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/io/Files.h"
 
@@ -42,23 +43,11 @@ std::string lowerCaseExtension(const std::string& path) {
 }  // namespace
 
 Image* Image::create(int width, int height) {
-    auto* image = new Image;
-    if (!image->initWithSize(width, height)) {
-        delete image;
-        return nullptr;
-    }
-    image->autorelease();
-    return image;
+    return createWith(new Image(), &Image::initWithSize, width, height);
 }
 
 Image* Image::createWithFile(const std::string& name) {
-    auto* image = new Image;
-    if (!image->initWithFile(name)) {
-        delete image;
-        return nullptr;
-    }
-    image->autorelease();
-    return image;
+    return createWith(new Image(), &Image::initWithFile, name);
 }
 
 bool Image::initWithSize(int newWidth, int newHeight) {

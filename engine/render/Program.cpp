@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/base/Assert.h"
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -87,13 +88,7 @@ const char* Program::standardVertexShader() { return kStandardVertexShader; }
 const char* Program::standardFragmentShader() { return kStandardFragmentShader; }
 
 Program* Program::createWithSources(const char* vertexSource, const char* fragmentSource) {
-    auto* program = new Program;
-    if (!program->init(vertexSource, fragmentSource)) {
-        delete program;
-        return nullptr;
-    }
-    program->autorelease();
-    return program;
+    return createWith(new Program(), &Program::init, vertexSource, fragmentSource);
 }
 
 bool Program::init(const char* vertexSource, const char* fragmentSource) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
 
@@ -29,13 +30,8 @@ Texture2D* Texture2D::createWithImage(Image* image) {
     copy.initWithSize(image->getWidth(), image->getHeight());
     std::copy(image->getData(), image->getData() + image->getDataLength(), copy.getData());
     copy.premultiplyAlpha();
-    auto* texture = new Texture2D;
-    if (!texture->initWithPixels(copy.getData(), copy.getWidth(), copy.getHeight())) {
-        delete texture;
-        return nullptr;
-    }
-    texture->autorelease();
-    return texture;
+    return createWith(new Texture2D(), &Texture2D::initWithPixels, copy.getData(), copy.getWidth(),
+                      copy.getHeight());
 }
 
 Texture2D* Texture2D::createEmpty(int widthPixels, int heightPixels) {
@@ -45,13 +41,7 @@ Texture2D* Texture2D::createEmpty(int widthPixels, int heightPixels) {
     }
     // Zeros uploaded explicitly: GLES 2.0 leaves the content of a texture made from null data undefined.
     std::vector<uint8_t> zeros(static_cast<size_t>(widthPixels) * static_cast<size_t>(heightPixels) * 4, 0);
-    auto* texture = new Texture2D;
-    if (!texture->initWithPixels(zeros.data(), widthPixels, heightPixels)) {
-        delete texture;
-        return nullptr;
-    }
-    texture->autorelease();
-    return texture;
+    return createWith(new Texture2D(), &Texture2D::initWithPixels, zeros.data(), widthPixels, heightPixels);
 }
 
 bool Texture2D::initWithPixels(const void* premultipliedRgba, int widthPixels, int heightPixels) {

@@ -1,5 +1,6 @@
 #include "engine/scene/ColorLayer.h"
 
+#include "engine/base/Create.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Stage.h"
 
@@ -11,13 +12,7 @@ ColorLayer* ColorLayer::create(Color4B color) {
 }
 
 ColorLayer* ColorLayer::create(Color4B color, float width, float height) {
-    auto* layer = new ColorLayer();
-    if (!layer->initWithColor(color, width, height)) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return createWith(new ColorLayer(), &ColorLayer::initWithColor, color, width, height);
 }
 
 bool ColorLayer::initWithColor(Color4B color, float width, float height) {

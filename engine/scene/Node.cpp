@@ -5,6 +5,7 @@
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Assert.h"
+#include "engine/base/Create.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/Notifications.h"
 #include "engine/events/Touch.h"
@@ -23,13 +24,7 @@ Node::Node() { ++liveNodes; }
 long Node::getLiveCount() { return liveNodes; }
 
 Node* Node::create() {
-    auto* node = new Node();
-    if (!node->init()) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return createWith(new Node(), &Node::init);
 }
 
 Node::~Node() {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/events/Notifications.h"
 #include "engine/render/Renderer.h"
@@ -10,13 +11,7 @@
 namespace engine {
 
 RenderTarget* RenderTarget::create(int widthPixels, int heightPixels) {
-    auto* target = new RenderTarget();
-    if (!target->initWithSize(widthPixels, heightPixels)) {
-        delete target;
-        return nullptr;
-    }
-    target->autorelease();
-    return target;
+    return createWith(new RenderTarget(), &RenderTarget::initWithSize, widthPixels, heightPixels);
 }
 
 RenderTarget::~RenderTarget() { Notifications::getInstance().removeAllObservers(this); }

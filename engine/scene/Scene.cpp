@@ -1,17 +1,12 @@
 #include "engine/scene/Scene.h"
 
+#include "engine/base/Create.h"
 #include "engine/scene/Stage.h"
 
 namespace engine {
 
 Scene* Scene::create() {
-    auto* scene = new Scene();
-    if (!scene->init()) {
-        delete scene;
-        return nullptr;
-    }
-    scene->autorelease();
-    return scene;
+    return createWith(new Scene(), &Scene::init);
 }
 
 bool Scene::init() {

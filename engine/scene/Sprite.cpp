@@ -1,6 +1,7 @@
 #include "engine/scene/Sprite.h"
 
 #include "engine/base/Assert.h"
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
@@ -26,13 +27,7 @@ Sprite::~Sprite() {
 }
 
 Sprite* Sprite::create() {
-    auto* sprite = new Sprite();
-    if (!sprite->init()) {
-        delete sprite;
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
+    return createWith(new Sprite(), &Sprite::init);
 }
 
 Sprite* Sprite::create(const std::string& name) {
@@ -42,13 +37,7 @@ Sprite* Sprite::create(const std::string& name) {
 Sprite* Sprite::createWithTexture(Texture2D* texture) { return createWithTexture(texture, wholeTexture(texture)); }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture, Rect rectInPixels) {
-    auto* sprite = new Sprite();
-    if (!sprite->initWithTexture(texture, rectInPixels)) {
-        delete sprite;
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
+    return createWith(new Sprite(), &Sprite::initWithTexture, texture, rectInPixels);
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/base/Create.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/Touch.h"
 #include "engine/scene/Stage.h"
@@ -21,13 +22,7 @@ ScrollArea* enclosingScrollArea(Node* node) {
 }  // namespace
 
 Button* Button::create(const std::string& normalPicture, const std::string& pressedPicture) {
-    auto* button = new Button();
-    if (!button->initWithPictures(normalPicture, pressedPicture)) {
-        delete button;
-        return nullptr;
-    }
-    button->autorelease();
-    return button;
+    return createWith(new Button(), &Button::initWithPictures, normalPicture, pressedPicture);
 }
 
 bool Button::initWithPictures(const std::string& normalPicture, const std::string& pressedPicture) {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/base/Assert.h"
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/io/Files.h"
 
@@ -34,13 +35,7 @@ float fromFixed26_6(FT_Pos value) { return static_cast<float>(value) / 64.0f; }
 }  // namespace
 
 Font* Font::create(const std::string& fileName, float pixelSize) {
-    auto* font = new Font();
-    if (!font->init(fileName, pixelSize)) {
-        delete font;
-        return nullptr;
-    }
-    font->autorelease();
-    return font;
+    return createWith(new Font(), &Font::init, fileName, pixelSize);
 }
 
 Font::~Font() {

@@ -1,5 +1,6 @@
 #include "engine/ui/Label.h"
 
+#include "engine/base/Create.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/FontCache.h"
 #include "engine/ui/GlyphTextures.h"
@@ -7,13 +8,7 @@
 namespace engine {
 
 Label* Label::create(const std::string& text, const std::string& fontFile, float fontSize) {
-    auto* label = new Label();
-    if (!label->initWithFont(text, fontFile, fontSize)) {
-        delete label;
-        return nullptr;
-    }
-    label->autorelease();
-    return label;
+    return createWith(new Label(), &Label::initWithFont, text, fontFile, fontSize);
 }
 
 bool Label::initWithFont(const std::string& newText, const std::string& newFontFile, float newFontSize) {

@@ -1,15 +1,11 @@
 #include "engine/ui/Layout.h"
 
+#include "engine/base/Create.h"
+
 namespace engine {
 
 Layout* Layout::create() {
-    auto* layout = new Layout();
-    if (!layout->init()) {
-        delete layout;
-        return nullptr;
-    }
-    layout->autorelease();
-    return layout;
+    return createWith(new Layout(), &Layout::init);
 }
 
 }  // namespace engine

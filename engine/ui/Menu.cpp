@@ -1,5 +1,6 @@
 #include "engine/ui/Menu.h"
 
+#include "engine/base/Create.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/Touch.h"
 #include "engine/scene/Stage.h"
@@ -10,15 +11,11 @@ namespace engine {
 Menu* Menu::create() { return createWithItems({}); }
 
 Menu* Menu::createWithItems(const std::vector<MenuItemImage*>& items) {
-    auto* menu = new Menu();
-    if (!menu->init()) {
-        delete menu;
-        return nullptr;
-    }
+    Menu* menu = createWith(new Menu(), &Menu::init);
+    if (!menu) return nullptr;
     for (MenuItemImage* item : items) {
         if (item) menu->addItem(item);
     }
-    menu->autorelease();
     return menu;
 }
 

@@ -1,16 +1,13 @@
 #include "engine/ui/MenuItemImage.h"
 
+#include "engine/base/Create.h"
+
 namespace engine {
 
 MenuItemImage* MenuItemImage::create(const std::string& normalPicture, const std::string& selectedPicture,
                                      Handler handler) {
-    auto* item = new MenuItemImage();
-    if (!item->initWithPictures(normalPicture, selectedPicture, std::move(handler))) {
-        delete item;
-        return nullptr;
-    }
-    item->autorelease();
-    return item;
+    return createWith(new MenuItemImage(), &MenuItemImage::initWithPictures, normalPicture, selectedPicture,
+                      std::move(handler));
 }
 
 bool MenuItemImage::initWithPictures(const std::string& normalPicture, const std::string& selectedPicture,

@@ -4,17 +4,12 @@
 #include <cmath>
 
 #include "engine/base/Assert.h"
+#include "engine/base/Create.h"
 
 namespace engine {
 
 PagedView* PagedView::create() {
-    auto* view = new PagedView();
-    if (!view->init()) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return createWith(new PagedView(), &PagedView::init);
 }
 
 bool PagedView::init() {

@@ -1,15 +1,11 @@
 #include "engine/ui/TableCell.h"
 
+#include "engine/base/Create.h"
+
 namespace engine {
 
 TableCell* TableCell::create() {
-    auto* cell = new TableCell();
-    if (!cell->init()) {
-        delete cell;
-        return nullptr;
-    }
-    cell->autorelease();
-    return cell;
+    return createWith(new TableCell(), &TableCell::init);
 }
 
 }  // namespace engine

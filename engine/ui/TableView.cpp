@@ -4,17 +4,12 @@
 #include <cmath>
 
 #include "engine/base/Assert.h"
+#include "engine/base/Create.h"
 
 namespace engine {
 
 TableView* TableView::create(TableViewDataSource* dataSource, Size viewSize) {
-    auto* table = new TableView();
-    if (!table->initWithViewSize(dataSource, viewSize)) {
-        delete table;
-        return nullptr;
-    }
-    table->autorelease();
-    return table;
+    return createWith(new TableView(), &TableView::initWithViewSize, dataSource, viewSize);
 }
 
 bool TableView::initWithViewSize(TableViewDataSource* source, Size viewSize) {

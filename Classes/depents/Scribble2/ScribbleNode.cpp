@@ -1,6 +1,7 @@
 #include "depents/Scribble2/ScribbleNode.h"
 
 #include "engine/base/Assert.h"
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/render/Renderer.h"
@@ -23,13 +24,8 @@ ScribbleNode::~ScribbleNode() {
 }
 
 ScribbleNode* ScribbleNode::create(Size size) {
-    auto* node = new ScribbleNode();
-    if (!node->init(size)) {
-        node->release();
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    // init is overloaded (the node's own and this one), so the set-up is named through a lambda.
+    return engine::createWith(new ScribbleNode(), [size](ScribbleNode* node) { return node->init(size); });
 }
 
 ScribbleNode* ScribbleNode::create(int width, int height) {
@@ -106,13 +102,9 @@ void ScribbleNode::paint(Vec2 from, Vec2 to) { scribbleCore->paint(renderCanvas,
 void ScribbleNode::paint(const std::vector<Vec2>& points) { scribbleCore->paint(renderCanvas, points); }
 
 ScribbleTouchNode* ScribbleTouchNode::create(Size size) {
-    auto* node = new ScribbleTouchNode();
-    if (!node->init(size)) {
-        node->release();
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    // init is overloaded (the node's own and this one), so the set-up is named through a lambda.
+    return engine::createWith(new ScribbleTouchNode(),
+                              [size](ScribbleTouchNode* node) { return node->init(size); });
 }
 
 bool ScribbleTouchNode::init(Size size) {

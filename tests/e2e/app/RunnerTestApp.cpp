@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "engine/events/EventDispatcher.h"
+#include "engine/base/Create.h"
 #include "engine/events/KeyboardListener.h"
 #include "engine/events/Notifications.h"
 #include "engine/events/Touch.h"
@@ -35,13 +36,7 @@ const engine::Color3B kGreen{0, 255, 0};
 class RunnerTestLayer : public engine::Layer {
 public:
     static RunnerTestLayer* create() {
-        auto* layer = new RunnerTestLayer;
-        if (!layer->init()) {
-            delete layer;
-            return nullptr;
-        }
-        layer->autorelease();
-        return layer;
+        return engine::createWith(new RunnerTestLayer(), &RunnerTestLayer::init);
     }
 
     bool init() override {

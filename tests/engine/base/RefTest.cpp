@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Create.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
 
@@ -61,4 +62,28 @@ TEST(RefPtr, HoldsOneReferenceAndSurvivesSelfAssignment) {
     EXPECT_EQ(1u, object->getReferenceCount());
     object->release();
     EXPECT_EQ(0, alive);
+}
+
+// Two-phase creation: the set-up's result decides between the pool and deletion; the arguments reach it.
+TEST(Ref, CreateWithKeepsWhatSetsUpAndDeletesWhatFails) {
+    struct Counted : Tracked {
+        using Tracked::Tracked;
+        bool setUp(int wanted, int* seen) {
+            *seen = wanted;
+            return wanted > 0;
+        }
+    };
+    int alive = 0;
+    int seen = 0;
+    Counted* made = createWith(new Counted(&alive), &Counted::setUp, 7, &seen);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(seen, 7);
+    EXPECT_TRUE(AutoreleasePool::getInstance().contains(made));
+    EXPECT_EQ(made->getReferenceCount(), 1u);
+
+    EXPECT_EQ(createWith(new Counted(&alive), &Counted::setUp, 0, &seen), nullptr);
+    EXPECT_EQ(seen, 0);
+    EXPECT_EQ(alive, 1) << "the failed object was not deleted";
+    AutoreleasePool::getInstance().drain();
+    EXPECT_EQ(alive, 0);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "GameApplication.h"
+#include "engine/base/Create.h"
 #include "engine/base/RefPtr.h"
 #include "engine/events/TouchListener.h"
 #include "engine/scene/Scene.h"
@@ -20,13 +21,7 @@ using engine::Vec2;
 class HostScreen : public ParentScene {
 public:
     static HostScreen* create() {
-        auto* screen = new HostScreen();
-        if (!screen->init()) {
-            delete screen;
-            return nullptr;
-        }
-        screen->autorelease();
-        return screen;
+        return engine::createWith(new HostScreen(), &HostScreen::init);
     }
     void dialogOk(int type) override { confirmed.push_back(type); }
 
