@@ -8,10 +8,14 @@
 
 namespace {
 
-// A factory that could not build its screen gives nullptr; the running scene then stays.
-void showScene(engine::Scene* scene, const char* screen) {
+// A factory that could not build its screen gives nullptr; the running scene then stays, rather than
+// a blank scene without a way back.
+template <class Screen>
+void show() {
+    engine::Scene* scene = ParentScene::createSceneOf<Screen>();
     if (!scene) {
-        engine::Log::error("navigation", "cannot build the %s screen; staying on the current one", screen);
+        engine::Log::error("navigation", "cannot build the %s screen; staying on the current one",
+                           Screen::kSceneName);
         return;
     }
     engine::Stage& stage = engine::Stage::getInstance();
@@ -29,8 +33,8 @@ ControlManager* ControlManager::getInstance() {
     return instance;
 }
 
-void ControlManager::goHome() { showScene(Home::createScene(), "Home"); }
+void ControlManager::goHome() { show<Home>(); }
 
-void ControlManager::goSelect() { showScene(Select::scene(), "Select"); }
+void ControlManager::goSelect() { show<Select>(); }
 
-void ControlManager::rtnSelect() { showScene(Select::scene(), "Select"); }
+void ControlManager::rtnSelect() { show<Select>(); }

@@ -4,7 +4,7 @@
 #include "SoundSetting.h"
 #include "VisibleRect.h"
 #include "engine/audio/Sound.h"
-#include "engine/scene/Scene.h"
+#include "engine/base/Create.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
@@ -16,24 +16,9 @@ constexpr int kMenuZOrder = 10;
 
 }  // namespace
 
-engine::Scene* Home::createScene() {
-    Home* home = create();
-    if (!home) return nullptr;
-    engine::Scene* scene = engine::Scene::create();
-    scene->setName("Home");
-    scene->addChild(home);
-    return scene;
-}
+engine::Scene* Home::createScene() { return createSceneOf<Home>(); }
 
-Home* Home::create() {
-    auto* home = new Home();
-    if (!home->init()) {
-        delete home;
-        return nullptr;
-    }
-    home->autorelease();
-    return home;
-}
+Home* Home::create() { return engine::createWith(new Home(), &Home::init); }
 
 bool Home::init() {
     if (!ParentScene::init()) return false;
@@ -71,7 +56,7 @@ bool Home::init() {
 void Home::onMenu(engine::Ref* /*sender*/) {
     if (isMenuLocked) return;
     stopMenuTouch();
-    engine::Sound::getInstance().playEffect("sound/button_play.mp3", false, 1.0f, 0.0f, 1.0f);
+    playEffect("sound/button_play.mp3");
     ControlManager::getInstance()->goSelect();
 }
 

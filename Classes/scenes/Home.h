@@ -10,6 +10,7 @@ class Scene;
 /// asks whether to leave the game.
 class Home : public ParentScene {
 public:
+    static constexpr const char* kSceneName = "Home";
     static constexpr int kTagPlay = 0;
 
     /// A new scene whose only child is a new Home; nullptr when the screen cannot be built.

@@ -12,6 +12,7 @@
 #include "engine/audio/Sound.h"
 #include "engine/events/KeyboardListener.h"
 #include "engine/events/Notifications.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Stage.h"
 #include "engine/ui/Menu.h"
@@ -29,9 +30,19 @@ constexpr int kFoldingListZOrder = 1;
 constexpr int kRightBarZOrder = 1;
 constexpr int kLeftStripZOrder = 2;
 
-void playEffect(const char* file) { engine::Sound::getInstance().playEffect(file, false, 1.0f, 0.0f, 1.0f); }
-
 }  // namespace
+
+engine::Scene* ParentScene::wrapInScene(ParentScene* screen, const char* name) {
+    if (!screen) return nullptr;
+    engine::Scene* scene = engine::Scene::create();
+    scene->setName(name);
+    scene->addChild(screen);
+    return scene;
+}
+
+void ParentScene::playEffect(const char* file) {
+    engine::Sound::getInstance().playEffect(file, false, 1.0f, 0.0f, 1.0f);
+}
 
 ParentScene::~ParentScene() {
     // The notification centre does not retain its observers; never leave one behind.
@@ -118,7 +129,7 @@ void placeTopRight(engine::Node* node, engine::Vec2 point) { VisibleRect::setPos
 
 }  // namespace
 
-void ParentScene::addLeftBar(int kind) {
+void ParentScene::addLeftBar(LeftBar kind) {
     engine::Menu* strip = engine::Menu::create();
     engine::Menu* list = engine::Menu::create();
 
@@ -127,17 +138,17 @@ void ParentScene::addLeftBar(int kind) {
     engine::MenuItemImage* more = makeButton(this, "common/btn_more.png", kTagMoreGames);
 
     switch (kind) {
-    case 1:
+    case LeftBar::kBack:
         placeTopLeft(back, {60, 900});
         strip->addChild(back);
         break;
-    case 2:
+    case LeftBar::kBackAndMoreGames:
         placeTopLeft(back, {60, 900});
         placeTopLeft(more, {160, 900});
         strip->addChild(back);
         strip->addChild(more);
         break;
-    case 3: {
+    case LeftBar::kFoldingList: {
         engine::Sprite* listBg = engine::Sprite::create("common/list_bg.png");
         listBg->setAnchorPoint({0.5f, 0.9f});
         placeTopLeft(listBg, {60, 910});
@@ -169,13 +180,13 @@ void ParentScene::addLeftBar(int kind) {
         resetPos = reset->getPosition();
         break;
     }
-    case 4:
+    case LeftBar::kHomeAboveMoreGames:
         placeTopLeft(home, {62.5f, 900});
         placeTopLeft(more, {64.5f, 790});
         strip->addChild(home);
         strip->addChild(more);
         break;
-    case 6:
+    case LeftBar::kBackAboveMoreGames:
         placeTopLeft(back, {60, 900});
         placeTopLeft(more, {64.5f, 790});
         strip->addChild(back);
@@ -196,20 +207,20 @@ void ParentScene::addLeftBar(int kind) {
     addChild(list, kFoldingListZOrder);
 }
 
-void ParentScene::addRightBar(int kind) {
+void ParentScene::addRightBar(RightBar kind) {
     engine::Menu* bar = engine::Menu::create();
     engine::MenuItemImage* next = makeButton(this, "common/btn_next.png", kTagNext);
     engine::MenuItemImage* back = makeButton(this, "common/btn_back.png", kTagBack);
     switch (kind) {
-    case 1:
+    case RightBar::kNext:
         placeTopRight(next, {577.5f, 896.5f});
         bar->addChild(next);
         break;
-    case 2:
+    case RightBar::kBack:
         placeTopRight(back, {577.5f, 896.5f});
         bar->addChild(back);
         break;
-    case 3:
+    case RightBar::kNextAndBack:
         placeTopRight(next, {580, 900});
         placeTopRight(back, {480, 900});
         bar->addChild(next);

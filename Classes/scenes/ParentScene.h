@@ -1,5 +1,7 @@
 #pragma once
 
+#include <type_traits>
+
 #include "engine/base/Geometry.h"
 #include "engine/events/KeyCode.h"
 #include "engine/scene/Layer.h"
@@ -8,15 +10,33 @@
 namespace engine {
 class Event;
 class Ref;
+class Scene;
 class Sprite;
 }  // namespace engine
 class Salon;
 
 /// The base of every screen: its background, its key hook, the action hooks the side bars call, the
 /// one-second button lock, and the left and right button bars with the folding list menu. Each screen is
-/// the only child of a fresh scene; it is its dialogs' delegate through DialogDelegate.
+/// the only child of a fresh scene (made by `createSceneOf`); it is its dialogs' delegate through
+/// DialogDelegate.
 class ParentScene : public engine::Layer, public DialogDelegate {
 public:
+    /// The layouts of the left bar, named by their buttons from the top-left corner: "and" puts the second
+    /// button to the right of the first, "above" puts the first above the second.
+    enum class LeftBar {
+        kBack = 1,
+        kBackAndMoreGames = 2,
+        kFoldingList = 3,  // list button and more games; the list folds out music, home and reset
+        kHomeAboveMoreGames = 4,
+        kBackAboveMoreGames = 6,
+    };
+    /// The layouts of the right bar.
+    enum class RightBar {
+        kNext = 1,
+        kBack = 2,
+        kNextAndBack = 3,  // next in the corner, back to its left
+    };
+
     // Tags of the bar buttons and containers; other screens find nodes by them.
     enum Tag {
         kTagBack = 100,
@@ -38,6 +58,14 @@ public:
 
     ~ParentScene() override;
 
+    /// A fresh scene whose only child is a new `Screen` (its `create()`), named `Screen::kSceneName`, the
+    /// name the trace's scene lines and the navigator's log show; nullptr when the screen cannot be built.
+    template <class Screen>
+    static engine::Scene* createSceneOf() {
+        static_assert(std::is_base_of_v<ParentScene, Screen>, "a screen is a ParentScene");
+        return wrapInScene(Screen::create(), Screen::kSceneName);
+    }
+
     bool init() override;
     void onEnter() override;
 
@@ -56,10 +84,11 @@ public:
     void stopMenuTouch();
     void enableMenu();
 
-    /// Left bar layouts 1, 2, 3, 4 and 6; any other kind gives two empty menus.
-    void addLeftBar(int kind);
-    /// Right bar layouts 1, 2 and 3; any other kind gives an empty bar.
-    void addRightBar(int kind);
+    /// Adds the left button strip and the folding list (empty unless the layout has one); a value
+    /// outside the enumeration gives two empty menus.
+    void addLeftBar(LeftBar kind);
+    /// Adds the right bar; a value outside the enumeration gives an empty bar.
+    void addRightBar(RightBar kind);
     /// The press handler of every bar button, dispatching on the sender's tag.
     void onMenuBtn(engine::Ref* sender);
     /// Enables or disables the left button strip and the right bar, where they exist.
@@ -82,6 +111,8 @@ public:
     engine::Vec2 getResetPos() const { return resetPos; }
 
 protected:
+    /// Plays `file` once as an effect: not looping, pitch 1, pan 0, gain 1.
+    static void playEffect(const char* file);
     /// Creates a confirmation dialog of `type` with this screen as its delegate, at z-order 2000.
     void openDialog(int type);
 
@@ -98,6 +129,7 @@ protected:
     unsigned int loopEffectId = 0;
 
 private:
+    static engine::Scene* wrapInScene(ParentScene* screen, const char* name);
     void toggleMusic(engine::Ref* sender);
     void toggleList();
 };

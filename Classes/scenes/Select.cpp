@@ -4,8 +4,8 @@
 #include "UserManager.h"
 #include "VisibleRect.h"
 #include "engine/audio/Sound.h"
+#include "engine/base/Create.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
@@ -14,28 +14,12 @@
 namespace {
 
 constexpr int kMenuZOrder = 10;
-constexpr int kLeftBarBackAndMore = 2;
 
 }  // namespace
 
-engine::Scene* Select::scene() {
-    Select* select = create();
-    if (!select) return nullptr;
-    engine::Scene* scene = engine::Scene::create();
-    scene->setName("Select");
-    scene->addChild(select);
-    return scene;
-}
+engine::Scene* Select::scene() { return createSceneOf<Select>(); }
 
-Select* Select::create() {
-    auto* select = new Select();
-    if (!select->init()) {
-        delete select;
-        return nullptr;
-    }
-    select->autorelease();
-    return select;
-}
+Select* Select::create() { return engine::createWith(new Select(), &Select::init); }
 
 bool Select::init() {
     if (!ParentScene::init()) return false;
@@ -53,7 +37,7 @@ bool Select::init() {
     addChild(menu, kMenuZOrder);
     menu->setPosition(0, 0);
 
-    addLeftBar(kLeftBarBackAndMore);
+    addLeftBar(LeftBar::kBackAndMoreGames);
     engine::Sound::getInstance().playBackgroundMusic("play_bgm.mp3", true);
     return true;
 }
@@ -70,7 +54,7 @@ void Select::onModel(engine::Ref* sender) {
     if (isMenuLocked) return;
     isMenuLocked = true;
     UserManager::getInstance()->setModelid(static_cast<engine::Node*>(sender)->getTag() - 199);
-    engine::Sound::getInstance().playEffect("animal_dog4_tavo.mp3", false, 1.0f, 0.0f, 1.0f);
+    playEffect("animal_dog4_tavo.mp3");
     // Going on to the spa arrives with the spa screen.
 }
 

@@ -10,6 +10,7 @@ class Scene;
 /// id. The bar's back goes home at once; the back key asks first.
 class Select : public ParentScene {
 public:
+    static constexpr const char* kSceneName = "Select";
     static constexpr int kTagFirstDog = 200;  // dog n carries tag 199 + n
 
     /// A new scene whose only child is a new Select; nullptr when the screen cannot be built.

@@ -1,19 +1,18 @@
 #include "TestScreen.h"
 
+#include "engine/base/Create.h"
 #include "engine/scene/Scene.h"
 
 namespace gametest {
 
 TestScreen* TestScreen::create(int leftBar, int rightBar) {
-    auto* screen = new TestScreen();
-    if (!screen->init()) {
-        delete screen;
-        return nullptr;
-    }
-    if (leftBar >= 0) screen->addLeftBar(leftBar);
-    if (rightBar >= 0) screen->addRightBar(rightBar);
-    screen->autorelease();
-    return screen;
+    // The bar kinds stay plain numbers here so that tests can pass kinds outside the enumerations.
+    return engine::createWith(new TestScreen(), [=](TestScreen* screen) {
+        if (!screen->init()) return false;
+        if (leftBar >= 0) screen->addLeftBar(static_cast<LeftBar>(leftBar));
+        if (rightBar >= 0) screen->addRightBar(static_cast<RightBar>(rightBar));
+        return true;
+    });
 }
 
 engine::Scene* TestScreen::scene(int leftBar, int rightBar, TestScreen** screen) {
