@@ -1,5 +1,6 @@
 #include "DotLayer.h"
 
+#include "engine/base/Create.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
 
@@ -12,13 +13,7 @@ constexpr const char* kDotOn = "common/dot_2.png";
 }  // namespace
 
 DotLayer* DotLayer::create() {
-    auto* layer = new DotLayer();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::createWith(new DotLayer(), &DotLayer::init);
 }
 
 bool DotLayer::init() {

@@ -6,6 +6,7 @@
 #include "UserManager.h"
 #include "VisibleRect.h"
 #include "engine/base/Assert.h"
+#include "engine/base/Create.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
@@ -34,13 +35,7 @@ constexpr long kOwnPicturesOffset = 16;
 }  // namespace
 
 IconLayer* IconLayer::create() {
-    auto* layer = new IconLayer();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::createWith(new IconLayer(), &IconLayer::init);
 }
 
 long IconLayer::pictureNumber(int category, long item) {

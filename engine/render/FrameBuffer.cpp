@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/base/Assert.h"
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
 
@@ -24,13 +25,7 @@ FrameBuffer::~FrameBuffer() {
 long FrameBuffer::getLiveGlFrameBufferCount() { return liveGlFrameBuffers; }
 
 FrameBuffer* FrameBuffer::create(int widthPixels, int heightPixels) {
-    auto* frameBuffer = new FrameBuffer;
-    if (!frameBuffer->init(widthPixels, heightPixels)) {
-        delete frameBuffer;
-        return nullptr;
-    }
-    frameBuffer->autorelease();
-    return frameBuffer;
+    return createWith(new FrameBuffer(), &FrameBuffer::init, widthPixels, heightPixels);
 }
 
 bool FrameBuffer::init(int widthPixels, int heightPixels) {

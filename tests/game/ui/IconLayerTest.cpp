@@ -7,6 +7,7 @@
 
 #include "Db/Salon.h"
 #include "UserManager.h"
+#include "engine/base/Create.h"
 #include "engine/base/RefPtr.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
@@ -27,13 +28,7 @@ using engine::Vec2;
 class PickerHost : public ParentScene, public IconLayerDelegate {
 public:
     static PickerHost* create() {
-        auto* host = new PickerHost();
-        if (!host->init()) {
-            delete host;
-            return nullptr;
-        }
-        host->autorelease();
-        return host;
+        return engine::createWith(new PickerHost(), &PickerHost::init);
     }
     void iconLayerBack(long index) override { picks.push_back(index); }
 
