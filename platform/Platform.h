@@ -44,7 +44,8 @@ struct SystemFunctions {
 SystemFunctions& systemFunctions();
 
 /// What a platform gives the engine: a current GL ES 2.0 context, a clock, input events and a place to
-/// show the finished frame. The audio device is opened by the runner for every backend (AudioDevice).
+/// show the finished frame. The audio device is the same for every backend: the runner opens the one
+/// AudioDevice and hands it to the engine's Sound as its engine::AudioBackend.
 /// The desktop backend (SDL2 window) and the headless one (EGL surfaceless) implement it; the runner
 /// (ProgramRunner) drives the frame loop on top of either. Main-thread only.
 class Platform {

@@ -126,7 +126,8 @@ bool ProgramRunner::setUp(const ApplicationFactory& makeApplication, int& failur
         return false;
     }
     if (options.fullscreen) backend->setFullscreen(true);
-    audio.open(options.headless || options.noSound);
+    // --nosound leaves the device closed: Sound stays on its silent backend and the game notices nothing.
+    if (!options.noSound && audio.open(options.headless)) engine::Sound::getInstance().setBackend(&audio);
 
     const int width = backend->getFrameWidth();
     const int height = backend->getFrameHeight();
@@ -168,9 +169,7 @@ void ProgramRunner::tearDown() {
     frame.reset();
     engine::AutoreleasePool::getInstance().drain();
     engine::Trace::getInstance().close();
-    // The sounds go before the device they play on.
-    engine::Sound::getInstance().close();
-    audio.close();
+    audio.close();  // takes the sounds off it first
     backend->destroyContext();
     backend.reset();
 }

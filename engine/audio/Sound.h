@@ -1,18 +1,18 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-struct Mix_Chunk;
-typedef struct _Mix_Music Mix_Music;
+#include "engine/audio/AudioBackend.h"
 
 namespace engine {
 
-/// Background music and sound effects on SDL2_mixer. Names are resolved through Files' search paths and
-/// traced as the caller wrote them. Without a sound card (or headless) the mixer runs on SDL's dummy
-/// driver: the same calls, the same ids, silence. If even that cannot be opened, every call still
-/// succeeds, returns the same ids and is traced; nothing is decoded or heard. Main-thread only.
+/// Background music and sound effects, played through the backend the platform gives (its audio
+/// device). Names are resolved through Files' search paths and traced as the caller wrote them. Until a
+/// backend is given, or when the platform could open no device, a silent backend stands in: every call
+/// still succeeds, returns the same ids and is traced; nothing is decoded or heard. Main-thread only.
 ///
 /// Volumes are 0.0-1.0. Pitch: the mixer cannot change pitch, so every effect plays at 1.0 whatever is
 /// asked (the game only ever asks for 1.0). Pan: -1.0 = left only, 0.0 = centre, 1.0 = right only.
@@ -23,14 +23,14 @@ public:
     Sound(const Sound&) = delete;
     Sound& operator=(const Sound&) = delete;
 
-    /// Makes the mixer ready. Adopts a mixer that the platform already opened; otherwise opens the
-    /// default device, falling back to the dummy driver. Returns false (one log line) when no mixer
-    /// could be opened; the calls below keep working silently then.
-    bool open();
-    /// Stops everything and frees the decoded sounds; closes the device if open() opened it.
+    /// Plays through `backend` from now on (nullptr: the silent one), after stopping everything on the
+    /// previous one. The volumes carry over. The caller keeps `backend` alive until close() or the next
+    /// setBackend.
+    void setBackend(AudioBackend* backend);
+    /// Stops everything, frees the decoded sounds and goes back to the silent backend.
     void close();
-    /// True while a mixer is open (a real device or the dummy driver).
-    bool isOpen() const { return mixerOpen; }
+    /// True while playing through a backend the platform gave.
+    bool hasDevice() const;
 
     /// Starts the music file `name` from its beginning, replacing the current music; `loop` repeats it
     /// forever. A missing or undecodable file: one log line, the current music goes on, nothing traced.
@@ -39,7 +39,7 @@ public:
     void pauseBackgroundMusic();
     void resumeBackgroundMusic();
     /// True from playBackgroundMusic until stopBackgroundMusic or the end of a one-shot track (paused
-    /// music counts as playing). Without a mixer a one-shot track never ends.
+    /// music counts as playing). Without a device a one-shot track never ends.
     bool isBackgroundMusicPlaying() const;
     /// Clamped to 0.0-1.0.
     void setBackgroundMusicVolume(float volume);
@@ -62,24 +62,22 @@ public:
     size_t getCachedEffectCount() const { return effectCache.size(); }
 
 private:
-    Sound() = default;
+    Sound();
     ~Sound();
 
-    bool openMixer();
-    Mix_Chunk* findOrLoadEffect(const std::string& name);
+    AudioBackend::Clip* findOrLoadEffect(const std::string& name);
     int findFreeChannel();
     void applyChannelVolume(int channel);
 
-    bool mixerOpen = false;
-    bool ownsDevice = false;  // open() opened SDL audio itself (rather than adopting the platform's)
+    AudioBackend* backend;
     float musicVolume = 1.0f;
     float effectsVolume = 1.0f;
 
-    Mix_Music* music = nullptr;
-    bool musicStarted = false;  // for the no-mixer case, where the mixer cannot be asked
+    std::unique_ptr<AudioBackend::Clip> music;
+    bool musicStarted = false;  // for the silent backend, whose music never ends
 
     unsigned nextEffectId = 1;
-    std::unordered_map<std::string, Mix_Chunk*> effectCache;  // by the caller's name
+    std::unordered_map<std::string, std::unique_ptr<AudioBackend::Clip>> effectCache;  // by the caller's name
     struct ChannelState {
         unsigned effectId = 0;  // the effect last started on the channel
         float gain = 1.0f;

@@ -13,29 +13,20 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
 #include "engine/render/Image.h"
+#include "tests/support/GameInstallation.h"
 #include "tests/support/TempDir.h"
 
 namespace {
+
+using testsupport::readWholeFile;
+using testsupport::shellQuoted;
 
 struct RunResult {
     int status = -1;
     std::string errors;  // standard error
 };
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 bool fileExists(const std::string& path) { return std::ifstream(path).good(); }
-
-std::string shellQuote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
 
 // One run of the test program with its data, shots and output inside `dir`.
 class Program {
@@ -51,20 +42,20 @@ public:
     }
 
     RunResult run(std::vector<std::string> arguments) {
-        std::string command = shellQuote(RUNNER_TEST_APP) + " --headless --data-dir " + shellQuote(dir.file("data")) +
-                              " --trace " + shellQuote(dir.file("trace.jsonl"));
-        for (const std::string& argument : arguments) command += " " + shellQuote(argument);
-        command += " >" + shellQuote(dir.file("stdout.txt")) + " 2>" + shellQuote(dir.file("stderr.txt"));
+        std::string command = shellQuoted(RUNNER_TEST_APP) + " --headless --data-dir " + shellQuoted(dir.file("data")) +
+                              " --trace " + shellQuoted(dir.file("trace.jsonl"));
+        for (const std::string& argument : arguments) command += " " + shellQuoted(argument);
+        command += " >" + shellQuoted(dir.file("stdout.txt")) + " 2>" + shellQuoted(dir.file("stderr.txt"));
         const int raw = std::system(command.c_str());
         RunResult result;
         result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        result.errors = readFile(dir.file("stderr.txt"));
+        result.errors = readWholeFile(dir.file("stderr.txt"));
         return result;
     }
 
     std::vector<std::string> traceLines() const {
         std::vector<std::string> lines;
-        std::istringstream in(readFile(dir.file("trace.jsonl")));
+        std::istringstream in(readWholeFile(dir.file("trace.jsonl")));
         for (std::string line; std::getline(in, line);) lines.push_back(line);
         return lines;
     }
@@ -128,9 +119,9 @@ TEST(RunnerTest, SameScriptGivesTheSameScreenshotsByteForByte) {
     ASSERT_EQ(program.runScript(script, {}, "first").status, 0);
     ASSERT_EQ(program.runScript(script, {}, "second").status, 0);
     for (const char* name : {"a.png", "b.png", "c.png"}) {
-        const std::string first = readFile(program.shot(name, "first"));
+        const std::string first = readWholeFile(program.shot(name, "first"));
         ASSERT_FALSE(first.empty()) << name;
-        EXPECT_TRUE(first == readFile(program.shot(name, "second"))) << name << " differs between two runs";
+        EXPECT_TRUE(first == readWholeFile(program.shot(name, "second"))) << name << " differs between two runs";
     }
 }
 
@@ -187,7 +178,7 @@ TEST(RunnerTest, HelpAndVersionArePrintedAndNothingIsStarted) {
     Program program(dir);
     const RunResult help = program.run({"--help"});
     EXPECT_EQ(help.status, 0) << help.errors;
-    const std::string helpText = readFile(dir.file("stdout.txt"));
+    const std::string helpText = readWholeFile(dir.file("stdout.txt"));
     for (const char* option : {"--frame", "--headless", "--assets", "--fullscreen", "--nosound", "--noquit", "--version"}) {
         EXPECT_NE(helpText.find(option), std::string::npos) << option << " missing from:\n" << helpText;
     }
@@ -195,7 +186,7 @@ TEST(RunnerTest, HelpAndVersionArePrintedAndNothingIsStarted) {
 
     const RunResult version = program.run({"--version"});
     EXPECT_EQ(version.status, 0) << version.errors;
-    EXPECT_EQ(readFile(dir.file("stdout.txt")), "runner_test_app " PAWVELLA_VERSION "\n");
+    EXPECT_EQ(readWholeFile(dir.file("stdout.txt")), "runner_test_app " PAWVELLA_VERSION "\n");
 }
 
 TEST(RunnerTest, TraceHasTheSceneThenTheEndInGameTime) {
@@ -224,8 +215,8 @@ TEST(RunnerTest, BackgroundStopsTheFrameLoopAndForegroundStartsIt) {
                   .status,
               0);
     // The marker slides while frames run: nothing moves in the background, it moves again after.
-    EXPECT_TRUE(readFile(program.shot("running.png")) == readFile(program.shot("away.png")));
-    EXPECT_FALSE(readFile(program.shot("away.png")) == readFile(program.shot("back.png")));
+    EXPECT_TRUE(readWholeFile(program.shot("running.png")) == readWholeFile(program.shot("away.png")));
+    EXPECT_FALSE(readWholeFile(program.shot("away.png")) == readWholeFile(program.shot("back.png")));
 
     const std::vector<std::string> lines = program.traceLines();
     const std::string text = traceText(lines);
