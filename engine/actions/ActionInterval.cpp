@@ -12,21 +12,17 @@ constexpr float kDoneTolerance = 1e-5f;
 void ActionInterval::startWithTarget(Node* newTarget) {
     FiniteTimeAction::startWithTarget(newTarget);
     elapsed = 0;
-    firstTick = true;
+    stepped = false;
 }
 
 void ActionInterval::step(float dt) {
-    if (firstTick) {
-        firstTick = false;
-        elapsed = 0;
-    } else {
-        elapsed += dt;
-    }
+    stepped = true;
+    elapsed += dt;
     float t = 1;
     if (duration > 0 && elapsed + kDoneTolerance < duration) t = std::clamp(elapsed / duration, 0.0f, 1.0f);
     update(t);
 }
 
-bool ActionInterval::isDone() const { return !firstTick && elapsed + kDoneTolerance >= duration; }
+bool ActionInterval::isDone() const { return stepped && elapsed + kDoneTolerance >= duration; }
 
 }  // namespace engine

@@ -5,8 +5,8 @@
 namespace engine {
 
 /// A finite action driven by elapsed time: each step maps the seconds since it started to progress
-/// 0..1 and calls update(t). Its first step applies t = 0 (the start state), so it runs over the
-/// frames after the one it was started in.
+/// 0..1 and calls update(t), so an action of D seconds is done on the first frame D seconds or more
+/// after its start. (The action manager makes a step of zero for one started inside a frame.)
 class ActionInterval : public FiniteTimeAction {
 public:
     void startWithTarget(Node* target) override;
@@ -19,7 +19,7 @@ protected:
 
 private:
     float elapsed = 0;
-    bool firstTick = true;
+    bool stepped = false;  // a zero-length action is done only once it has applied its end
 };
 
 }  // namespace engine

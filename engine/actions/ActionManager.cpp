@@ -29,6 +29,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         entry = &targets.back();
     }
     entry->actions.emplace_back(action);
+    if (inFrame) startedInFrame.push_back(action);
     action->startWithTarget(target);
 }
 
@@ -107,13 +108,17 @@ void ActionManager::update(float dt) {
             entry = findTarget(node);
             if (!entry || entry->paused || action->getTarget() != node) continue;
             if (std::find(entry->actions.begin(), entry->actions.end(), action) == entry->actions.end()) continue;
-            action->step(dt);
+            const bool startedNow =
+                std::find(startedInFrame.begin(), startedInFrame.end(), action.get()) != startedInFrame.end();
+            action->step(startedNow ? 0 : dt);
             if (!action->isDone() || action->getTarget() != node) continue;
             if (Target* still = findTarget(node)) detach(*still, action);
             action->stop();
         }
     }
     std::erase_if(targets, [](const Target& t) { return t.actions.empty(); });
+    startedInFrame.clear();
+    inFrame = false;
 }
 
 }  // namespace engine

@@ -30,6 +30,10 @@ public:
     void pauseTarget(const Node* target);
     void resumeTarget(const Node* target);
 
+    /// The stage has counted this frame's time: actions started from here until update() ends began
+    /// after it, so their first step counts none of it. One started between frames (by a touch, or as a
+    /// scene enters) counts the whole of the next frame.
+    void beginFrame() { inFrame = true; }
     /// Steps the actions of every target that is not paused by `dt` seconds; those done are stopped and dropped.
     void update(float dt);
 
@@ -44,6 +48,8 @@ private:
     void detach(Target& entry, Action* action);  // drops one action without stopping it
 
     std::vector<Target> targets;  // in the order they first ran an action, so a frame is reproducible
+    bool inFrame = false;
+    std::vector<const Action*> startedInFrame;  // compared only, never followed
 };
 
 }  // namespace engine

@@ -244,6 +244,7 @@ void Node::setLocalZOrder(int z) {
 
 void Node::onEnter() {
     running = true;
+    if (updatesItself && !isCallbackScheduled(kUpdateKey)) scheduleUpdate();
     Stage& stage = Stage::getInstance();
     stage.getScheduler().resumeTarget(this);
     stage.getActionManager().resumeTarget(this);
@@ -273,7 +274,7 @@ void Node::onExit() {
 
 void Node::cleanup() {
     stopAllActions();
-    unscheduleAllCallbacks();
+    Stage::getInstance().getScheduler().unscheduleAllForTarget(this);  // keeps updatesItself
     std::vector<RefPtr<Node>> snapshot(children.begin(), children.end());
     for (Node* child : snapshot) child->cleanup();
 }
@@ -291,13 +292,20 @@ bool Node::isCallbackScheduled(const std::string& key) const {
     return Stage::getInstance().getScheduler().isScheduled(this, key);
 }
 
-void Node::unscheduleAllCallbacks() { Stage::getInstance().getScheduler().unscheduleAllForTarget(this); }
+void Node::unscheduleAllCallbacks() {
+    updatesItself = false;
+    Stage::getInstance().getScheduler().unscheduleAllForTarget(this);
+}
 
 void Node::scheduleUpdate() {
+    updatesItself = true;
     scheduleCallback(kUpdateKey, [this](float dt) { update(dt); }, 0.0f);
 }
 
-void Node::unscheduleUpdate() { unscheduleCallback(kUpdateKey); }
+void Node::unscheduleUpdate() {
+    updatesItself = false;
+    unscheduleCallback(kUpdateKey);
+}
 
 void Node::update(float) {}
 

@@ -127,7 +127,9 @@ public:
     virtual void onEnterTransitionDidFinish();
     /// Called when it leaves; pauses them. Overrides must call the base.
     virtual void onExit();
-    /// Stops every action and timer of this node and its children (removal with cleanup calls it).
+    /// Stops every action and timer of this node and its children (removal with cleanup calls it, and so
+    /// does the end of a scene). A node that asked for scheduleUpdate() gets it back when it enters a
+    /// stage again, so a node handed from one scene to the next goes on moving.
     virtual void cleanup();
     bool isRunning() const { return running; }
 
@@ -162,7 +164,7 @@ public:
     void unscheduleCallback(const std::string& key);
     bool isCallbackScheduled(const std::string& key) const;
     void unscheduleAllCallbacks();
-    /// Calls update(dt) every frame while on the stage.
+    /// Calls update(dt) every frame while on the stage, until unscheduleUpdate() or unscheduleAllCallbacks().
     void scheduleUpdate();
     void unscheduleUpdate();
     virtual void update(float dt);
@@ -230,6 +232,7 @@ private:
     std::vector<Node*> children;  // each retained
     int localZOrder = 0;
     bool running = false;
+    bool updatesItself = false;  // scheduleUpdate() asked, and not taken back
     RefPtr<Program> program;
 };
 

@@ -66,6 +66,7 @@ void Stage::mainLoop(double elapsedSeconds) {
         double seconds = elapsedSeconds > 0 ? elapsedSeconds : 0;
         totalTime += seconds;
         float dt = static_cast<float>(seconds);
+        actionManager.beginFrame();
         scheduler.update(dt);
         actionManager.update(dt);
         drawScene();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,8 +61,7 @@ TEST_F(ActionTest, IntervalActionsReachTheirEndStateOnTime) {
     node->runAction(engine::MoveTo::create(1.0f, Vec2(100, 50)));
     node->runAction(engine::ScaleTo::create(1.0f, 3.0f, 2.0f));
     node->runAction(engine::FadeIn::create(1.0f));
-    runFrames(1, 0.5);  // the start frame applies the start state
-    runFrames(1, 0.5);
+    runFrames(1, 0.5);  // started between frames: the first frame counts
     EXPECT_EQ(node->getPosition(), Vec2(50, 25));
     EXPECT_FLOAT_EQ(node->getScaleX(), 2.0f);
     EXPECT_FLOAT_EQ(node->getScaleY(), 1.5f);
@@ -75,13 +75,42 @@ TEST_F(ActionTest, IntervalActionsReachTheirEndStateOnTime) {
 
 TEST_F(ActionTest, SequenceCallsBackAfterItsDelay) {
     node->runAction(Sequence::create(Delay::create(0.1f), CallFunc::create(node, &Blinker::openEyes)));
-    runFrames(6);  // start frame + 5 x 1/60 s
+    runFrames(5);
     EXPECT_EQ(node->opened, 0);
     runFrames(1);
     EXPECT_EQ(node->opened, 1);
     runFrames(10);
     EXPECT_EQ(node->opened, 1);
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+}
+
+// A timed action is done on the first frame its duration after its start, wherever it was started:
+// between frames (a touch), or inside a frame whose time was already counted (a timer, a call-back).
+TEST_F(ActionTest, ATimedActionLastsItsDurationWhereverItStarts) {
+    engine::Stage& stage = engine::Stage::getInstance();
+    double startedAt = -1;
+    double endedAt = -1;
+    auto blink = [&] {
+        startedAt = stage.getTotalTime();
+        node->runAction(Sequence::create(Delay::create(0.1f), CallFunc::create([&] { endedAt = stage.getTotalTime(); })));
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> start;
+    };
+    const std::vector<Case> cases = {
+        {"between frames", blink},
+        {"from a timer", [&] { node->scheduleCallback("blink", [&](float) { blink(); }, 0, 0, 1 / 60.0f); }},
+        {"from a call-back", [&] { node->runAction(CallFunc::create(blink)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startedAt = endedAt = -1;
+        c.start();
+        runFrames(20);
+        ASSERT_GE(startedAt, 0);
+        EXPECT_NEAR(endedAt - startedAt, 0.1, 1e-4);
+    }
 }
 
 TEST_F(ActionTest, SequenceRunsItsStepsInOrderEvenWithinOneLongFrame) {
@@ -128,7 +157,7 @@ TEST_F(ActionTest, ActionsRunOnlyWhileTheirNodeIsOnTheStage) {
     runFrames(10, 0.1);
     EXPECT_EQ(offStage->getPosition(), Vec2(0, 0));
     scene->addChild(offStage);
-    runFrames(2, 0.25);  // start state, then half way
+    runFrames(1, 0.25);  // half way
     EXPECT_EQ(offStage->getPosition(), Vec2(50, 0));
     offStage->removeFromParentAndCleanup(false);
     runFrames(5, 0.25);

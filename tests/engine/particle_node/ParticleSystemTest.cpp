@@ -104,6 +104,27 @@ TEST_F(ParticleSystemTest, FiniteSystemRemovesItselfAfterItsEmissionHasFinished)
     EXPECT_TRUE(kept->isFinished());
 }
 
+// As the dressed dog goes from one screen to the next with its sparkle still on it: kept alive across
+// the scene change, then added to the next scene.
+TEST_F(ParticleSystemTest, ASystemHandedToTheNextSceneGoesOnAndStillRemovesItself) {
+    RefPtr<ParticleSystem> sparkle = ParticleSystem::create("burst.plist");
+    ASSERT_TRUE(sparkle);
+    sparkle->setAutoRemoveOnFinish(true);
+    scene->addChild(sparkle);
+    runSeconds(0.2f);
+    const float emittingFor = sparkle->getEmitter().getElapsed();
+
+    RefPtr<Scene> next = Scene::create();
+    Stage::getInstance().replaceScene(next);
+    runSeconds(1 / 60.0f);  // the old scene ends and lets its nodes go
+    sparkle->removeFromParent();
+    next->addChild(sparkle);
+    runSeconds(0.2f);
+    EXPECT_NEAR(sparkle->getEmitter().getElapsed() - emittingFor, 0.2f, 0.02f) << "emitting on the next scene";
+    runSeconds(0.6f);
+    EXPECT_EQ(next->getChildrenCount(), 0u) << "finished, it removed itself from the scene it was on";
+}
+
 TEST_F(ParticleSystemTest, RestartEmitsAgainFromTheBeginning) {
     ParticleSystem* system = ParticleSystem::create("burst.plist");
     scene->addChild(system);

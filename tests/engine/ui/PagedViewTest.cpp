@@ -6,6 +6,7 @@
 #include "engine/scene/RenderTarget.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
+#include "engine/scene/Stage.h"
 #include "engine/ui/PagedView.h"
 #include "tests/engine/ui/UiTest.h"
 #include "tests/support/GlTest.h"
@@ -127,6 +128,19 @@ TEST_F(PagedViewTest, ScrollToPageTurnsOnceAndIgnoresMissingIndices) {
     view->scrollToPage(2);
     settle();
     EXPECT_EQ(pagesTurnedTo, std::vector<int>{2}) << "no event without a change of page";
+}
+
+TEST_F(PagedViewTest, AViewHandedToTheNextSceneStillTurnsItsPages) {
+    RefPtr<PagedView> kept = view;
+    RefPtr<Scene> next = Scene::create();
+    Stage::getInstance().replaceScene(next);
+    runFrames(1);  // the old scene ends and lets its nodes go
+    view->removeFromParent();
+    next->addChild(view);
+    view->scrollToPage(2);
+    settle();
+    EXPECT_EQ(pagesTurnedTo, std::vector<int>{2});
+    EXPECT_FLOAT_EQ(view->getScrollOffset(), 1280.0f);
 }
 
 TEST_F(PagedViewTest, RemoveAllPagesEmptiesTheView) {

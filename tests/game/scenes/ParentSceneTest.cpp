@@ -5,6 +5,7 @@
 #include "Db/Salon.h"
 #include "TestScreen.h"
 #include "engine/base/RefPtr.h"
+#include "engine/events/EventDispatcher.h"
 #include "engine/events/Notifications.h"
 #include "engine/scene/Sprite.h"
 #include "tests/game/support/GameTest.h"
@@ -32,6 +33,26 @@ TEST_F(ParentSceneTest, ABarPressLocksForOneSecond) {
     stepSeconds(1.0);
     tap(back);
     EXPECT_EQ(screen->actions, (std::vector<std::string>{"back", "back"}));
+}
+
+TEST_F(ParentSceneTest, APressExactlyOneSecondAfterAnAcceptedOneIsAccepted) {
+    struct Case {
+        int frames;  // from the accepted press to the next
+        size_t presses;
+    };
+    for (const Case c : {Case{59, 1}, Case{60, 2}}) {
+        SCOPED_TRACE(c.frames);
+        show(TestScreen::scene(1, -1, &screen));
+        const engine::Vec2 back = screen->buttonCentre(ParentScene::kTagLeftStrip, ParentScene::kTagBack);
+        engine::EventDispatcher& dispatcher = engine::Stage::getInstance().getEventDispatcher();
+        dispatcher.dispatchTouchBegan(0, back);
+        step();
+        dispatcher.dispatchTouchEnded(0, back);  // accepted here
+        step(c.frames);
+        dispatcher.dispatchTouchBegan(0, back);
+        dispatcher.dispatchTouchEnded(0, back);
+        EXPECT_EQ(screen->actions.size(), c.presses);
+    }
 }
 
 TEST_F(ParentSceneTest, TheLockClearsOneSecondAfterTheEarliestCall) {
