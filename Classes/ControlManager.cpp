@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Stage.h"
+#include "scenes/Dress.h"
 #include "scenes/Home.h"
 #include "scenes/Select.h"
 
@@ -38,3 +39,5 @@ void ControlManager::goHome() { show<Home>(); }
 void ControlManager::goSelect() { show<Select>(); }
 
 void ControlManager::rtnSelect() { show<Select>(); }
+
+void ControlManager::goDress() { show<Dress>(); }

@@ -1,0 +1,272 @@
+#include "Dress.h"
+
+#include <string>
+
+#include "ControlManager.h"
+#include "Db/Category1.h"
+#include "Db/Clothes.h"
+#include "Db/Salon.h"
+#include "UserManager.h"
+#include "VisibleRect.h"
+#include "engine/audio/Sound.h"
+#include "engine/base/Log.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/particles/Random.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/MenuItemImage.h"
+#include "ui/DialogLayer.h"
+#include "ui/DotLayer.h"
+#include "ui/IconLayer.h"
+
+namespace {
+
+// Where each category's item sits on the dog (model picture coordinates, design units), and its level:
+// the item's tag and z-order on the dog, so a higher category draws above a lower one.
+struct CategoryPlace {
+    int x;
+    int y;
+    int level;
+};
+constexpr CategoryPlace kCategories[Dress::kCategoryCount] = {
+    {224, 278, 32}, {262, 646, 33}, {256, 353, 34}, {255, 580, 35}, {440, 150, 99},
+};
+constexpr int kItemsPerCategory = 16;
+
+// Dog 2's collars sit lower on its neck.
+constexpr int kCategoryShiftedOnDog2 = 3;
+const engine::Vec2 kDog2CategoryShift(-5, -30);
+
+const engine::Vec2 kModelPosition(271, 551);
+const engine::Vec2 kCloseEyesPosition[] = {{255, 587.5f}, {259.5f, 581}};
+const engine::Vec2 kTailPosition[] = {{249, 86}, {79.5f, 189}};
+constexpr int kTailZOrder = -1;  // behind the body
+
+// The shelf and its dots start higher and drop to their places when the screen enters.
+constexpr float kShelfHeight = 140;
+constexpr float kPageHeight = 300;
+constexpr int kShelfButtonY = 70;
+const engine::Vec2 kShelfBuiltAt(0, 110);
+const engine::Vec2 kShelfOnStage(0, 25);
+const engine::Vec2 kDotsBuiltAt(300, 95);
+const engine::Vec2 kDotsOnStage(300, 15);
+constexpr float kWidthSlack = 0.001f;  // design units
+constexpr int kPageCount = 2;
+constexpr int kButtonsOnPage[kPageCount] = {3, 2};
+
+void playEffect(const std::string& file) { engine::Sound::getInstance().playEffect(file, false, 1.0f, 0.0f, 1.0f); }
+
+void placeBottomLeft(engine::Node* node, engine::Vec2 point) { VisibleRect::setPosition(node, point, false, true, true); }
+void placeBottom(engine::Node* node, engine::Vec2 point) { VisibleRect::setPosition(node, point, false, true); }
+
+// Index into the per-dog tables; a model id outside 1 and 2 falls back to the first dog's places.
+size_t dogIndex(int modelId) { return modelId == 2 ? 1 : 0; }
+
+std::string dogPicture(const char* stem, int modelId) {
+    return std::string("common/") + stem + "_" + std::to_string(modelId) + ".png";
+}
+
+}  // namespace
+
+engine::Scene* Dress::createScene() {
+    Dress* dress = create();
+    if (!dress) return nullptr;
+    engine::Scene* scene = engine::Scene::create();
+    scene->setName("Dress");
+    scene->addChild(dress);
+    return scene;
+}
+
+Dress* Dress::create() {
+    auto* dress = new Dress();
+    if (!dress->init()) {
+        delete dress;
+        return nullptr;
+    }
+    dress->autorelease();
+    return dress;
+}
+
+Dress::~Dress() = default;
+
+bool Dress::init() {
+    if (!ParentScene::init()) return false;
+    initLoadBg("bg/dress_bg.jpg");
+    const int modelId = UserManager::getInstance()->getModelid();
+
+    model = engine::Sprite::create(dogPicture("model", modelId));
+    VisibleRect::setPosition(model, kModelPosition);
+    addChild(model);
+
+    closeEyes = engine::Sprite::create(dogPicture("close_eyes", modelId));
+    closeEyes->setTag(kTagCloseEyes);
+    closeEyes->setPosition(kCloseEyesPosition[dogIndex(modelId)]);
+    model->addChild(closeEyes);
+    closeEyes->setVisible(false);
+
+    tail = engine::Sprite::create("common/tail_" + std::to_string(modelId) + "_1.png");
+    tail->setPosition(kTailPosition[dogIndex(modelId)]);
+    tail->setTag(kTagTail);
+    model->addChild(tail, kTailZOrder);
+
+    addLeftBar(3);
+    addRightBar(3);
+
+    const float width = realDesignSize.width;
+    shelf = engine::PagedView::create();
+    shelf->setContentSize({width, kShelfHeight});
+    shelf->removeAllPages();
+    shelf->setTouchEnabled(true);
+    placeBottomLeft(shelf, kShelfBuiltAt);
+    addChild(shelf);
+    shelf->addEventListener(this, &Dress::pageViewEvent);
+    initPageView();
+
+    dots = DotLayer::create();
+    if (dots) {
+        dots->setpageCount(kPageCount);
+        placeBottom(dots, kDotsBuiltAt);
+        addChild(dots);
+    }
+
+    for (int index = 0; index < kCategoryCount; ++index) {
+        const CategoryPlace& place = kCategories[index];
+        salons.emplace_back(createSalon(index + 1, place.x, place.y, place.level, kItemsPerCategory));
+    }
+
+    engine::Sound::getInstance().playBackgroundMusic("spa_bgm.mp3", true);
+    return true;
+}
+
+void Dress::initPageView() {
+    const float width = realDesignSize.width;
+    int categoryNumber = 1;
+    for (int page = 1; page <= kPageCount; ++page) {
+        engine::Layout* layout = engine::Layout::create();
+        layout->setContentSize({width, kPageHeight});
+        layout->setTag(page);
+        const int buttons = kButtonsOnPage[page - 1];
+        // Cut to whole units. The visible width carries single-precision error (719.99994 on a 768 x 1024
+        // frame), which a plain cut would turn into a whole unit less per slot.
+        const int slotWidth = static_cast<int>(width / static_cast<float>(buttons) + kWidthSlack);
+        for (int slot = 1; slot <= buttons; ++slot) {
+            const std::string picture = "dress/icon_" + std::to_string(categoryNumber) + ".png";
+            engine::Button* button = engine::Button::create(picture, picture);
+            if (button) {
+                button->addTouchEventListener(this, &Dress::onToolTouch);
+                button->setTag(kFirstCategoryTag + categoryNumber);
+                button->setPosition(static_cast<float>((slot - 1) * slotWidth + slotWidth / 2), kShelfButtonY);
+                layout->addChild(button);
+            }
+            ++categoryNumber;
+        }
+        shelf->insertPage(layout, page - 1);
+    }
+}
+
+void Dress::onEnter() {
+    ParentScene::onEnter();
+    // What the spa loaded is not needed here.
+    engine::SpriteFrameCache::getInstance().removeUnusedSpriteFrames();
+    engine::TextureCache::getInstance().removeUnusedTextures();
+    placeBottomLeft(shelf, kShelfOnStage);
+    if (dots) placeBottom(dots, kDotsOnStage);
+}
+
+void Dress::onExit() { ParentScene::onExit(); }
+
+void Dress::pageViewEvent(engine::Ref* /*sender*/, engine::PagedView::EventType type) {
+    if (type != engine::PagedView::EventType::PageTurning || !dots) return;
+    dots->changePage(shelf->getCurrentPageIndex() + 1);
+}
+
+void Dress::onToolTouch(engine::Ref* sender, engine::Button::TouchEventType type) {
+    if (type != engine::Button::TouchEventType::Ended) return;
+    const int categoryNumber = static_cast<engine::Node*>(sender)->getTag() - kFirstCategoryTag;
+    Salon* salon = getSalonOfCategory(categoryNumber);
+    if (!salon) return;
+    UserManager::getInstance()->setSalon(salon);
+    IconLayer* picker = IconLayer::create();
+    if (!picker) return;
+    picker->setDelegate(this);
+    addChild(picker, kPickerZOrder);
+}
+
+Salon* Dress::getSalonOfCategory(int categoryNumber) const {
+    if (categoryNumber < 1 || categoryNumber > static_cast<int>(salons.size())) return nullptr;
+    return salons[static_cast<size_t>(categoryNumber - 1)].get();
+}
+
+std::string Dress::itemPicture(int categoryNumber, long item) {
+    return "dress/" + std::to_string(categoryNumber) + "/" +
+           std::to_string(IconLayer::pictureNumber(categoryNumber, item)) + ".png";
+}
+
+void Dress::iconLayerBack(long /*index*/) {
+    // 2 to 5: the first selection sound belongs to the reset entry. Drawn from the engine's seeded
+    // source, so a replayed script plays the same sounds.
+    const uint64_t choice = (engine::Random::getInstance().nextUint64() & 3u) + 2;
+    playEffect("select_filtericon" + std::to_string(choice) + ".mp3");
+
+    Salon* salon = UserManager::getInstance()->getSalon();
+    if (!salon || !model) return;
+    const int categoryNumber = salon->getIid();
+    const long item = salon->getSelIndex();
+    const std::string picture = itemPicture(categoryNumber, item);
+    // A missing picture would put an empty sprite on the dog in place of what it wears; keep the outfit.
+    if (!engine::TextureCache::getInstance().addImage(picture)) {
+        engine::Log::error("dress", "no picture %s for item %ld of category %d; the dog keeps its outfit",
+                           picture.c_str(), item, categoryNumber);
+        return;
+    }
+
+    const int level = salon->getLevel();
+    if (engine::Node* worn = model->getChildByTag(level)) worn->removeFromParentAndCleanup(true);
+    engine::Sprite* sprite = engine::Sprite::create(picture);
+    engine::Vec2 position(salon->getX(), salon->getY());
+    if (categoryNumber == kCategoryShiftedOnDog2 && UserManager::getInstance()->getModelid() == 2) {
+        position += kDog2CategoryShift;
+    }
+    sprite->setPosition(position);
+    sprite->setTag(level);
+    model->addChild(sprite, level);
+
+    if (engine::ParticleSystem* sparkle = engine::ParticleSystem::create("starBlink.plist")) {
+        sparkle->setPosition(sprite->getPosition());
+        sparkle->setAutoRemoveOnFinish(true);
+        model->addChild(sparkle, kSparkleZOrder);
+    }
+    playEffect("starts_flash.mp3");
+}
+
+void Dress::onKeyReleasedCallBack(engine::KeyCode keyCode, engine::Event* /*event*/) {
+    if (keyCode == engine::KeyCode::Back) backAction();
+}
+
+void Dress::backAction() {
+    // Back to a fresh spa arrives with the spa screen.
+}
+
+void Dress::nextAction() {
+    UserManager::getInstance()->setModel(model);
+    // Going on to the show screen arrives with that screen.
+}
+
+void Dress::resetAction() {
+    playEffect("select_filtericon1.mp3");
+    openDialog(DialogLayer::kReset);
+}
+
+void Dress::saveAction() {}
+
+void Dress::dialogOk(int /*type*/) { ControlManager::getInstance()->goDress(); }
+
+Category1* Dress::getCategory() const { return category.get(); }
+void Dress::setCategory(Category1* value) { category = value; }
+Clothes* Dress::getCom() const { return com.get(); }
+void Dress::setCom(Clothes* value) { com = value; }
+engine::MenuItemImage* Dress::getSelMenuItem() const { return selMenuItem.get(); }
+void Dress::setSelMenuItem(engine::MenuItemImage* item) { selMenuItem = item; }
