@@ -9,6 +9,7 @@
 #include "UserManager.h"
 #include "VisibleRect.h"
 #include "engine/audio/Sound.h"
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/Random.h"
@@ -41,9 +42,6 @@ constexpr int kCategoryShiftedOnDog2 = 3;
 const engine::Vec2 kDog2CategoryShift(-5, -30);
 
 const engine::Vec2 kModelPosition(271, 551);
-const engine::Vec2 kCloseEyesPosition[] = {{255, 587.5f}, {259.5f, 581}};
-const engine::Vec2 kTailPosition[] = {{249, 86}, {79.5f, 189}};
-constexpr int kTailZOrder = -1;  // behind the body
 
 // The shelf and its dots start higher and drop to their places when the screen enters.
 constexpr float kShelfHeight = 140;
@@ -57,38 +55,16 @@ constexpr float kWidthSlack = 0.001f;  // design units
 constexpr int kPageCount = 2;
 constexpr int kButtonsOnPage[kPageCount] = {3, 2};
 
-void playEffect(const std::string& file) { engine::Sound::getInstance().playEffect(file, false, 1.0f, 0.0f, 1.0f); }
-
-void placeBottomLeft(engine::Node* node, engine::Vec2 point) { VisibleRect::setPosition(node, point, false, true, true); }
-void placeBottom(engine::Node* node, engine::Vec2 point) { VisibleRect::setPosition(node, point, false, true); }
-
-// Index into the per-dog tables; a model id outside 1 and 2 falls back to the first dog's places.
-size_t dogIndex(int modelId) { return modelId == 2 ? 1 : 0; }
-
-std::string dogPicture(const char* stem, int modelId) {
-    return std::string("common/") + stem + "_" + std::to_string(modelId) + ".png";
+void placeBottomLeft(engine::Node* node, engine::Vec2 point) {
+    VisibleRect::setPosition(node, point, false, true, true);
 }
+void placeBottom(engine::Node* node, engine::Vec2 point) { VisibleRect::setPosition(node, point, false, true); }
 
 }  // namespace
 
-engine::Scene* Dress::createScene() {
-    Dress* dress = create();
-    if (!dress) return nullptr;
-    engine::Scene* scene = engine::Scene::create();
-    scene->setName("Dress");
-    scene->addChild(dress);
-    return scene;
-}
+engine::Scene* Dress::createScene() { return createSceneOf<Dress>(); }
 
-Dress* Dress::create() {
-    auto* dress = new Dress();
-    if (!dress->init()) {
-        delete dress;
-        return nullptr;
-    }
-    dress->autorelease();
-    return dress;
-}
+Dress* Dress::create() { return engine::createWith(new Dress(), &Dress::init); }
 
 Dress::~Dress() = default;
 
@@ -97,23 +73,15 @@ bool Dress::init() {
     initLoadBg("bg/dress_bg.jpg");
     const int modelId = UserManager::getInstance()->getModelid();
 
-    model = engine::Sprite::create(dogPicture("model", modelId));
+    model = engine::Sprite::create("common/model_" + std::to_string(modelId) + ".png");
     VisibleRect::setPosition(model, kModelPosition);
     addChild(model);
+    idleLife.dress(this, model, modelId);
+    closeEyes = idleLife.getCloseEyesSprite();
+    tail = idleLife.getTailSprite();
 
-    closeEyes = engine::Sprite::create(dogPicture("close_eyes", modelId));
-    closeEyes->setTag(kTagCloseEyes);
-    closeEyes->setPosition(kCloseEyesPosition[dogIndex(modelId)]);
-    model->addChild(closeEyes);
-    closeEyes->setVisible(false);
-
-    tail = engine::Sprite::create("common/tail_" + std::to_string(modelId) + "_1.png");
-    tail->setPosition(kTailPosition[dogIndex(modelId)]);
-    tail->setTag(kTagTail);
-    model->addChild(tail, kTailZOrder);
-
-    addLeftBar(3);
-    addRightBar(3);
+    addLeftBar(LeftBar::kFoldingList);
+    addRightBar(RightBar::kNextAndBack);
 
     const float width = realDesignSize.width;
     shelf = engine::PagedView::create();
@@ -172,11 +140,19 @@ void Dress::onEnter() {
     // What the spa loaded is not needed here.
     engine::SpriteFrameCache::getInstance().removeUnusedSpriteFrames();
     engine::TextureCache::getInstance().removeUnusedTextures();
+    idleLife.start();
     placeBottomLeft(shelf, kShelfOnStage);
     if (dots) placeBottom(dots, kDotsOnStage);
 }
 
-void Dress::onExit() { ParentScene::onExit(); }
+void Dress::onExit() {
+    idleLife.stop();
+    ParentScene::onExit();
+}
+
+void Dress::modelCloseEye(float /*elapsedSeconds*/) { idleLife.blink(); }
+void Dress::modelOpenEye() { idleLife.openEyes(); }
+void Dress::playTail(float /*elapsedSeconds*/) { idleLife.wagTail(); }
 
 void Dress::pageViewEvent(engine::Ref* /*sender*/, engine::PagedView::EventType type) {
     if (type != engine::PagedView::EventType::PageTurning || !dots) return;
@@ -209,7 +185,7 @@ void Dress::iconLayerBack(long /*index*/) {
     // 2 to 5: the first selection sound belongs to the reset entry. Drawn from the engine's seeded
     // source, so a replayed script plays the same sounds.
     const uint64_t choice = (engine::Random::getInstance().nextUint64() & 3u) + 2;
-    playEffect("select_filtericon" + std::to_string(choice) + ".mp3");
+    playEffect(("select_filtericon" + std::to_string(choice) + ".mp3").c_str());
 
     Salon* salon = UserManager::getInstance()->getSalon();
     if (!salon || !model) return;

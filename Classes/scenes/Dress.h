@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "DogIdleLife.h"
 #include "ParentScene.h"
 #include "engine/base/RefPtr.h"
 #include "engine/ui/Button.h"
@@ -24,8 +25,7 @@ class Salon;
 /// back returns to a fresh spa, reset (confirmed) starts a fresh, undressed screen.
 class Dress : public ParentScene, public IconLayerDelegate {
 public:
-    static constexpr int kTagCloseEyes = 100;
-    static constexpr int kTagTail = 101;
+    static constexpr const char* kSceneName = "Dress";
     static constexpr int kFirstCategoryTag = 300;  // the button of category c carries 300 + c
     static constexpr int kCategoryCount = 5;
     static constexpr int kPickerZOrder = 5000;
@@ -61,8 +61,14 @@ public:
     void pageViewEvent(engine::Ref* sender, engine::PagedView::EventType type);
     /// The category buttons: a touch released on one opens the picker of its category.
     void onToolTouch(engine::Ref* sender, engine::Button::TouchEventType type);
+    /// The dog's blink and tail wag (the timers' elapsed seconds are ignored).
+    void modelCloseEye(float elapsedSeconds);
+    void modelOpenEye();
+    void playTail(float elapsedSeconds);
 
     engine::Sprite* getModelSprite() const { return model; }
+    engine::Sprite* getCloseEyesSprite() const { return closeEyes; }
+    engine::Sprite* getTailSprite() const { return tail; }
     engine::PagedView* getShelf() const { return shelf; }
     DotLayer* getDots() const { return dots; }
     /// The record of category 1 to 5, or nullptr.
@@ -78,8 +84,9 @@ private:
     engine::PagedView* shelf = nullptr;         // the node tree keeps the shelf, dots and sprites
     DotLayer* dots = nullptr;
     engine::Sprite* model = nullptr;
-    engine::Sprite* closeEyes = nullptr;
+    engine::Sprite* closeEyes = nullptr;  // children of the dog, made by the idle life
     engine::Sprite* tail = nullptr;
+    DogIdleLife idleLife;
     engine::RefPtr<Category1> category;
     engine::RefPtr<Clothes> com;
     engine::RefPtr<engine::MenuItemImage> selMenuItem;

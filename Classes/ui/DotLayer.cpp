@@ -12,9 +12,7 @@ constexpr const char* kDotOn = "common/dot_2.png";
 
 }  // namespace
 
-DotLayer* DotLayer::create() {
-    return engine::createWith(new DotLayer(), &DotLayer::init);
-}
+DotLayer* DotLayer::create() { return engine::createWith(new DotLayer(), &DotLayer::init); }
 
 bool DotLayer::init() {
     // A plain layer: the dots must not dim the shelf or take its touches and keys.

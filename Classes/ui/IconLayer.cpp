@@ -34,13 +34,11 @@ constexpr long kOwnPicturesOffset = 16;
 
 }  // namespace
 
-IconLayer* IconLayer::create() {
-    return engine::createWith(new IconLayer(), &IconLayer::init);
-}
+IconLayer* IconLayer::create() { return engine::createWith(new IconLayer(), &IconLayer::init); }
 
 long IconLayer::pictureNumber(int category, long item) {
-    const bool ownSet = UserManager::getInstance()->getModelid() == kDogWithOwnPictures &&
-                        category == kCategoryWithOwnPictures;
+    const bool ownSet =
+        UserManager::getInstance()->getModelid() == kDogWithOwnPictures && category == kCategoryWithOwnPictures;
     return ownSet ? item + kOwnPicturesOffset : item;
 }
 
@@ -59,8 +57,8 @@ bool IconLayer::init() {
     VisibleRect::setPosition(popup, kPopupCentre);
     addChild(popup);
 
-    engine::MenuItemImage* closeButton = engine::MenuItemImage::create(
-        "dress/close.png", "dress/close.png", [this](engine::Ref* sender) { onMenu(sender); });
+    engine::MenuItemImage* closeButton = engine::MenuItemImage::create("dress/close.png", "dress/close.png",
+                                                                       [this](engine::Ref* sender) { onMenu(sender); });
     closeButton->setTag(kTagClose);
     closeButton->setPosition(kClosePosition);
     engine::Menu* menu = engine::Menu::createWithItems({closeButton});

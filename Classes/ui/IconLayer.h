@@ -61,7 +61,7 @@ public:
 private:
     void close();
 
-    engine::Sprite* popup = nullptr;       // children of this layer: the node tree keeps them
+    engine::Sprite* popup = nullptr;  // children of this layer: the node tree keeps them
     engine::TableView* table = nullptr;
     int itemCount = 0;
     IconLayerDelegate* delegate = nullptr;

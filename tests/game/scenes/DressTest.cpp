@@ -69,9 +69,8 @@ protected:
 
     engine::Node* categoryButton(int number) const {
         for (int page = 0; page < 2; ++page) {
-            if (engine::Node* button = dress->getShelf()->getPage(page)->getChildByTag(Dress::kFirstCategoryTag + number)) {
-                return button;
-            }
+            engine::Node* button = dress->getShelf()->getPage(page)->getChildByTag(Dress::kFirstCategoryTag + number);
+            if (button) return button;
         }
         return nullptr;
     }
@@ -221,12 +220,12 @@ TEST_F(DressTest, EachDogStandsInTheRoomWithItsOwnEyesAndTail) {
         engine::Sprite* model = dress->getModelSprite();
         EXPECT_TRUE(shows(model, "common/model_" + n + ".png"));
         EXPECT_EQ(model->getPosition(), Vec2(271, 551));
-        auto* eyes = dynamic_cast<engine::Sprite*>(model->getChildByTag(Dress::kTagCloseEyes));
+        auto* eyes = dynamic_cast<engine::Sprite*>(model->getChildByTag(DogIdleLife::kTagCloseEyes));
         ASSERT_NE(eyes, nullptr);
         EXPECT_TRUE(shows(eyes, "common/close_eyes_" + n + ".png"));
         EXPECT_EQ(eyes->getPosition(), dog.eyes);
         EXPECT_FALSE(eyes->isVisible());
-        auto* tail = dynamic_cast<engine::Sprite*>(model->getChildByTag(Dress::kTagTail));
+        auto* tail = dynamic_cast<engine::Sprite*>(model->getChildByTag(DogIdleLife::kTagTail));
         ASSERT_NE(tail, nullptr);
         EXPECT_TRUE(shows(tail, "common/tail_" + n + "_1.png"));
         EXPECT_EQ(tail->getPosition(), dog.tail);
@@ -397,7 +396,8 @@ TEST_F(DressTest, ClosingThePickerOrSlidingOffAButtonPutsNothingOnTheDog) {
     drag(worldCentre(firstIcon), worldCentre(firstIcon) + Vec2(0, 300), 4);
     // The close button.
     for (engine::Node* child : open->getPopup()->getChildren()) {
-        if (auto* menu = dynamic_cast<engine::Menu*>(child)) tap(worldCentre(menu->getChildByTag(IconLayer::kTagClose)));
+        auto* menu = dynamic_cast<engine::Menu*>(child);
+        if (menu) tap(worldCentre(menu->getChildByTag(IconLayer::kTagClose)));
     }
     EXPECT_EQ(picker(), nullptr);
     EXPECT_EQ(dress->getModelSprite()->getChildren().size(), dogParts);
@@ -475,8 +475,24 @@ TEST_F(DressTest, NextHandsTheDressedDogToThePlayState) {
     engine::Sprite* handed = UserManager::getInstance()->getModel();
     ASSERT_EQ(handed, dress->getModelSprite());
     EXPECT_NE(handed->getChildByTag(34), nullptr) << "with its collar";
-    EXPECT_NE(handed->getChildByTag(Dress::kTagTail), nullptr);
+    EXPECT_NE(handed->getChildByTag(DogIdleLife::kTagTail), nullptr);
     EXPECT_EQ(traced("effect", "button_next.mp3").size(), 1u);
+}
+
+TEST_F(DressTest, TheDogWagsAndBlinksOnItsTimersOnceTheScreenIsUp) {
+    reachDress(2);
+    engine::Sprite* eyes = dress->getCloseEyesSprite();
+    engine::Sprite* tail = dress->getTailSprite();
+    ASSERT_TRUE(eyes && tail);
+    stepSeconds(1.75);
+    EXPECT_EQ(tail->getNumberOfRunningActions(), 0u);
+    stepSeconds(0.1);
+    EXPECT_EQ(tail->getNumberOfRunningActions(), 1u) << "the wag starts at 1.8 s";
+    EXPECT_FALSE(eyes->isVisible());
+    stepSeconds(0.2);
+    EXPECT_TRUE(eyes->isVisible()) << "the blink at 2.0 s";
+    stepSeconds(0.1);
+    EXPECT_FALSE(eyes->isVisible());
 }
 
 }  // namespace
