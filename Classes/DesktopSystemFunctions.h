@@ -6,9 +6,10 @@
 #include "SystemFunctionBackend.h"
 
 /// The system functions where there is no Java side (desktop and headless runs). Every call is traced
-/// as {"ev":"system","call":<name>[,"arg":<text>]} and logged under "system". The platform sets the
-/// pictures root (--pictures-dir) and, with a window, the message-box hook; without a hook an alert is
-/// only logged. One instance, never destroyed. Main-thread only.
+/// as {"ev":"system","call":<name>[,"arg":<text>]} and logged under "system": the one place an alert is
+/// logged. The program's entry (app/main.cpp) sets the pictures root and the message-box hook from what
+/// the platform offers and installs it as the backend; without a hook an alert is only logged. One
+/// instance, never destroyed. Main-thread only.
 class DesktopSystemFunctions : public SystemFunctionBackend {
 public:
     using MessageBoxHook = std::function<void(const std::string& message)>;

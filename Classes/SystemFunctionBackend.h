@@ -3,9 +3,10 @@
 #include <string>
 
 /// What the device does for the game outside the engine: the more-games page, the storage root, alerts
-/// and the photo library. `SystemFunction` forwards every call to the current backend: the Java bridge
-/// (jni/utils/SystemFunctionManager) once the Java side has started it, else `DesktopSystemFunctions`.
-/// Main-thread only.
+/// and the photo library. `SystemFunction` forwards every call to the current backend, installed once by
+/// the program's entry: the Java bridge (jni/utils/SystemFunctionManager) installs itself when the Java
+/// side starts it; the desktop program (app/main.cpp) installs `DesktopSystemFunctions`. Game tests, which
+/// have no entry, get `DesktopSystemFunctions` as the fallback. Main-thread only.
 class SystemFunctionBackend {
 public:
     virtual ~SystemFunctionBackend() = default;

@@ -8,6 +8,6 @@ void Platform::showStatistics(const std::string& text) { engine::Log::info("stat
 
 void Platform::setFullscreen(bool) {}
 
-void Platform::showAlert(const std::string& message) { engine::Log::info("system", "alert: %s", message.c_str()); }
+void Platform::showAlert(const std::string&) {}
 
 }  // namespace platform

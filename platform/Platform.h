@@ -31,17 +31,15 @@ struct InputEvent {
     engine::Vec2 framePixel;
 };
 
-/// The device services the game reaches outside the engine. On Android they are Java methods; here the
-/// runner installs desktop forms (log lines, the pictures folder). An empty function does nothing.
-struct SystemFunctions {
-    std::function<void()> showMoreGame;
-    std::function<std::string()> getSdCardPath;  // no trailing "/"
-    std::function<void(const std::string& message)> popAlertDialog;
-    std::function<void(const std::string& path)> refreshDCIM;
+/// What the platform offers the program's entry for the game's system functions, handed to the
+/// application factory: the entry wires them into the game once (app/main.cpp). The game's own system
+/// functions trace and log every call; these only do what needs the platform.
+struct DeviceServices {
+    std::string picturesDirectory;  // where the photo album goes; no trailing "/"
+    /// Tells the player `message` (desktop: a message box over the window, waiting until it is dismissed;
+    /// headless: nothing).
+    std::function<void(const std::string& message)> showAlert;
 };
-
-/// The system functions of this process; the runner fills them in before the application launches.
-SystemFunctions& systemFunctions();
 
 /// What a platform gives the engine: a current GL ES 2.0 context, a clock, input events and a place to
 /// show the finished frame. The audio device is the same for every backend: the runner opens the one
@@ -76,7 +74,8 @@ public:
     /// Releases the context and any window; the runner calls it after the engine's GL objects are gone.
     virtual void destroyContext() = 0;
     /// Tells the player `message` the way this platform shows alerts (desktop: a message box over the
-    /// window, waiting until it is dismissed). Headless there is nobody to tell: the log has it.
+    /// window, waiting until it is dismissed). Headless there is nobody to tell: nothing happens (the
+    /// game's system functions have logged it).
     virtual void showAlert(const std::string& message);
     /// Switches between a window and the whole screen (desktop); headless there is no screen to fill.
     virtual void setFullscreen(bool on);

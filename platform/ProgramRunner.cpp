@@ -48,11 +48,6 @@ std::string programName(char** argv) {
 
 }  // namespace
 
-SystemFunctions& systemFunctions() {
-    static SystemFunctions functions;
-    return functions;
-}
-
 int runProgram(int argc, char** argv, ApplicationFactory makeApplication) {
     ProgramRunner runner;
     return runner.run(argc, argv, makeApplication);
@@ -114,8 +109,6 @@ bool ProgramRunner::setUp(const ApplicationFactory& makeApplication, int& failur
     // The stage has made itself the trace's clock: `t` is game time, whole frames in headless runs.
     if (!options.tracePath.empty()) trace.open(options.tracePath);  // logs itself; the game runs untraced
 
-    installSystemFunctions();
-
     if (options.headless) {
         backend = std::make_unique<HeadlessPlatform>();
     } else {
@@ -148,7 +141,7 @@ bool ProgramRunner::setUp(const ApplicationFactory& makeApplication, int& failur
     view->setFrameSize(static_cast<float>(width), static_cast<float>(height));
     stage.setOpenGLView(view);
 
-    application = makeApplication ? makeApplication() : nullptr;
+    application = makeApplication ? makeApplication(deviceServices()) : nullptr;
     if (!application) {
         engine::Log::error(kTag, "the program made no application");
         return false;
@@ -174,29 +167,13 @@ void ProgramRunner::tearDown() {
     backend.reset();
 }
 
-void ProgramRunner::installSystemFunctions() {
-    SystemFunctions& functions = systemFunctions();
-    const std::string pictures = options.picturesDirectory;
-    if (!functions.showMoreGame) {
-        functions.showMoreGame = [] { engine::Log::info("system", "more games: nothing to show on this platform"); };
-    }
-    if (!functions.getSdCardPath) {
-        functions.getSdCardPath = [pictures] { return pictures; };
-    }
-    if (!functions.popAlertDialog) {
-        functions.popAlertDialog = [this](const std::string& message) {
-            if (backend) {
-                backend->showAlert(message);
-            } else {
-                engine::Log::info("system", "alert: %s", message.c_str());
-            }
-        };
-    }
-    if (!functions.refreshDCIM) {
-        functions.refreshDCIM = [](const std::string& path) {
-            engine::Log::info("system", "new picture for the photo library: %s", path.c_str());
-        };
-    }
+DeviceServices ProgramRunner::deviceServices() {
+    DeviceServices device;
+    device.picturesDirectory = options.picturesDirectory;
+    device.showAlert = [this](const std::string& message) {
+        if (backend) backend->showAlert(message);
+    };
+    return device;
 }
 
 bool ProgramRunner::hasEnded() const { return quitRequested || engine::Stage::getInstance().hasEnded(); }

@@ -16,8 +16,9 @@ class Application;
 
 namespace platform {
 
-/// Creates the game's application object; called once, after the GL context and the view exist.
-using ApplicationFactory = std::function<engine::Application*()>;
+/// Creates the game's application object; called once, after the GL context and the view exist, with
+/// what the platform offers the game's system functions (valid while the program runs).
+using ApplicationFactory = std::function<engine::Application*(const DeviceServices& device)>;
 
 /// Runs a Pawvella program: parses the command line, sets up files, the trace, the GL context (window or
 /// headless), the audio device and the view, launches the application made by `makeApplication`, then
@@ -41,7 +42,7 @@ public:
 private:
     bool setUp(const ApplicationFactory& makeApplication, int& failureStatus);
     void tearDown();
-    void installSystemFunctions();
+    DeviceServices deviceServices();
 
     // One frame of `seconds` game time, if the frame loop runs; then the frame is shown.
     void stepFrame(double seconds);

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/events/EventDispatcher.h"
 #include "engine/base/Create.h"
+#include "engine/events/EventDispatcher.h"
 #include "engine/events/KeyboardListener.h"
 #include "engine/events/Notifications.h"
 #include "engine/events/Touch.h"
@@ -137,5 +137,6 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    return platform::runProgram(argc, argv, [] { return new RunnerTestApplication; });
+    return platform::runProgram(argc, argv,
+                                [](const platform::DeviceServices&) { return new RunnerTestApplication; });
 }

@@ -199,6 +199,11 @@ TEST_F(GamePlayTest, WithoutACatalogueTheGameStopsWithAnError) {
     EXPECT_NE(WEXITSTATUS(raw), 0);
     const std::string errors = readWholeFile(emptyAssets.file("err.txt"));
     EXPECT_NE(errors.find("lCreateRes"), std::string::npos) << errors;
+    // The alert reaches the player through one route, which logs it once.
+    const std::string alert = "alert: Pawvella cannot start";
+    const size_t first = errors.find(alert);
+    EXPECT_NE(first, std::string::npos) << errors;
+    EXPECT_EQ(errors.find(alert, first + 1), std::string::npos) << "the alert is logged twice:\n" << errors;
     const std::string trace = readWholeFile(emptyAssets.file("trace.jsonl"));
     EXPECT_NE(trace.find("popAlertDialog"), std::string::npos) << trace;
     EXPECT_EQ(trace.find("\"ev\":\"scene\""), std::string::npos) << trace;
