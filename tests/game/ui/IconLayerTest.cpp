@@ -51,7 +51,8 @@ protected:
         GameTest::TearDown();
     }
 
-    // The picker as the dress-up screen opens it: the category's record stored first.
+    // The picker as the dress-up screen opens it: the category's record stored first. A test that looks at
+    // the picker after it has closed keeps it in a RefPtr, since closing frees it.
     IconLayer* open(int dog, int category, int count) {
         UserManager::getInstance()->setModelid(dog);
         salon = ParentScene::createSalon(category, 262, 646, 33, count);
@@ -147,7 +148,7 @@ TEST_F(IconLayerTest, DogOneSeesItsOwnPicturesInCategoryOneButReportsItemNumbers
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "dog " << c.dog << " category " << c.category);
         host->picks.clear();
-        IconLayer* picker = open(c.dog, c.category, 16);
+        engine::RefPtr<IconLayer> picker = open(c.dog, c.category, 16);
         ASSERT_NE(picker, nullptr);
         const std::string prefix = "dress/" + std::to_string(c.category) + "/icon/";
         EXPECT_TRUE(shows(icon(picker, 0, 1), prefix + std::to_string(c.firstPicture) + ".png"));
@@ -160,7 +161,7 @@ TEST_F(IconLayerTest, DogOneSeesItsOwnPicturesInCategoryOneButReportsItemNumbers
 }
 
 TEST_F(IconLayerTest, ATapPicksOnReleaseAndRecordsTheItem) {
-    IconLayer* picker = open(2, 2, 16);
+    engine::RefPtr<IconLayer> picker = open(2, 2, 16);
     ASSERT_NE(picker, nullptr);
     const Vec2 item6 = centreOf(icon(picker, 1, 2));
     touchDown(item6);
@@ -181,7 +182,7 @@ TEST_F(IconLayerTest, WaysOfClosingWithoutAPick) {
     below->setPosition(40, 40);
     host->addChild(engine::Menu::createWithItems({below}));
 
-    IconLayer* picker = open(2, 4, 16);
+    engine::RefPtr<IconLayer> picker = open(2, 4, 16);
     ASSERT_NE(picker, nullptr);
     salon->setSelIndex(3);
     drag(centreOf(icon(picker, 0, 1)), centreOf(icon(picker, 0, 1)) + Vec2(200, 0), 4);
