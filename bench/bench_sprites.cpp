@@ -18,6 +18,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Stage.h"
 #include "engine/scene/View.h"
+#include "RawQuadProgram.h"
 #include "platform/headless/HeadlessGlContext.h"
 
 namespace {
@@ -39,98 +40,30 @@ std::vector<Placement> placements() {
     return list;
 }
 
-const char* kRawVertex =
-    "attribute vec2 a_position; attribute vec2 a_texCoord; attribute vec4 a_color;\n"
-    "uniform mat4 u_projection; varying vec2 v_texCoord; varying vec4 v_color;\n"
-    "void main() { gl_Position = u_projection * vec4(a_position, 0.0, 1.0); v_texCoord = a_texCoord; v_color = a_color; }\n";
-const char* kRawFragment =
-    "precision mediump float; uniform sampler2D u_texture; varying vec2 v_texCoord; varying vec4 v_color;\n"
-    "void main() { gl_FragColor = texture2D(u_texture, v_texCoord) * v_color; }\n";
-
-GLuint compile(GLenum type, const char* source) {
-    GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    return shader;
-}
-
 /// The floor: 40 quads from a vertex array built once, one upload and one draw call per frame.
 class RawQuads {
 public:
-    RawQuads(GLuint texture, const std::vector<Placement>& list) : texture(texture) {
-        program = glCreateProgram();
-        GLuint vertexShader = compile(GL_VERTEX_SHADER, kRawVertex);
-        GLuint fragmentShader = compile(GL_FRAGMENT_SHADER, kRawFragment);
-        glAttachShader(program, vertexShader);
-        glAttachShader(program, fragmentShader);
-        glBindAttribLocation(program, 0, "a_position");
-        glBindAttribLocation(program, 1, "a_texCoord");
-        glBindAttribLocation(program, 2, "a_color");
-        glLinkProgram(program);
-        glDeleteShader(vertexShader);  // they go with the program
-        glDeleteShader(fragmentShader);
-        projectionLocation = glGetUniformLocation(program, "u_projection");
+    RawQuads(GLuint texture, const std::vector<Placement>& list) : texture(texture), frame(vertices(list)) {}
+
+    void drawFrame() {
+        frame.begin(kFrameWidth, kFrameHeight, kFrameWidth, kFrameHeight);
+        frame.draw(texture, 0, frame.quadCount());
+    }
+
+private:
+    static std::vector<float> vertices(const std::vector<Placement>& list) {
+        std::vector<float> out;
         float half = kSpriteSize / 2.0f;
         for (const Placement& p : list) {
             float corners[4][4] = {{p.x - half, p.y + half, 0, 0}, {p.x - half, p.y - half, 0, 1},
                                    {p.x + half, p.y + half, 1, 0}, {p.x + half, p.y - half, 1, 1}};
-            for (auto& c : corners) vertices.insert(vertices.end(), {c[0], c[1], c[2], c[3], 1, 1, 1, 1});
+            for (auto& c : corners) out.insert(out.end(), {c[0], c[1], c[2], c[3], 1, 1, 1, 1});
         }
-        for (GLushort q = 0; q < kSprites; ++q) {
-            GLushort base = static_cast<GLushort>(q * 4);
-            indices.insert(indices.end(), {base, static_cast<GLushort>(base + 1), static_cast<GLushort>(base + 2),
-                                           static_cast<GLushort>(base + 2), static_cast<GLushort>(base + 1),
-                                           static_cast<GLushort>(base + 3)});
-        }
-        glGenBuffers(1, &vertexBuffer);
-        glGenBuffers(1, &indexBuffer);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
-                     GL_STATIC_DRAW);
+        return out;
     }
 
-    // The benchmark library calls the benchmark several times in one process; each run cleans up after itself.
-    ~RawQuads() {
-        glDeleteBuffers(1, &vertexBuffer);
-        glDeleteBuffers(1, &indexBuffer);
-        glDeleteProgram(program);
-    }
-    RawQuads(const RawQuads&) = delete;
-    RawQuads& operator=(const RawQuads&) = delete;
-
-    void drawFrame() {
-        glViewport(0, 0, kFrameWidth, kFrameHeight);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glUseProgram(program);
-        auto projection = engine::Renderer::orthographic(kFrameWidth, kFrameHeight);
-        glUniformMatrix4fv(projectionLocation, 1, GL_FALSE, projection.data());
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
-                     GL_DYNAMIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-        const GLsizei stride = 8 * sizeof(float);
-        glEnableVertexAttribArray(0);
-        glEnableVertexAttribArray(1);
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(2 * sizeof(float)));
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(4 * sizeof(float)));
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, nullptr);
-    }
-
-private:
     GLuint texture;
-    GLuint program = 0;
-    GLint projectionLocation = -1;
-    GLuint vertexBuffer = 0;
-    GLuint indexBuffer = 0;
-    std::vector<float> vertices;
-    std::vector<GLushort> indices;
+    benchfloor::RawQuadFrame frame;
 };
 
 void BM_SpritesEngineVersusRaw(benchmark::State& state) {

@@ -1,0 +1,209 @@
+// A frame of each screen of the game, as the running game draws it (timers, actions, the scene visit and
+// the renderer, glFinish), against the plainest raw-GL loop drawing the same textured quads: every
+// visible sprite of the screen, gathered from the scene graph in drawing order, one draw call per run of
+// quads with the same texture. The two kinds of frame alternate, 600 of each per screen, so both see the
+// same machine load. Figures: median and worst frame, the median against the 16.7 ms frame budget and
+// against the raw floor.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ControlManager.h"
+#include "GameApplication.h"
+#include "UserManager.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/RefPtr.h"
+#include "engine/io/Files.h"
+#include "engine/io/Settings.h"
+#include "engine/render/FrameBuffer.h"
+#include "engine/render/GL.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Stage.h"
+#include "engine/scene/View.h"
+#include "RawQuadProgram.h"
+#include "platform/headless/HeadlessGlContext.h"
+
+namespace {
+
+constexpr int kFrameWidth = 640;
+constexpr int kFrameHeight = 960;
+constexpr int kFramesPerScreen = 600;
+constexpr double kFrameBudgetSeconds = 1.0 / 60;
+constexpr double kStep = 1.0 / 60;
+
+
+/// The floor: the screen's sprites as plain quads, uploaded each frame as the engine does, drawn with
+/// one program and premultiplied blending, one draw call per run of quads sharing a texture.
+class RawScreen {
+public:
+    explicit RawScreen(engine::Node* root) : frame(gatherAll(root)) {}
+
+    size_t quadCount() const { return frame.quadCount(); }
+
+    void drawFrame(float designWidth, float designHeight) {
+        frame.begin(kFrameWidth, kFrameHeight, designWidth, designHeight);
+        for (const Batch& batch : batches) frame.draw(batch.texture, batch.firstQuad, batch.quadCount);
+    }
+
+private:
+    struct Batch {
+        GLuint texture;
+        size_t firstQuad;
+        size_t quadCount;
+    };
+
+    std::vector<float> gatherAll(engine::Node* root) {
+        gather(root, 255);
+        return std::move(vertices);
+    }
+
+    // The engine's drawing order: children below zero, the node, then the others; hidden subtrees skipped.
+    void gather(engine::Node* node, int parentOpacity) {
+        if (!node->isVisible()) return;
+        const int opacity = parentOpacity * node->getOpacity() / 255;
+        const auto& children = node->getChildren();
+        auto child = children.begin();
+        for (; child != children.end() && (*child)->getLocalZOrder() < 0; ++child) gather(*child, opacity);
+        if (auto* sprite = dynamic_cast<engine::Sprite*>(node)) addSprite(sprite, opacity);
+        for (; child != children.end(); ++child) gather(*child, opacity);
+    }
+
+    void addSprite(engine::Sprite* sprite, int opacity) {
+        engine::Texture2D* texture = sprite->getTexture();
+        if (!texture) return;
+        const engine::Size size = sprite->getContentSize();
+        const engine::Rect& rect = sprite->getTextureRect();
+        const engine::AffineTransform toWorld = sprite->getNodeToWorldTransform();
+        const float u0 = rect.origin.x / static_cast<float>(texture->getPixelsWide());
+        const float v0 = rect.origin.y / static_cast<float>(texture->getPixelsHigh());
+        const float u1 = (rect.origin.x + rect.size.width) / static_cast<float>(texture->getPixelsWide());
+        const float v1 = (rect.origin.y + rect.size.height) / static_cast<float>(texture->getPixelsHigh());
+        const float alpha = static_cast<float>(opacity) / 255.0f;
+        const struct {
+            float x, y, u, v;
+        } corners[4] = {{0, size.height, u0, v0}, {0, 0, u0, v1}, {size.width, size.height, u1, v0}, {size.width, 0, u1, v1}};
+        for (const auto& corner : corners) {
+            const engine::Vec2 world = toWorld.apply(engine::Vec2(corner.x, corner.y));
+            vertices.insert(vertices.end(), {world.x, world.y, corner.u, corner.v, alpha, alpha, alpha, alpha});
+        }
+        const size_t quad = vertices.size() / 32 - 1;
+        if (batches.empty() || batches.back().texture != texture->getName()) batches.push_back({texture->getName(), quad, 0});
+        ++batches.back().quadCount;
+    }
+
+    std::vector<float> vertices;  // only while gathering
+    std::vector<Batch> batches;
+    benchfloor::RawQuadFrame frame;
+};
+
+/// The game launched once per process, on a headless context and a frame buffer of the design size.
+class Game {
+public:
+    static Game& get() {
+        static Game game;
+        return game;
+    }
+    bool isReady() const { return ready; }
+
+    void frame() {
+        frameBuffer->bind();
+        engine::Stage::getInstance().mainLoop(kStep);
+        frameBuffer->unbind();
+    }
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) frame();
+    }
+
+private:
+    Game() {
+        if (!context.create() || !context.makeCurrent()) return;
+        engine::Files& files = engine::Files::getInstance();
+        files.setAssetRoot(PAWVELLA_ASSET_DIR);
+        char folder[] = "/tmp/pawvella-bench-XXXXXX";
+        if (!mkdtemp(folder)) return;
+        files.setWritablePath(folder);
+        engine::Settings::getInstance().reload();
+        engine::View* view = engine::View::create("bench");
+        view->setFrameSize(kFrameWidth, kFrameHeight);
+        engine::Stage::getInstance().setOpenGLView(view);
+        frameBuffer = engine::FrameBuffer::create(kFrameWidth, kFrameHeight);
+        application = new GameApplication();  // lives as long as the process, as in the game
+        ready = frameBuffer && application->applicationDidFinishLaunching();
+        frames(2);
+    }
+
+    platform::HeadlessGlContext context;
+    engine::RefPtr<engine::FrameBuffer> frameBuffer;
+    GameApplication* application = nullptr;
+    bool ready = false;
+};
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void runScreen(benchmark::State& state, const std::function<void()>& open) {
+    Game& game = Game::get();
+    if (!game.isReady()) {
+        state.SkipWithError("the game could not launch headless");
+        return;
+    }
+    open();
+    game.frames(60);  // the screen's entrance (drops, first timers) is over
+    engine::Stage& stage = engine::Stage::getInstance();
+    const engine::Size design = stage.getWinSize();
+    RawScreen raw(stage.getRunningScene());
+    engine::RefPtr<engine::FrameBuffer> rawTarget = engine::FrameBuffer::create(kFrameWidth, kFrameHeight);
+
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> engineFrames, rawFrames;
+    for (auto _ : state) {
+        engineFrames.clear();
+        rawFrames.clear();
+        for (int i = 0; i < kFramesPerScreen; ++i) {
+            const auto start = Clock::now();
+            game.frame();
+            glFinish();
+            const auto middle = Clock::now();
+            rawTarget->bind();
+            raw.drawFrame(design.width, design.height);
+            rawTarget->unbind();
+            glFinish();
+            const auto end = Clock::now();
+            engineFrames.push_back(std::chrono::duration<double>(middle - start).count());
+            rawFrames.push_back(std::chrono::duration<double>(end - middle).count());
+        }
+    }
+    const double engineMedian = median(engineFrames);
+    const double rawMedian = median(rawFrames);
+    state.counters["quads"] = static_cast<double>(raw.quadCount());
+    state.counters["draw_calls"] = engine::Renderer::getInstance().getDrawCallsLastFrame();
+    state.counters["median_ms"] = engineMedian * 1e3;
+    state.counters["worst_ms"] = *std::max_element(engineFrames.begin(), engineFrames.end()) * 1e3;
+    state.counters["raw_median_ms"] = rawMedian * 1e3;
+    state.counters["raw_worst_ms"] = *std::max_element(rawFrames.begin(), rawFrames.end()) * 1e3;
+    state.counters["median_over_budget"] = engineMedian / kFrameBudgetSeconds;
+    state.counters["median_over_raw"] = rawMedian > 0 ? engineMedian / rawMedian : 0;
+}
+
+void BM_HomeFrame(benchmark::State& state) {
+    runScreen(state, [] { ControlManager::getInstance()->goHome(); });
+}
+void BM_SelectFrame(benchmark::State& state) {
+    runScreen(state, [] { ControlManager::getInstance()->goSelect(); });
+}
+
+}  // namespace
+
+BENCHMARK(BM_HomeFrame)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectFrame)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
