@@ -38,9 +38,25 @@ Node::~Node() {
         child->parent = nullptr;
         child->release();
     }
+    for (const auto& component : components) component->owner = nullptr;
 }
 
 bool Node::init() { return true; }
+
+void Node::addComponent(Component* component) {
+    PAW_ASSERT(component, "addComponent with a null component");
+    if (!component) return;
+    PAW_ASSERT(!component->owner, "component is already attached to a node");
+    if (component->owner) return;
+    component->owner = this;
+    components.emplace_back(component);
+}
+
+void Node::removeComponent(Component* component) {
+    if (!component || component->owner != this) return;
+    component->owner = nullptr;
+    std::erase_if(components, [component](const RefPtr<Component>& held) { return held.get() == component; });
+}
 
 // --- transform ---
 

@@ -10,6 +10,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
+#include "engine/scene/Component.h"
 #include "engine/scene/Scheduler.h"
 
 namespace engine {
@@ -95,6 +96,11 @@ public:
     /// Retains `object` (and releases the one held before).
     void setUserObject(Ref* object) { userObject = object; }
     Ref* getUserObject() const { return userObject.get(); }
+    /// Attaches `component` (retained); one already attached to a node is refused with an assertion.
+    void addComponent(Component* component);
+    /// Detaches `component` (released); one not attached here is ignored.
+    void removeComponent(Component* component);
+    const std::vector<RefPtr<Component>>& getComponents() const { return components; }
 
     // --- children ---
     /// Adds `child` (retained) above the children of the same z-order already here. A child that
@@ -227,6 +233,7 @@ private:
     std::string name;
     void* userData = nullptr;
     RefPtr<Ref> userObject;
+    std::vector<RefPtr<Component>> components;
 
     Node* parent = nullptr;
     std::vector<Node*> children;  // each retained

@@ -5,6 +5,9 @@
 #include <cmath>
 
 #include "engine/actions/MoveTo.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/RefPtr.h"
+#include "engine/scene/Component.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Stage.h"
 #include "tests/engine/scene/SceneFixture.h"
@@ -135,6 +138,27 @@ TEST_F(NodeTest, ParentAndUserObjectRetainWhatTheyHold) {
     parent->removeChild(child);
     EXPECT_EQ(child->getReferenceCount(), 1u);
     EXPECT_EQ(child->getParent(), nullptr);
+}
+
+// A component outlives the node it was attached to only if someone else holds it, and then has no owner.
+TEST_F(NodeTest, ComponentsAreHeldByTheirNodeAndForgetItWhenItGoes) {
+    class Tagged : public engine::Component {};
+    engine::RefPtr<engine::Component> component(new Tagged());
+    component->release();  // the RefPtr holds the only reference now
+    Node* first = Node::create();
+    first->addComponent(component);
+    EXPECT_EQ(component->getOwner(), first);
+    EXPECT_EQ(component->getReferenceCount(), 2u);
+    engine::RefPtr<Node> second = Node::create();
+    second->addComponent(component);  // refused: it belongs to the first
+    EXPECT_TRUE(second->getComponents().empty());
+    engine::AutoreleasePool::getInstance().drain();  // the first node goes
+    EXPECT_EQ(component->getOwner(), nullptr);
+    EXPECT_EQ(component->getReferenceCount(), 1u);
+    second->addComponent(component);
+    second->removeComponent(component);
+    EXPECT_EQ(component->getOwner(), nullptr);
+    EXPECT_TRUE(second->getComponents().empty());
 }
 
 TEST_F(NodeTest, RemovalWithCleanupStopsActionsAndTimersAndWithoutKeepsThem) {
