@@ -6,6 +6,7 @@
 #include "scenes/Dress.h"
 #include "scenes/Home.h"
 #include "scenes/Select.h"
+#include "scenes/Spa.h"
 
 namespace {
 
@@ -39,5 +40,7 @@ void ControlManager::goHome() { show<Home>(); }
 void ControlManager::goSelect() { show<Select>(); }
 
 void ControlManager::rtnSelect() { show<Select>(); }
+
+void ControlManager::goSpa() { show<Spa>(); }
 
 void ControlManager::goDress() { show<Dress>(); }

@@ -13,6 +13,8 @@ public:
     void goSelect();
     /// The dog selection again, from the spa's "choose another character".
     void rtnSelect();
+    /// A fresh spa: after a dog is picked, and when the spa is reset.
+    void goSpa();
     /// A fresh dress-up screen: from the spa's next, the dress-up reset and the show screen's back.
     void goDress();
 

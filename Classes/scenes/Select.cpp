@@ -55,7 +55,7 @@ void Select::onModel(engine::Ref* sender) {
     isMenuLocked = true;
     UserManager::getInstance()->setModelid(static_cast<engine::Node*>(sender)->getTag() - 199);
     playEffect("animal_dog4_tavo.mp3");
-    // Going on to the spa arrives with the spa screen.
+    ControlManager::getInstance()->goSpa();
 }
 
 void Select::backAction() { ControlManager::getInstance()->goHome(); }

@@ -8,7 +8,6 @@
 
 ButtonSprite2* ButtonSprite2::create(const std::string& file) { return createFromFile<ButtonSprite2>(file); }
 
-
 bool ButtonSprite2::onTouchBegan(engine::Touch* touch) {
     if (!isAllowTouch) return false;
     if (UserManager::getInstance()->getIsNoTouch() == 1) return false;

@@ -5,7 +5,6 @@
 
 ButtonSprite3* ButtonSprite3::create(const std::string& file) { return createFromFile<ButtonSprite3>(file); }
 
-
 bool ButtonSprite3::onTouchBegan(engine::Touch* touch) {
     if (!isAllowTouch) return false;
     // Swallowing is switched on before the hit test: once this sprite has been asked, a touch it claims

@@ -164,6 +164,44 @@ TEST_F(GamePlayTest, EachDogBarksWhenPicked) {
     }
 }
 
+// Launch, play, a dog: the spa, with that dog standing under its dirt.
+TEST_F(GamePlayTest, EachDogArrivesDirtyAtTheSpa) {
+    for (int model : {1, 2}) {
+        SCOPED_TRACE(::testing::Message() << "dog " << model);
+        const char* dog = model == 1 ? "160 320" : "480 640";
+        ASSERT_EQ(game.play(std::string("wait 0.2\ntap 320 320\nwait 1.2\ntap ") + dog + "\nwait 0.5\nshot spa.png\n"),
+                  0)
+            << game.errors();
+        EXPECT_EQ(game.traced("scene", "\"name\":\"Spa\"").size(), 1u) << game.trace();
+        EXPECT_EQ(game.traced("music", "\"file\":\"spa_bgm.mp3\",\"loop\":true").size(), 1u);
+
+        const std::string id = std::to_string(model);
+        engine::RefPtr<engine::Image> shot = game.shot("spa.png");
+        engine::RefPtr<engine::Image> dirt =
+            engine::Image::createWithFile(std::string(PAWVELLA_ASSET_DIR) + "/sd/spa/dirty_" + id + ".png");
+        engine::RefPtr<engine::Image> coat =
+            engine::Image::createWithFile(std::string(PAWVELLA_ASSET_DIR) + "/sd/common/model_" + id + ".png");
+        ASSERT_TRUE(shot && dirt && coat);
+        // Every well-stained pixel of the dog shows the stain over the coat. The dog's lower-left corner
+        // sits at (74, 195) on a 640 x 960 frame.
+        int checked = 0, wrong = 0;
+        for (int y = 250; y < 700; y += 7) {
+            for (int x = 40; x < 354; x += 7) {
+                const engine::Color4B stain = dirt->getPixel(x, y), under = coat->getPixel(x, y);
+                if (stain.a < 200 || under.a != 255) continue;
+                const float a = stain.a / 255.0f;
+                const engine::Color4B want(static_cast<uint8_t>(stain.r * a + under.r * (1 - a) + 0.5f),
+                                           static_cast<uint8_t>(stain.g * a + under.g * (1 - a) + 0.5f),
+                                           static_cast<uint8_t>(stain.b * a + under.b * (1 - a) + 0.5f), 255);
+                ++checked;
+                wrong += difference(shot->getPixel(74 + x, 960 - 195 - 712 + y), want) > 9;
+            }
+        }
+        EXPECT_GT(checked, 20);
+        EXPECT_EQ(wrong, 0) << "of " << checked;
+    }
+}
+
 TEST_F(GamePlayTest, ScreensOnATallPhone) {
     ASSERT_EQ(game.play("wait 0.3\nshot home-tall.png\ntap 320 408\nwait 1.2\nshot select-tall.png\n", "720x1280"), 0)
         << game.errors();
