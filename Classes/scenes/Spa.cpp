@@ -5,12 +5,8 @@
 #include "UserManager.h"
 #include "VisibleRect.h"
 #include "depents/Scribble2/ScribbleNode.h"
-#include "engine/actions/Animate.h"
-#include "engine/actions/Animation.h"
-#include "engine/actions/CallFunc.h"
-#include "engine/actions/Delay.h"
-#include "engine/actions/Sequence.h"
 #include "engine/audio/Sound.h"
+#include "engine/base/Create.h"
 #include "engine/events/Touch.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
@@ -30,29 +26,14 @@ const engine::Vec2 kCoatCentre(197, 356);
 // The foam picture is drawn this far right of the other layers (design units).
 constexpr float kBubblesShift = 45;
 
-constexpr float kBlinkSeconds = 2.0f;
-constexpr float kEyesShutSeconds = 0.1f;
-constexpr float kTailSeconds = 1.8f;
-constexpr float kTailFrameSeconds = 0.25f;
-constexpr int kTailFrames = 4;
-constexpr float kBarkSeconds = 5.0f;
-
 constexpr float kShelfHeight = 295;
 constexpr float kPageHeight = 300;
 // The table, shelf and dots are built 80 units up and settle at the bottom edge when the screen enters.
 constexpr float kBuildLift = 80;
-constexpr int kLeftBarWithList = 3;
-constexpr int kRightBarNextAndBack = 3;
 
 std::string named(const char* format, int a) {
     char name[64];
     std::snprintf(name, sizeof name, format, a);
-    return name;
-}
-
-std::string named(const char* format, int a, int b) {
-    char name[64];
-    std::snprintf(name, sizeof name, format, a, b);
     return name;
 }
 
@@ -63,24 +44,9 @@ void flush() { engine::Renderer::getInstance().render(); }
 
 }  // namespace
 
-engine::Scene* Spa::scene() {
-    Spa* spa = create();
-    if (!spa) return nullptr;
-    engine::Scene* scene = engine::Scene::create();
-    scene->setName("Spa");
-    scene->addChild(spa, 0);
-    return scene;
-}
+engine::Scene* Spa::scene() { return createSceneOf<Spa>(); }
 
-Spa* Spa::create() {
-    auto* spa = new Spa();
-    if (!spa->init()) {
-        delete spa;
-        return nullptr;
-    }
-    spa->autorelease();
-    return spa;
-}
+Spa* Spa::create() { return engine::createWith(new Spa(), &Spa::init); }
 
 bool Spa::init() {
     if (!ParentScene::init()) return false;
@@ -109,8 +75,8 @@ bool Spa::init() {
     }
     placeBottomRow(kBuildLift);
 
-    addLeftBar(kLeftBarWithList);
-    addRightBar(kRightBarNextAndBack);
+    addLeftBar(LeftBar::kFoldingList);
+    addRightBar(RightBar::kNextAndBack);
 
     for (int i = 1; i <= 5; ++i) addCheckObj(i, engine::Vec2(190, 80 + 140 * (i - 1)));
     for (int i = 6; i <= 10; ++i) addCheckObj(i, engine::Vec2(300, 80 + 140 * (i - 6)));
@@ -133,15 +99,11 @@ void Spa::initModel() {
 
     initModelWashing();
 
-    closeEyesSprite = engine::Sprite::create(named("common/close_eyes_%i.png", model));
-    closeEyesSprite->setPosition(model == 1 ? engine::Vec2(255, 587.5f) : engine::Vec2(259.5f, 581));
-    modelSprite->addChild(closeEyesSprite, 0);
-    closeEyesSprite->setVisible(false);
-
-    // Behind the dog picture, so only the tip shows past the body.
-    tailSprite = engine::Sprite::create(named("common/tail_%i_1.png", model));
-    tailSprite->setPosition(model == 1 ? engine::Vec2(249, 86) : engine::Vec2(79.5f, 189));
-    modelSprite->addChild(tailSprite, -1);
+    // The eyes go on above the coat layers.
+    idleLife.dress(this, modelSprite, model);
+    idleLife.setBlinkVeto([this] { return isToolHeld; });
+    closeEyesSprite = idleLife.getCloseEyesSprite();
+    tailSprite = idleLife.getTailSprite();
 }
 
 ScribbleNode* Spa::addCoat(engine::Vec2 position) {
@@ -235,37 +197,20 @@ void Spa::onEnter() {
     engine::SpriteFrameCache::getInstance().removeUnusedSpriteFrames();
     engine::TextureCache::getInstance().removeUnusedTextures();
     isMenuLocked = false;
-    schedule(&Spa::modelCloseEye, kBlinkSeconds);
-    schedule(&Spa::playTail, kTailSeconds);
-    schedule(&ParentScene::petSound, kBarkSeconds);
+    idleLife.start();
     placeBottomRow(0);
 }
 
 void Spa::onExit() {
-    unschedule(&Spa::modelCloseEye);
-    unschedule(&Spa::playTail);
-    unschedule(&ParentScene::petSound);
+    idleLife.stop();
     ParentScene::onExit();
 }
 
-void Spa::modelCloseEye(float /*elapsedSeconds*/) {
-    if (isToolHeld) return;
-    closeEyesSprite->setVisible(true);
-    runAction(engine::Sequence::create(engine::Delay::create(kEyesShutSeconds),
-                                       engine::CallFunc::create(this, &Spa::modelOpenEye)));
-}
+void Spa::modelCloseEye(float /*elapsedSeconds*/) { idleLife.blink(); }
 
-void Spa::modelOpenEye() { closeEyesSprite->setVisible(false); }
+void Spa::modelOpenEye() { idleLife.openEyes(); }
 
-void Spa::playTail(float /*elapsedSeconds*/) {
-    engine::Animation* wag = engine::Animation::create();
-    for (int frame = 1; frame <= kTailFrames; ++frame) {
-        wag->addSpriteFrameWithFile(named("common/tail_%i_%i.png", modelId(), frame));
-    }
-    wag->setDelayPerUnit(kTailFrameSeconds);
-    wag->setRestoreOriginalFrame(true);
-    tailSprite->runAction(engine::Animate::create(wag));
-}
+void Spa::playTail(float /*elapsedSeconds*/) { idleLife.wagTail(); }
 
 void Spa::setSelTool(engine::Sprite* tool) { selTool = tool; }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "DogIdleLife.h"
 #include "ParentScene.h"
 #include "engine/base/RefPtr.h"
 #include "engine/ui/PagedView.h"
@@ -18,6 +19,7 @@ class ScribbleNode;
 /// hidden check points on it, and a shelf that offers one tool at a time. The dog blinks, wags and barks.
 class Spa : public ParentScene {
 public:
+    static constexpr const char* kSceneName = "Spa";
     static constexpr int kTagFirstTool = 401;  // tool n carries tag 400 + n, its page n
     static constexpr int kToolCount = 7;
     static constexpr int kTagFirstCheckPoint = 451;  // check point k carries tag 450 + k
@@ -42,7 +44,6 @@ public:
     /// The blink timer: shuts the eyes for 0.1 s, unless a tool is held (the eyes are shut then anyway).
     void modelCloseEye(float elapsedSeconds);
     void modelOpenEye();
-    /// The tail timer: one wag of four frames, back to the resting tail.
     void playTail(float elapsedSeconds);
 
     void initPageView();
@@ -99,4 +100,5 @@ private:
     std::string waterName;
     std::string showergelName;
     std::string bubblesName;
+    DogIdleLife idleLife;
 };

@@ -14,9 +14,10 @@ TouchSprite::TouchSprite() {
     engine::Stage::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(touchListener, this);
 }
 
-void TouchSprite::initWithFile(const std::string& file) {
-    init();
+bool TouchSprite::initWithFile(const std::string& file) {
+    if (!init()) return false;
     setTexture(file);
+    return true;
 }
 
 void TouchSprite::report(const Handler& handler, engine::Touch* touch) {

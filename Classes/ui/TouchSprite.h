@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/base/Assert.h"
+#include "engine/base/Create.h"
 #include "engine/scene/Sprite.h"
 
 namespace engine {
@@ -42,12 +43,10 @@ protected:
     /// The sprite from `file`; a missing picture leaves it without picture and size, so nothing hits it.
     template <class S>
     static S* createFromFile(const std::string& file) {
-        auto* sprite = new S();
-        sprite->initWithFile(file);
-        sprite->autorelease();
-        return sprite;
+        return engine::createWith(new S(), &TouchSprite::initWithFile, file);
     }
-    void initWithFile(const std::string& file);
+    /// Always true: the picture is not required.
+    bool initWithFile(const std::string& file);
 
     bool isSet(const Handler& handler) const { return listenerTarget && handler; }
     /// Calls `handler` on the target with this sprite; with a touch, stores it in the user-object slot

@@ -4,6 +4,7 @@
 
 #include "ControlManager.h"
 #include "UserManager.h"
+#include "engine/base/RefPtr.h"
 #include "engine/render/TextureCache.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
@@ -56,9 +57,11 @@ TEST_F(SelectTest, EachDogStoresItsModelIdAndBarks) {
         show(Select::scene());
         select = screen<Select>();
         ASSERT_NE(select, nullptr);
+        engine::RefPtr<Select> keep(select);  // the spa takes over at the next frame
         tap(dogCentre(model));
         EXPECT_EQ(UserManager::getInstance()->getModelid(), model);
         EXPECT_TRUE(select->getIsMenuLocked());
+        EXPECT_EQ(runningSceneName(), "Spa");
     }
     EXPECT_EQ(traced("effect", "\"file\":\"animal_dog4_tavo.mp3\",\"loop\":false").size(), 2u);
 }
@@ -69,8 +72,15 @@ TEST_F(SelectTest, TheModelIdIsOneUntilADogIsPickedAndOnlyTheFirstPickCounts) {
     // Dogs stay with the centred design area.
     EXPECT_NEAR(dogCentre(1).y, 320 + 88.8889f, 0.01f);
     EXPECT_NEAR(dogCentre(2).y, 640 + 88.8889f, 0.01f);
-    tap(dogCentre(2));
-    tap(dogCentre(1));
+    // Both taps before the next frame, when the spa takes over.
+    const Vec2 first = dogCentre(2), second = dogCentre(1);
+    engine::EventDispatcher& dispatcher = engine::Stage::getInstance().getEventDispatcher();
+    for (Vec2 dog : {first, second}) {
+        dispatcher.dispatchTouchBegan(0, dog);
+        dispatcher.dispatchTouchEnded(0, dog);
+    }
+    step();
+    EXPECT_EQ(runningSceneName(), "Spa");
     EXPECT_EQ(UserManager::getInstance()->getModelid(), 2);
     EXPECT_EQ(traced("effect", "animal_dog4_tavo.mp3").size(), 1u);
 }

@@ -255,8 +255,8 @@ TEST_F(SpaTest, LeavingAndEnteringAgainKeepsTheScreenAndPlacesTheRowAgain) {
     EXPECT_EQ(spa->getDotLayer()->getCurPage(), 3);
     EXPECT_EQ(spa->getTableSprite()->getPosition(), Vec2(320, 0));
     EXPECT_EQ(spa->getToolShelf()->getPageCount(), 7u);
-    EXPECT_TRUE(spa->isScheduled(&Spa::modelCloseEye));
-    EXPECT_TRUE(spa->isScheduled(&Spa::playTail));
+    stepSeconds(2.05);
+    EXPECT_TRUE(spa->getCloseEyesSprite()->isVisible()) << "the blink runs again";
 }
 
 TEST_F(SpaTest, TheDogBlinksWagsAndBarksOnItsTimers) {
