@@ -35,23 +35,23 @@ pid=$!
 wid=$(xdotool search --sync --onlyvisible --name '^Pawvella$' | head -n 1)
 [ -n "$wid" ] || { echo "no window" >"$dir/failure.txt"; kill $pid; exit 1; }
 waitfor() { for i in $(seq 200); do grep -q "$1" "$dir/trace.jsonl" 2>/dev/null && return 0; sleep 0.05; done; return 1; }
+# A loaded machine may take a while to show the next frame: take the screenshot once the pixel the test
+# looks at has the colour expected (or after 10 s, and let the test say what it got).
+shotwhen() { for i in $(seq 100); do import -window root "$1"; [ "$(convert "$1" -format "%[hex:p{$2,$3}]" info:)" = "$4" ] && return 0; sleep 0.1; done; return 1; }
 waitfor '"ev":"scene"'
-sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 echo "$X $Y $WIDTH $HEIGHT" >"$dir/geometry-before.txt"
-import -window root "$dir/before.png"
+shotwhen "$dir/before.png" $((X + 160)) $((Y + 240)) FF0000
 
 xdotool mousemove $((X + 160)) $((Y + 240)) click 1
 waitfor '"key":"taps","value":1' || echo "first click not seen" >>"$dir/failure.txt"
-sleep 0.5
-import -window root "$dir/tapped.png"
+shotwhen "$dir/tapped.png" $((X + 160)) $((Y + 240)) 00FF00
 
 xdotool windowmove --sync "$wid" 40 400
 xdotool windowsize --sync "$wid" 640 480
-sleep 1
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 echo "$X $Y $WIDTH $HEIGHT" >"$dir/geometry-after.txt"
-import -window root "$dir/letterboxed.png"
+shotwhen "$dir/letterboxed.png" $((X + 320)) $((Y + 240)) 00FF00
 xdotool mousemove $((X + 20)) $((Y + 240)) click 1
 xdotool mousemove $((X + 320)) $((Y + 240)) click 1
 waitfor '"key":"taps","value":2' || echo "second click not seen" >>"$dir/failure.txt"
