@@ -387,6 +387,7 @@ TEST_F(DressTest, ClosingThePickerOrSlidingOffAButtonPutsNothingOnTheDog) {
     IconLayer* open = openCategory(2);
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->getLocalZOrder(), Dress::kPickerZOrder);
+    keepShot("dress_picker_dog2_category2.png");
     // An icon pressed, then the finger slides off it before lifting.
     engine::Node* firstIcon = nullptr;
     for (engine::Node* slot : open->getTable()->cellAtIndex(0)->getChildren()) {
@@ -395,10 +396,12 @@ TEST_F(DressTest, ClosingThePickerOrSlidingOffAButtonPutsNothingOnTheDog) {
     ASSERT_NE(firstIcon, nullptr);
     drag(worldCentre(firstIcon), worldCentre(firstIcon) + Vec2(0, 300), 4);
     // The close button.
+    Vec2 close(-1000, -1000);
     for (engine::Node* child : open->getPopup()->getChildren()) {
         auto* menu = dynamic_cast<engine::Menu*>(child);
-        if (menu) tap(worldCentre(menu->getChildByTag(IconLayer::kTagClose)));
+        if (menu) close = worldCentre(menu->getChildByTag(IconLayer::kTagClose));
     }
+    tap(close);
     EXPECT_EQ(picker(), nullptr);
     EXPECT_EQ(dress->getModelSprite()->getChildren().size(), dogParts);
     EXPECT_EQ(dress->getSalonOfCategory(2)->getSelIndex(), 0);
