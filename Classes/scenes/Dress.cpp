@@ -222,9 +222,7 @@ void Dress::onKeyReleasedCallBack(engine::KeyCode keyCode, engine::Event* /*even
     if (keyCode == engine::KeyCode::Back) backAction();
 }
 
-void Dress::backAction() {
-    // Back to a fresh spa arrives with the spa screen.
-}
+void Dress::backAction() { ControlManager::getInstance()->goSpa(); }
 
 void Dress::nextAction() {
     UserManager::getInstance()->setModel(model);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "ControlManager.h"
 #include "UserManager.h"
 #include "VisibleRect.h"
 #include "depents/Scribble2/ScribbleNode.h"
@@ -205,6 +206,8 @@ void Spa::onExit() {
     idleLife.stop();
     ParentScene::onExit();
 }
+
+void Spa::nextAction() { ControlManager::getInstance()->goDress(); }
 
 void Spa::modelCloseEye(float /*elapsedSeconds*/) { idleLife.blink(); }
 

@@ -32,6 +32,8 @@ public:
     bool init() override;
     void onEnter() override;
     void onExit() override;
+    /// On to dressing up, whether grooming is finished or not.
+    void nextAction() override;
 
     virtual int getselToolIndex() const { return selToolIndex; }
     virtual void setselToolIndex(int index) { selToolIndex = index; }

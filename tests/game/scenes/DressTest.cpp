@@ -11,6 +11,7 @@
 #include "ControlManager.h"
 #include "Db/Salon.h"
 #include "UserManager.h"
+#include "scenes/Spa.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Trace.h"
 #include "engine/particles/Random.h"
@@ -496,6 +497,40 @@ TEST_F(DressTest, TheDogWagsAndBlinksOnItsTimersOnceTheScreenIsUp) {
     EXPECT_TRUE(eyes->isVisible()) << "the blink at 2.0 s";
     stepSeconds(0.1);
     EXPECT_FALSE(eyes->isVisible());
+}
+
+TEST_F(DressTest, TheSpasNextLeadsHereWithTheSameDog) {
+    ASSERT_TRUE(launch());
+    launched = true;
+    UserManager::getInstance()->setModelid(2);
+    ControlManager::getInstance()->goSpa();
+    step();
+    ASSERT_EQ(runningSceneName(), "Spa");
+    Spa* spa = screen<Spa>();
+    engine::Node* bar = spa->getChildByTag(ParentScene::kTagRightBar);
+    tap(worldCentre(bar->getChildByTag(ParentScene::kTagNext)));
+    step();
+    ASSERT_EQ(runningSceneName(), "Dress");
+    dress = screen<Dress>();
+    EXPECT_TRUE(shows(dress->getModelSprite(), "common/model_2.png"));
+    for (const Category& c : kCategories) EXPECT_EQ(worn(c.level), nullptr) << "category " << c.number;
+}
+
+TEST_F(DressTest, BackByButtonOrKeyReturnsToAFreshSpa) {
+    for (bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "back key" : "back button");
+        reachDress(1);
+        pick(2, 5);
+        if (byKey) {
+            pressBack();
+        } else {
+            tap(barButton(ParentScene::kTagRightBar, ParentScene::kTagBack));
+        }
+        step();
+        EXPECT_EQ(runningSceneName(), "Spa");
+        ASSERT_NE(screen<Spa>(), nullptr);
+    }
+    EXPECT_EQ(traced("effect", "button_back.mp3").size(), 1u) << "the button clicks, the key does not";
 }
 
 }  // namespace
