@@ -200,10 +200,24 @@ void BM_HomeFrame(benchmark::State& state) {
 void BM_SelectFrame(benchmark::State& state) {
     runScreen(state, [] { ControlManager::getInstance()->goSelect(); });
 }
+void BM_SpaFrame(benchmark::State& state) {
+    runScreen(state, [] {
+        UserManager::getInstance()->setModelid(1);
+        ControlManager::getInstance()->goSpa();
+    });
+}
+void BM_DressFrame(benchmark::State& state) {
+    runScreen(state, [] {
+        UserManager::getInstance()->setModelid(2);
+        ControlManager::getInstance()->goDress();
+    });
+}
 
 }  // namespace
 
 BENCHMARK(BM_HomeFrame)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectFrame)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpaFrame)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DressFrame)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
