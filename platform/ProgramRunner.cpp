@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -38,6 +40,21 @@ constexpr double kLongestFrame = 0.25;  // seconds
 bool isDirectory(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The signal that asked the run to end, or 0. Set by the handler, read by the frame loop.
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void noteStopSignal(int signal) { stopSignal = signal; }
+
+// `timeout`, a service manager or Ctrl+C in a terminal: the run ends at the next frame, as when the window
+// closes. Before SDL starts, so that it leaves these two to us.
+void catchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = noteStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
 }
 
 std::string programName(char** argv) {
@@ -77,6 +94,7 @@ int ProgramRunner::run(int argc, char** argv, const ApplicationFactory& makeAppl
         return 2;
     }
 
+    catchStopSignals();
     int failureStatus = 0;
     if (!setUp(makeApplication, failureStatus)) {
         tearDown();
@@ -231,6 +249,11 @@ void ProgramRunner::stepFrames(int count) {
 bool ProgramRunner::pumpEvents() {
     std::vector<InputEvent> events;
     backend->pollEvents(events);
+    if (stopSignal != 0) {
+        engine::Log::info(kTag, "signal %d: ending the game", static_cast<int>(stopSignal));
+        stopSignal = 0;
+        events.push_back({InputEvent::Kind::Quit, 0, {}});
+    }
     for (const InputEvent& event : events) {
         if (hasEnded()) break;
         handle(event);

@@ -22,6 +22,7 @@ std::string Settings::filePath() const { return Files::getInstance().getWritable
 void Settings::reload() {
     loaded = false;
     entries.clear();
+    unsaved = false;
 }
 
 void Settings::loadIfNeeded() const {
@@ -74,6 +75,7 @@ std::string Settings::getString(const std::string& key) const {
 void Settings::store(const std::string& key, const std::string& type, const std::string& text) {
     loadIfNeeded();
     entries[key] = Entry{type, text};
+    unsaved = true;
 }
 
 void Settings::setBool(const std::string& key, bool value) {
@@ -105,7 +107,9 @@ bool Settings::flush() {
     document.save(text, "  ");
     std::string bytes = text.str();
     Trace::getInstance().write("flush");
-    return writeFileAtomically(filePath(), bytes.data(), bytes.size(), "settings");
+    if (!writeFileAtomically(filePath(), bytes.data(), bytes.size(), "settings")) return false;
+    unsaved = false;
+    return true;
 }
 
 }  // namespace engine

@@ -24,6 +24,9 @@ public:
     /// that fails, in which case the file on storage is the one from before.
     bool flush();
 
+    /// True when a value was set after the last successful flush.
+    bool hasUnsavedChanges() const { return unsaved; }
+
     /// Forgets what was loaded, so the next access reads the file again (a relaunch, in tests).
     void reload();
     std::string filePath() const;
@@ -37,6 +40,7 @@ private:
     void store(const std::string& key, const std::string& type, const std::string& text);
 
     mutable bool loaded = false;
+    bool unsaved = false;
     mutable std::map<std::string, Entry> entries;
 };
 

@@ -3,6 +3,7 @@
 #include "engine/base/Assert.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Trace.h"
+#include "engine/io/Settings.h"
 #include "engine/render/GL.h"
 #include "engine/render/Renderer.h"
 
@@ -51,6 +52,9 @@ void Stage::applyPendingScene() {
 void Stage::end() {
     if (ended) return;
     ended = true;
+    // However the game ends (its own exit, a closed window, a signal), it loses nothing that was stored.
+    Settings& settings = Settings::getInstance();
+    if (settings.hasUnsavedChanges()) settings.flush();
     Trace::getInstance().write("end");
 }
 

@@ -38,8 +38,8 @@ public:
     void setDisplayStats(bool on) { displayStats = on; }
     bool isDisplayStats() const { return displayStats; }
 
-    /// Ends the application: traces "end"; the platform stops after this frame. The next mainLoop tears
-    /// the running scene down.
+    /// Ends the application: writes the settings stored since their last flush, then traces "end"; the
+    /// platform stops after this frame. The next mainLoop tears the running scene down.
     void end();
     bool hasEnded() const { return ended; }
     /// Whether the game may offer to end itself. A classroom or kiosk machine turns this off: the game then

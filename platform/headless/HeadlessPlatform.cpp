@@ -1,5 +1,7 @@
 #include "platform/headless/HeadlessPlatform.h"
 
+#include "engine/render/GL.h"
+
 namespace platform {
 
 bool HeadlessPlatform::createContext(int requestedWidth, int requestedHeight, int, int) {
@@ -7,5 +9,7 @@ bool HeadlessPlatform::createContext(int requestedWidth, int requestedHeight, in
     frameHeight = requestedHeight > 0 ? requestedHeight : kDefaultFrameHeight;
     return context.create() && context.makeCurrent();
 }
+
+void HeadlessPlatform::present(engine::FrameBuffer&) { glFlush(); }
 
 }  // namespace platform

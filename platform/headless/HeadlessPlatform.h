@@ -22,7 +22,10 @@ public:
     bool hasFixedStep() const override { return true; }
 
     void pollEvents(std::vector<InputEvent>&) override {}
-    void present(engine::FrameBuffer&) override {}
+    /// Nobody sees the frame, but it ends as a buffer swap would: the drawing queued for it goes to the
+    /// rasterizer, whose few frames in flight bound a long run's queued work (and its memory). Without
+    /// it the queue only grows until something reads the pixels back.
+    void present(engine::FrameBuffer& frame) override;
     void destroyContext() override { context.destroy(); }
 
 private:
