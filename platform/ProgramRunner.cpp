@@ -118,6 +118,8 @@ bool ProgramRunner::setUp(const ApplicationFactory& makeApplication, int& failur
     if (!isDirectory(options.assetDirectory)) {
         engine::Log::error(kTag, "no asset tree at %s; pictures and sounds will be missing",
                            options.assetDirectory.c_str());
+    } else {
+        engine::Log::info(kTag, "assets from %s", options.assetDirectory.c_str());
     }
     files.setAssetRoot(options.assetDirectory);
     files.setWritablePath(options.dataDirectory);

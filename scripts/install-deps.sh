@@ -11,6 +11,8 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   openjdk-17-jdk-headless
   xvfb xauth xdotool imagemagick
+  desktop-file-utils appstream  # the install tests validate the desktop entry and the metainfo
+  gettext                       # msgfmt builds the translations
   fonts-dejavu-core  # the font tests lay out text in DejaVu Sans
 )
 

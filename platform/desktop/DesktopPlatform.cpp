@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/base/Log.h"
 #include "engine/render/FrameBuffer.h"
@@ -9,6 +10,9 @@
 namespace platform {
 
 namespace {
+
+// The name the desktop entry, the metainfo and the icons are installed under.
+constexpr const char* kApplicationId = "org.pawvella.Pawvella";
 
 // The share of the display's usable area a window may take, so its frame and title bar stay visible.
 constexpr float kDisplayShare = 0.9f;
@@ -26,6 +30,10 @@ void fitShape(int shapeWidth, int shapeHeight, int maxWidth, int maxHeight, int&
 DesktopPlatform::~DesktopPlatform() { destroyContext(); }
 
 bool DesktopPlatform::createContext(int requestedWidth, int requestedHeight, int designWidth, int designHeight) {
+    // The desktop matches the window to the menu entry and its icon by this class (X11) or app id (Wayland).
+    setenv("SDL_VIDEO_X11_WMCLASS", kApplicationId, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", kApplicationId, 0);
+    SDL_SetHint(SDL_HINT_APP_NAME, "Pawvella");
     // A mouse click must not arrive a second time as a touch: the mouse already is touch 0.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     // GLES through EGL, the same library the engine links, rather than a GLX profile.
