@@ -26,6 +26,8 @@ add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/man/pawvella.6.gz"
 add_custom_target(pawvella_manual ALL DEPENDS "${CMAKE_BINARY_DIR}/man/pawvella.6.gz")
 install(FILES "${CMAKE_BINARY_DIR}/man/pawvella.6.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6" COMPONENT game)
 
+install(DIRECTORY "${PAWVELLA_BUILD_LOCALE_DIR}/" DESTINATION "${CMAKE_INSTALL_LOCALEDIR}" COMPONENT game)
+
 install(FILES "${desktop}/copyright" "${desktop}/pawvella.conf.example"
         DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/doc/pawvella" COMPONENT game)
 

@@ -8,3 +8,7 @@ set(PAWVELLA_INSTALL_DATA_DIR "share/games/pawvella" CACHE STRING "Folder under 
 file(RELATIVE_PATH PAWVELLA_ASSETS_FROM_PROGRAM "/prefix/${PAWVELLA_INSTALL_PROGRAM_DIR}"
      "/prefix/${PAWVELLA_INSTALL_DATA_DIR}/assets")
 set(PAWVELLA_APP_ID "org.pawvella.Pawvella")
+file(RELATIVE_PATH PAWVELLA_LOCALE_FROM_PROGRAM "/prefix/${PAWVELLA_INSTALL_PROGRAM_DIR}"
+     "/prefix/${CMAKE_INSTALL_LOCALEDIR}")
+# The catalogues msgfmt makes (PawvellaTranslations.cmake), which a program in the build tree reads.
+set(PAWVELLA_BUILD_LOCALE_DIR "${CMAKE_BINARY_DIR}/locale")

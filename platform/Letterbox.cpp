@@ -1,6 +1,7 @@
 #include "platform/Letterbox.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -14,6 +15,18 @@ Letterbox Letterbox::fit(int frameWidth, int frameHeight, int windowWidth, int w
     box.left = (static_cast<float>(windowWidth) - box.frameWidth * box.scale) / 2;
     box.top = (static_cast<float>(windowHeight) - box.frameHeight * box.scale) / 2;
     return box;
+}
+
+void Letterbox::fitShape(int shapeWidth, int shapeHeight, int maxWidth, int maxHeight, int& width, int& height) {
+    if (shapeWidth <= 0 || shapeHeight <= 0) {
+        width = std::max(1, maxWidth);
+        height = std::max(1, maxHeight);
+        return;
+    }
+    const double scale = std::min(static_cast<double>(maxWidth) / shapeWidth, static_cast<double>(maxHeight) / shapeHeight);
+    // A hair of slack, so that 600 x 900 of 2 : 3 stays 600 and does not round down to 599.
+    width = std::max(1, static_cast<int>(std::floor(shapeWidth * scale + 1e-6)));
+    height = std::max(1, static_cast<int>(std::floor(shapeHeight * scale + 1e-6)));
 }
 
 engine::Vec2 Letterbox::windowToFrame(engine::Vec2 windowPixel) const {

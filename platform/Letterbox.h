@@ -5,13 +5,17 @@
 namespace platform {
 
 /// Where a frame of fixed pixel size sits inside a window of another shape: scaled uniformly to fit,
-/// centred, with black bars on the two long sides. All coordinates are pixels, origin top-left.
+/// centred, with bands on the two long sides. All coordinates are pixels, origin top-left.
 struct Letterbox {
     float frameWidth = 0, frameHeight = 0;
     float left = 0, top = 0;  // the frame's top-left corner in the window
     float scale = 1;          // window pixels per frame pixel
 
     static Letterbox fit(int frameWidth, int frameHeight, int windowWidth, int windowHeight);
+
+    /// The largest whole-pixel size of the shape `shapeWidth` : `shapeHeight` within `maxWidth` x
+    /// `maxHeight` pixels, at least 1 x 1.
+    static void fitShape(int shapeWidth, int shapeHeight, int maxWidth, int maxHeight, int& width, int& height);
 
     /// The frame pixel under a window pixel (may lie outside the frame).
     engine::Vec2 windowToFrame(engine::Vec2 windowPixel) const;

@@ -54,7 +54,8 @@ public:
     /// game draws; 0 x 0 lets the backend choose (desktop: a window fitting the display at the shape of a
     /// `designWidth` x `designHeight` portrait). False and a log line when no context can be had.
     virtual bool createContext(int frameWidth, int frameHeight, int designWidth, int designHeight) = 0;
-    /// The frame size in pixels, fixed once the context exists.
+    /// The size in pixels of what the player sees: the window's drawable area, which changes as the window
+    /// is resized or made full screen, or the fixed headless frame. The runner fits its frame into it.
     virtual int getFrameWidth() const = 0;
     virtual int getFrameHeight() const = 0;
 
@@ -69,7 +70,8 @@ public:
 
     /// Appends the input that arrived since the last call, in order of arrival.
     virtual void pollEvents(std::vector<InputEvent>& events) = 0;
-    /// Shows the finished frame to the player (desktop: letterboxed into the window; headless: nothing).
+    /// Shows the finished frame to the player (desktop: letterboxed into the window, the bands beside it
+    /// filled; headless: nothing, the runner composes screenshots itself).
     virtual void present(engine::FrameBuffer& frame) = 0;
     /// Releases the context and any window; the runner calls it after the engine's GL objects are gone.
     virtual void destroyContext() = 0;

@@ -13,6 +13,7 @@
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/base/Trace.h"
+#include "engine/base/Translation.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/KeyCode.h"
 #include "engine/events/Notifications.h"
@@ -22,6 +23,9 @@
 #include "engine/scene/Stage.h"
 #include "engine/scene/View.h"
 #include "platform/LiveCounts.h"
+#include "platform/FramePresenter.h"
+#include "platform/Letterbox.h"
+#include "platform/MessageCatalogue.h"
 #include "platform/desktop/DesktopPlatform.h"
 #include "platform/headless/HeadlessPlatform.h"
 
@@ -128,6 +132,7 @@ bool ProgramRunner::setUp(const ApplicationFactory& makeApplication, int& failur
     engine::Trace& trace = engine::Trace::getInstance();
     // The stage has made itself the trace's clock: `t` is game time, whole frames in headless runs.
     if (!options.tracePath.empty()) trace.open(options.tracePath);  // logs itself; the game runs untraced
+    installMessageCatalogue(messageCatalogueDirectory());
 
     if (options.headless) {
         backend = std::make_unique<HeadlessPlatform>();
@@ -142,18 +147,16 @@ bool ProgramRunner::setUp(const ApplicationFactory& makeApplication, int& failur
     // --nosound leaves the device closed: Sound stays on its silent backend and the game notices nothing.
     if (!options.noSound && audio.open(options.headless)) engine::Sound::getInstance().setBackend(&audio);
 
-    const int width = backend->getFrameWidth();
-    const int height = backend->getFrameHeight();
-    frame = engine::FrameBuffer::create(width, height);
-    if (!frame) {
-        engine::Log::error(kTag, "cannot make the %dx%d frame buffer", width, height);
-        return false;
-    }
-    // Until the first frame the screen is black, not whatever the driver left in the texture.
-    frame->bind();
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    frame->unbind();
+    // The game is laid out upright. A wide or square output (a maximised window, a full screen, such a
+    // --frame) gets an upright frame of the design's shape in its middle; an upright one is the frame's
+    // shape, which the game adapts to. The shape stays for the run: the game's layout is made for it.
+    const int outputWidth = backend->getFrameWidth();
+    const int outputHeight = backend->getFrameHeight();
+    shapeWidth = outputWidth < outputHeight ? outputWidth : kDesignWidth;
+    shapeHeight = outputWidth < outputHeight ? outputHeight : kDesignHeight;
+    int width = 0, height = 0;
+    Letterbox::fitShape(shapeWidth, shapeHeight, outputWidth, outputHeight, width, height);
+    if (!makeFrame(width, height)) return false;
 
     stage.setExitAllowed(!options.noQuit);
 
@@ -174,12 +177,44 @@ bool ProgramRunner::setUp(const ApplicationFactory& makeApplication, int& failur
     return true;
 }
 
+bool ProgramRunner::makeFrame(int width, int height) {
+    engine::RefPtr<engine::FrameBuffer> made = engine::FrameBuffer::create(width, height);
+    if (!made) {
+        engine::Log::error(kTag, "cannot make the %dx%d frame buffer", width, height);
+        return false;
+    }
+    // Until the first frame the screen is black, not whatever the driver left in the texture.
+    made->bind();
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    made->unbind();
+    frame = made;
+    return true;
+}
+
+void ProgramRunner::fitFrameToOutput() {
+    const int outputWidth = backend->getFrameWidth();
+    const int outputHeight = backend->getFrameHeight();
+    if (outputWidth <= 0 || outputHeight <= 0) return;  // minimised
+    int width = 0, height = 0;
+    Letterbox::fitShape(shapeWidth, shapeHeight, outputWidth, outputHeight, width, height);
+    if (width == frame->getPixelsWide() && height == frame->getPixelsHigh()) return;
+    // As many pixels as the window has for it, so the game stays sharp at any size; the old frame stays
+    // when no new one can be had.
+    if (!makeFrame(width, height)) return;
+    if (engine::View* view = engine::Stage::getInstance().getOpenGLView()) {
+        view->setFrameSize(static_cast<float>(width), static_cast<float>(height));
+    }
+}
+
 void ProgramRunner::tearDown() {
     if (!backend) return;
     // An ended stage lets its scene go on the next frame, while the GL context still exists.
     engine::Stage& stage = engine::Stage::getInstance();
     if (stage.hasEnded()) stage.mainLoop(0);
     frame.reset();
+    shotOutput.reset();
+    shotPresenter.reset();
     engine::AutoreleasePool::getInstance().drain();
     engine::Trace::getInstance().close();
     audio.close();  // takes the sounds off it first
@@ -190,8 +225,9 @@ void ProgramRunner::tearDown() {
 DeviceServices ProgramRunner::deviceServices() {
     DeviceServices device;
     device.picturesDirectory = options.picturesDirectory;
+    // The game names its alerts in English (so the trace does too); the player reads them in their language.
     device.showAlert = [this](const std::string& message) {
-        if (backend) backend->showAlert(message);
+        if (backend) backend->showAlert(engine::translate(message));
     };
     return device;
 }
@@ -202,6 +238,7 @@ void ProgramRunner::stepFrame(double seconds) {
     if (!pumpEvents()) return;
     engine::Stage& stage = engine::Stage::getInstance();
     if (stage.hasEnded()) return;
+    fitFrameToOutput();
     // A stopped stage draws nothing and keeps its time, but still drains the autorelease pool.
     const bool drawing = stage.isAnimating();
     frame->bind();
@@ -382,9 +419,28 @@ void ProgramRunner::playCommand(const Script::Command& command) {
     }
 }
 
+engine::FrameBuffer* ProgramRunner::composeOutput() {
+    const int width = backend->getFrameWidth();
+    const int height = backend->getFrameHeight();
+    if (width == frame->getPixelsWide() && height == frame->getPixelsHigh()) return frame.get();
+    if (!shotOutput || shotOutput->getPixelsWide() != width || shotOutput->getPixelsHigh() != height) {
+        shotOutput = engine::FrameBuffer::create(width, height);
+    }
+    if (!shotPresenter) {
+        shotPresenter = std::make_unique<FramePresenter>();
+        if (!shotPresenter->init()) shotPresenter.reset();
+    }
+    if (!shotOutput || !shotPresenter) return nullptr;
+    const Letterbox box = Letterbox::fit(frame->getPixelsWide(), frame->getPixelsHigh(), width, height);
+    shotPresenter->draw(*frame, box, shotOutput->getName(), width, height);
+    return shotOutput.get();
+}
+
 void ProgramRunner::saveShot(const std::string& fileName) {
     engine::Image* image = engine::Image::create(0, 0);
-    if (!image || !frame->readPixels(image)) {
+    // What the player sees is the whole output, the bands beside the frame included.
+    engine::FrameBuffer* shown = composeOutput();
+    if (!image || !shown || !shown->readPixels(image)) {
         engine::Log::error(kTag, "cannot read the frame back for %s", fileName.c_str());
         return;
     }

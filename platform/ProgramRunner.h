@@ -6,6 +6,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/render/FrameBuffer.h"
 #include "platform/AudioDevice.h"
+#include "platform/FramePresenter.h"
 #include "platform/Platform.h"
 #include "platform/ProgramOptions.h"
 #include "platform/Script.h"
@@ -46,6 +47,11 @@ private:
 
     // One frame of `seconds` game time, if the frame loop runs; then the frame is shown.
     void stepFrame(double seconds);
+    bool makeFrame(int width, int height);
+    // Remakes the frame, at the launch shape, when the output (the window) changed size.
+    void fitFrameToOutput();
+    // The frame as the player sees it on the whole output: the frame itself when it fills the output.
+    engine::FrameBuffer* composeOutput();
     void stepFrames(int count);
     void countForStatistics();
     // Polls the backend and hands what happened to the engine; false once the player quit.
@@ -66,6 +72,9 @@ private:
     std::unique_ptr<Platform> backend;
     AudioDevice audio;
     engine::RefPtr<engine::FrameBuffer> frame;
+    int shapeWidth = 0, shapeHeight = 0;  // the frame's shape, chosen at launch (pixels, any scale)
+    engine::RefPtr<engine::FrameBuffer> shotOutput;  // a wider output composed for screenshots
+    std::unique_ptr<FramePresenter> shotPresenter;
     engine::Application* application = nullptr;
     bool inBackground = false;
     // Frame statistics while the stage asks for them: frames and draw calls since `statisticsStart`

@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   openjdk-17-jdk-headless
   xvfb xauth xdotool imagemagick
+  matchbox-window-manager       # the full-screen window test needs a window manager that does it
   desktop-file-utils appstream  # the install tests validate the desktop entry and the metainfo
   gettext                       # msgfmt builds the translations
   fonts-dejavu-core  # the font tests lay out text in DejaVu Sans

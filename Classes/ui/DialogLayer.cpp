@@ -5,6 +5,7 @@
 #include "ControlManager.h"
 #include "VisibleRect.h"
 #include "engine/base/Create.h"
+#include "engine/base/Translation.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Stage.h"
@@ -87,7 +88,7 @@ bool DialogLayer::init() {
 void DialogLayer::onEnter() {
     ParentLayer::onEnter();
     if (textLabel) {
-        textLabel->setString(questionForType(dialogType));
+        textLabel->setString(engine::translate(questionForType(dialogType)));
         fitQuestionToPanel();
     }
 

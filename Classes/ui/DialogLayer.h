@@ -37,7 +37,8 @@ public:
     /// The press handler of OK (tag 10) and Cancel (tag 11).
     void onAction(engine::Ref* sender);
 
-    /// The question for a dialog type; unknown types ask the reset question.
+    /// The question for a dialog type, in English (the dialog shows it translated); unknown types ask the
+    /// reset question.
     static const char* questionForType(int type);
 
     engine::Label* getTextLabel() const { return textLabel; }

@@ -17,14 +17,6 @@ constexpr const char* kApplicationId = "org.pawvella.Pawvella";
 // The share of the display's usable area a window may take, so its frame and title bar stay visible.
 constexpr float kDisplayShare = 0.9f;
 
-// The largest size of the given shape that fits in `maxWidth` x `maxHeight`, in pixels.
-void fitShape(int shapeWidth, int shapeHeight, int maxWidth, int maxHeight, int& width, int& height) {
-    const float scale = std::min(static_cast<float>(maxWidth) / static_cast<float>(shapeWidth),
-                                 static_cast<float>(maxHeight) / static_cast<float>(shapeHeight));
-    width = std::max(1, static_cast<int>(std::floor(static_cast<float>(shapeWidth) * scale)));
-    height = std::max(1, static_cast<int>(std::floor(static_cast<float>(shapeHeight) * scale)));
-}
-
 }  // namespace
 
 DesktopPlatform::~DesktopPlatform() { destroyContext(); }
@@ -55,10 +47,10 @@ bool DesktopPlatform::createContext(int requestedWidth, int requestedHeight, int
         windowWidth = requestedWidth;
         windowHeight = requestedHeight;
         if (windowWidth > maxWidth || windowHeight > maxHeight) {
-            fitShape(requestedWidth, requestedHeight, maxWidth, maxHeight, windowWidth, windowHeight);
+            Letterbox::fitShape(requestedWidth, requestedHeight, maxWidth, maxHeight, windowWidth, windowHeight);
         }
     } else {
-        fitShape(designWidth, designHeight, maxWidth, maxHeight, windowWidth, windowHeight);
+        Letterbox::fitShape(designWidth, designHeight, maxWidth, maxHeight, windowWidth, windowHeight);
     }
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -83,15 +75,10 @@ bool DesktopPlatform::createContext(int requestedWidth, int requestedHeight, int
     // The runner paces frames at the stage's interval itself.
     SDL_GL_SetSwapInterval(0);
 
-    if (requestedWidth > 0 && requestedHeight > 0) {
-        frameWidth = requestedWidth;
-        frameHeight = requestedHeight;
-    } else {
-        SDL_GL_GetDrawableSize(window, &frameWidth, &frameHeight);
-    }
+    SDL_GL_GetDrawableSize(window, &frameWidth, &frameHeight);
     presenter = std::make_unique<FramePresenter>();
     if (!presenter->init()) return false;
-    engine::Log::info("window", "window %dx%d, frame %dx%d pixels", windowWidth, windowHeight, frameWidth, frameHeight);
+    engine::Log::info("window", "window %dx%d, %dx%d pixels", windowWidth, windowHeight, frameWidth, frameHeight);
     return true;
 }
 
@@ -118,6 +105,18 @@ double DesktopPlatform::now() const {
 void DesktopPlatform::waitUntil(double seconds) {
     const double remaining = seconds - now();
     if (remaining > 0) SDL_Delay(static_cast<Uint32>(remaining * 1000));
+}
+
+int DesktopPlatform::getFrameWidth() const {
+    int width = 0, height = 0;
+    if (window) SDL_GL_GetDrawableSize(window, &width, &height);
+    return width;
+}
+
+int DesktopPlatform::getFrameHeight() const {
+    int width = 0, height = 0;
+    if (window) SDL_GL_GetDrawableSize(window, &width, &height);
+    return height;
 }
 
 Letterbox DesktopPlatform::currentLetterbox() const {
@@ -158,6 +157,9 @@ void DesktopPlatform::handleWindowEvent(const SDL_WindowEvent& event, std::vecto
             events.push_back({InputEvent::Kind::EnterForeground, 0, {}});
         }
         break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        engine::Log::info("window", "now %dx%d", event.data1, event.data2);
+        break;
     case SDL_WINDOWEVENT_CLOSE:
         events.push_back({InputEvent::Kind::Quit, 0, {}});
         break;
@@ -180,7 +182,7 @@ void DesktopPlatform::pollEvents(std::vector<InputEvent>& events) {
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button == SDL_BUTTON_LEFT && !touchDown) {
                 const engine::Vec2 pixel = windowPointToFramePixel(event.button.x, event.button.y);
-                // A press on the black bars is not on the game.
+                // A press on the bands beside the frame is not on the game.
                 if (box.containsFramePixel(pixel)) {
                     touchDown = true;
                     events.push_back({InputEvent::Kind::TouchBegan, 0, pixel});
@@ -201,6 +203,10 @@ void DesktopPlatform::pollEvents(std::vector<InputEvent>& events) {
             }
             break;
         case SDL_KEYDOWN:
+            if (event.key.keysym.sym == SDLK_F11 && !event.key.repeat) {
+                setFullscreen((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) == 0);
+                break;
+            }
             if (!event.key.repeat && (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_BACKSPACE ||
                                       event.key.keysym.sym == SDLK_AC_BACK)) {
                 events.push_back({InputEvent::Kind::BackKey, 0, {}});
@@ -214,9 +220,12 @@ void DesktopPlatform::pollEvents(std::vector<InputEvent>& events) {
 
 void DesktopPlatform::present(engine::FrameBuffer& frame) {
     if (!window || !presenter || !frame.getTexture()) return;
+    // Touches are mapped onto the frame last shown, which is the one the player is looking at.
+    frameWidth = frame.getPixelsWide();
+    frameHeight = frame.getPixelsHigh();
     int drawableWidth = 0, drawableHeight = 0;
     SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
-    presenter->draw(frame.getTexture()->getName(), currentLetterbox(), drawableWidth, drawableHeight);
+    presenter->draw(frame, currentLetterbox(), 0, drawableWidth, drawableHeight);
     SDL_GL_SwapWindow(window);
 }
 
@@ -230,9 +239,12 @@ void DesktopPlatform::showAlert(const std::string& message) {
 
 void DesktopPlatform::setFullscreen(bool on) {
     // The desktop's own resolution: no mode switch, which on some monitors takes seconds and moves windows.
-    if (window && SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    if (!window) return;
+    if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         engine::Log::warning("window", "cannot %s full screen: %s", on ? "go" : "leave", SDL_GetError());
+        return;
     }
+    engine::Log::info("window", "full screen %s", on ? "on" : "off");
 }
 
 void DesktopPlatform::showStatistics(const std::string& text) {

@@ -6,22 +6,23 @@
 
 #include "platform/Letterbox.h"
 #include "platform/Platform.h"
-#include "platform/desktop/FramePresenter.h"
+#include "platform/FramePresenter.h"
 
 namespace platform {
 
-/// The desktop backend: an SDL2 window with a GLES 2.0 context. The frame size is fixed at launch (the
-/// window's drawable size, or --frame); a window resized to another shape shows the frame letterboxed.
-/// The mouse (and a touch screen, through SDL's mouse emulation) is touch 0; Escape and Backspace are
-/// the back key; minimise and restore are background and foreground; closing the window quits.
+/// The desktop backend: an SDL2 window with a GLES 2.0 context. The output is the window's drawable
+/// area, which the player may resize or turn into the whole screen (F11); the frame the runner draws is
+/// shown letterboxed in it. The mouse (and a touch screen, through SDL's mouse emulation) is touch 0;
+/// Escape and Backspace are the back key; minimise and restore are background and foreground; closing
+/// the window quits.
 class DesktopPlatform : public Platform {
 public:
     DesktopPlatform() = default;
     ~DesktopPlatform() override;
 
     bool createContext(int frameWidth, int frameHeight, int designWidth, int designHeight) override;
-    int getFrameWidth() const override { return frameWidth; }
-    int getFrameHeight() const override { return frameHeight; }
+    int getFrameWidth() const override;
+    int getFrameHeight() const override;
 
     double now() const override;
     void waitUntil(double seconds) override;
@@ -44,6 +45,7 @@ private:
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     std::unique_ptr<FramePresenter> presenter;
+    // The size in pixels of the frame last presented, which touches are mapped onto.
     int frameWidth = 0;
     int frameHeight = 0;
     bool videoInitialised = false;

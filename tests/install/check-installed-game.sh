@@ -81,6 +81,14 @@ grep -q "assets from $root/games/../share/games/pawvella/assets/" "$work/install
   { cat "$work/installed.log"; fail "the installed program did not find its own assets"; }
 cmp "$work/installed/home.png" "$work/built/home.png" || fail "the installed program draws another picture"
 
+# The installed catalogues: a German desktop gets its messages from beside the program.
+for language in de fr es; do
+  [ -s "$root/share/locale/$language/LC_MESSAGES/pawvella.mo" ] || fail "no $language messages"
+done
+(export LANG=de_DE.UTF-8; unset LANGUAGE LC_ALL LC_MESSAGES; play "$program" "$work/german" "")
+grep -q "messages for de_DE.UTF-8 from $root/games/../share/locale" "$work/german.log" ||
+  { cat "$work/german.log"; fail "the installed program did not find its messages"; }
+
 # --assets still wins over the installed tree.
 play "$program" "$work/override" "--assets $source_assets"
 grep -q "assets from $source_assets/" "$work/override.log" || { cat "$work/override.log"; fail "--assets ignored"; }

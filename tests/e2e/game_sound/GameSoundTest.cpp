@@ -147,3 +147,26 @@ TEST(GameSoundTest, HomeMusicButtonsAndBackgroundAsHeard) {
     const double withEffect = loudestWindow(blocks, on.first + oneSecond, on.first + on.count, kWindow);
     EXPECT_GT(withEffect, 1.5 * musicAlone) << "music alone " << musicAlone << ", with the effect " << withEffect;
 }
+
+// --nosound is this run only: the device stays silent through the home music, and the player's own
+// sound switch is still on for the next run.
+TEST(GameSoundTest, NoSoundIsSilentAndLeavesTheSoundSwitchOn) {
+    testsupport::TempDir dir;
+    std::ofstream(dir.file("script.txt")) << "wait 1.5\n";
+    const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" +
+                                shellQuoted(dir.file("out.raw")) + " " + shellQuoted(PAWVELLA_PROGRAM) +
+                                " --nosound --frame 160x240 --assets " + shellQuoted(PAWVELLA_ASSET_DIR) +
+                                " --data-dir " + shellQuoted(dir.file("data")) + " --trace " +
+                                shellQuoted(dir.file("trace.jsonl")) + " --script " + shellQuoted(dir.file("script.txt")) +
+                                " 2>" + shellQuoted(dir.file("err.txt"));
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << readWholeFile(dir.file("err.txt"));
+    const std::string trace = readWholeFile(dir.file("trace.jsonl"));
+    ASSERT_NE(trace.find("play_bgm.mp3"), std::string::npos) << "the game started its music: " << trace;
+    for (const Block& block : measureBlocks(readWholeFile(dir.file("out.raw")))) {
+        ASSERT_EQ(block.peak, 0) << "something was heard";
+    }
+    EXPECT_NE(trace.find("\"key\":\"kIs_Sound\",\"value\":true"), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("\"key\":\"kIs_Sound\",\"value\":false"), std::string::npos) << trace;
+    EXPECT_NE(readWholeFile(dir.file("data/settings.xml")).find("kIs_Sound"), std::string::npos);
+}

@@ -36,6 +36,26 @@ TEST(LetterboxTest, WindowPixelsMapThroughTheBarsToFramePixels) {
     EXPECT_EQ(box.clampToFrame({500, -3}), engine::Vec2(320, 0));
 }
 
+// The runner sizes its frame with this on every window size, so a pixel lost to rounding would show as
+// a soft, rescaled game.
+TEST(LetterboxTest, ShapesFitInWholePixelsWithoutLosingOne) {
+    const struct {
+        int shapeWidth, shapeHeight, maxWidth, maxHeight, width, height;
+    } cases[] = {
+        {640, 960, 1200, 900, 600, 900},   // a wide window: limited by its height
+        {640, 960, 1000, 2000, 1000, 1500},  // a tall one: by its width
+        {640, 960, 1000, 901, 600, 901},   // no exact fit: rounded down, never over
+        {2, 3, 1, 1, 1, 1},                // never below one pixel
+        {0, 0, 300, 200, 300, 200},        // no shape yet: the whole area
+    };
+    for (const auto& c : cases) {
+        int width = 0, height = 0;
+        platform::Letterbox::fitShape(c.shapeWidth, c.shapeHeight, c.maxWidth, c.maxHeight, width, height);
+        EXPECT_EQ(width, c.width) << c.shapeWidth << ":" << c.shapeHeight << " in " << c.maxWidth << "x" << c.maxHeight;
+        EXPECT_EQ(height, c.height) << c.shapeWidth << ":" << c.shapeHeight << " in " << c.maxWidth << "x" << c.maxHeight;
+    }
+}
+
 TEST(LetterboxTest, EmptyWindowGivesNoScale) {
     const auto box = platform::Letterbox::fit(320, 480, 0, 0);
     EXPECT_FLOAT_EQ(box.scale, 1);

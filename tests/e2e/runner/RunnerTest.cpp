@@ -292,4 +292,28 @@ TEST(RunnerTest, OtherFrameSizeGivesScreenshotsOfThatSize) {
     EXPECT_TRUE(hasColour(program.shot("small.png"), 160, 240, kRed));
 }
 
+// A wide output keeps an upright frame of the design's shape in its middle, drawn at one frame pixel per
+// output pixel; the bands beside it carry the frame's own colours, muted, never black.
+TEST(RunnerTest, AWideOutputShowsAnUprightFrameBetweenBandsOfItsColours) {
+    testsupport::TempDir dir;
+    Program program(dir);
+    ASSERT_EQ(program.runScript("wait 0.1\nshot wide.png\n", {"--frame", "1200x900"}).status, 0);
+    const std::string shot = program.shot("wide.png");
+    engine::RefPtr<engine::Image> image = new engine::Image;
+    image->release();
+    ASSERT_TRUE(image->initWithFile(shot));
+    EXPECT_EQ(image->getWidth(), 1200);
+    EXPECT_EQ(image->getHeight(), 900);
+    // The frame is 600 x 900 from x = 300: its edges are the backdrop, its centre the square.
+    EXPECT_TRUE(hasColour(shot, 300, 450, kBackdrop));
+    EXPECT_TRUE(hasColour(shot, 899, 450, kBackdrop));
+    EXPECT_TRUE(hasColour(shot, 600, 450, kRed));
+    for (const int x : {0, 150, 299, 900, 1199}) {
+        const engine::Color4B band = pixelOf(shot, x, 450);
+        EXPECT_GT(band.b, 40) << "x " << x << ": the band is not drawn from the backdrop";
+        EXPECT_LT(band.b, kBackdrop.b) << "x " << x << ": the band is as loud as the game";
+        EXPECT_GT(band.r + band.g, 0) << "x " << x << ": the band keeps the full colour";
+    }
+}
+
 }  // namespace

@@ -2,15 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "GameApplication.h"
 #include "engine/base/Create.h"
 #include "engine/base/RefPtr.h"
+#include "engine/base/Translation.h"
 #include "engine/events/TouchListener.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 #include "scenes/ParentScene.h"
+#include "platform/MessageCatalogue.h"
 #include "tests/game/support/GameTest.h"
 
 namespace {
@@ -58,23 +65,60 @@ protected:
     engine::RefPtr<HostScreen> host;
 };
 
-// The longest questions must still sit on the panel, above Cancel, wrapped within the line width and
-// in a size a child can read.
+// The question sits on the panel, above Cancel, wrapped within the line width and in a size a child
+// can read.
+void expectFitsItsPanel(DialogLayer* dialog, const std::string& what) {
+    engine::Label* label = dialog->getTextLabel();
+    engine::Node* panel = label->getParent();
+    engine::Node* cancel = dialog->getButtonMenu()->getChildByTag(11);
+    engine::Rect question = label->getBoundingBox();
+    float cancelTop =
+        panel->convertToNodeSpace(cancel->getParent()->convertToWorldSpace({0, cancel->getBoundingBox().getMaxY()})).y;
+    EXPECT_LE(question.getMaxY(), panel->getContentSize().height) << what;
+    EXPECT_GE(question.getMinY(), cancelTop) << what;
+    EXPECT_LE(label->getLayout().getTextRect().size.width, 380.0f) << what;
+    EXPECT_GE(label->getFontSize(), 20.0f) << what;
+}
+
 TEST_F(DialogLayerTest, EveryQuestionFitsBetweenThePanelTopAndTheButtons) {
     for (int type : {1, 2, 3, 4}) {
         DialogLayer* dialog = open(type);
-        engine::Label* label = dialog->getTextLabel();
-        engine::Node* panel = label->getParent();
-        engine::Node* cancel = dialog->getButtonMenu()->getChildByTag(11);
-        engine::Rect question = label->getBoundingBox();
-        float cancelTop = panel->convertToNodeSpace(cancel->getParent()->convertToWorldSpace(
-                                                        {0, cancel->getBoundingBox().getMaxY()}))
-                              .y;
-        EXPECT_LE(question.getMaxY(), panel->getContentSize().height) << "type " << type;
-        EXPECT_GE(question.getMinY(), cancelTop) << "type " << type;
-        EXPECT_LE(label->getLayout().getTextRect().size.width, 380.0f) << "type " << type;
-        EXPECT_GE(label->getFontSize(), 20.0f) << "type " << type;
+        expectFitsItsPanel(dialog, "type " + std::to_string(type));
         dialog->removeFromParent();
+    }
+}
+
+// A player whose desktop speaks German, French or Spanish (LANG, as a desktop session sets it) reads
+// every question in that language, and the longer words still fit the panel.
+TEST_F(DialogLayerTest, EveryQuestionIsAskedInThePlayersLanguageAndFits) {
+    const char* const names[] = {"LANG", "LANGUAGE", "LC_ALL", "LC_MESSAGES"};
+    std::vector<std::pair<std::string, const char*>> saved;
+    for (const char* name : names) {
+        const char* value = std::getenv(name);
+        saved.push_back({value ? value : "", value ? name : nullptr});
+    }
+    for (const char* locale : {"de_DE.UTF-8", "fr_FR.UTF-8", "es_ES.UTF-8"}) {
+        for (const char* name : names) unsetenv(name);
+        setenv("LANG", locale, 1);
+        platform::installMessageCatalogue(PAWVELLA_BUILD_LOCALE_DIR);
+        for (int type : {1, 2, 3, 4}) {
+            const std::string what = std::string(locale) + ", type " + std::to_string(type);
+            DialogLayer* dialog = open(type);
+            const std::string& shown = dialog->getTextLabel()->getString();
+            EXPECT_FALSE(shown.empty()) << what;
+            EXPECT_NE(shown, DialogLayer::questionForType(type)) << what << ": still in English";
+            expectFitsItsPanel(dialog, what + ": " + shown);
+            dialog->removeFromParent();
+        }
+    }
+    engine::Translation::setTranslator({});
+    std::setlocale(LC_MESSAGES, "C");
+    for (size_t i = 0; i < saved.size(); ++i) {
+        if (saved[i].second) {
+            setenv(names[i], saved[i].first.c_str(), 1);
+        } else {
+            unsetenv(names[i]);
+        }
     }
 }
 
