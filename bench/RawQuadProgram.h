@@ -132,4 +132,29 @@ private:
     GLuint indexBuffer = 0;
 };
 
+/// An RGBA texture of `width` x `height` pixels attached to a framebuffer object, bound while it lives:
+/// where a floor draws when there is no window.
+class RawFrameTarget {
+public:
+    RawFrameTarget(int width, int height) {
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glGenFramebuffers(1, &frameBuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    }
+    ~RawFrameTarget() {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &frameBuffer);
+        glDeleteTextures(1, &texture);
+    }
+    RawFrameTarget(const RawFrameTarget&) = delete;
+    RawFrameTarget& operator=(const RawFrameTarget&) = delete;
+
+private:
+    GLuint texture = 0;
+    GLuint frameBuffer = 0;
+};
+
 }  // namespace benchfloor

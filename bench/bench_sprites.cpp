@@ -72,13 +72,7 @@ void BM_SpritesEngineVersusRaw(benchmark::State& state) {
         state.SkipWithError("no headless GL context");
         return;
     }
-    GLuint frameTexture = 0, frameBuffer = 0;
-    glGenTextures(1, &frameTexture);
-    glBindTexture(GL_TEXTURE_2D, frameTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kFrameWidth, kFrameHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glGenFramebuffers(1, &frameBuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameTexture, 0);
+    benchfloor::RawFrameTarget target(kFrameWidth, kFrameHeight);
 
     engine::Image* picture = engine::Image::create(kSpriteSize, kSpriteSize);
     for (int y = 0; y < kSpriteSize; ++y) {
@@ -126,9 +120,6 @@ void BM_SpritesEngineVersusRaw(benchmark::State& state) {
     state.counters["draw_calls_per_frame"] = engine::Renderer::getInstance().getDrawCallsLastFrame();
 
     stage.reset();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &frameBuffer);
-    glDeleteTextures(1, &frameTexture);
 }
 
 }  // namespace
