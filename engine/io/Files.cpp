@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -105,31 +107,55 @@ bool makeDirectories(const std::string& path, unsigned mode) {
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool writeFileAtomically(const std::string& path, const void* bytes, size_t length, const char* tag) {
-    std::string temporary = path + ".tmp-XXXXXX";
-    int descriptor = ::mkstemp(temporary.data());
-    if (descriptor < 0) {
-        Log::error(tag, "cannot create a temporary file for %s: %s", path.c_str(), std::strerror(errno));
-        return false;
-    }
-    // mkstemp makes the file private; stored files get the usual permissions the umask allows.
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(descriptor, 0666 & ~mask);
+namespace {
 
+// A name beside `path` that no other writer uses: the process id keeps processes apart, the counter
+// keeps the threads of this one apart, the clock keeps apart a process that reuses a dead one's id.
+std::string temporaryNameFor(const std::string& path) {
+    static std::atomic<unsigned long> counter{0};
+    const unsigned long serial = counter.fetch_add(1);
+    const auto ticks = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+    char suffix[96];
+    std::snprintf(suffix, sizeof suffix, ".tmp-%ld-%lu-%llx", static_cast<long>(::getpid()), serial, ticks);
+    return path + suffix;
+}
+
+// Opened with the usual permissions, which the kernel narrows by the file-creation mask; the mask is
+// never touched here, as another thread may be creating files at the same moment.
+int createTemporaryFile(const std::string& path, std::string& temporary) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        temporary = temporaryNameFor(path);
+        int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (descriptor >= 0 || errno != EEXIST) return descriptor;
+    }
+    return -1;
+}
+
+bool writeAll(int descriptor, const void* bytes, size_t length) {
     const auto* cursor = static_cast<const uint8_t*>(bytes);
     size_t left = length;
-    bool ok = true;
     while (left > 0) {
         ssize_t written = ::write(descriptor, cursor, left);
         if (written < 0) {
             if (errno == EINTR) continue;
-            ok = false;
-            break;
+            return false;
         }
         cursor += written;
         left -= static_cast<size_t>(written);
     }
+    return true;
+}
+
+}  // namespace
+
+bool writeFileAtomically(const std::string& path, const void* bytes, size_t length, std::string& error) {
+    std::string temporary;
+    int descriptor = createTemporaryFile(path, temporary);
+    if (descriptor < 0) {
+        error = std::string("cannot create a temporary file: ") + std::strerror(errno);
+        return false;
+    }
+    bool ok = writeAll(descriptor, bytes, length);
     int savedErrno = errno;
     if (ok && ::fsync(descriptor) != 0) {
         ok = false;
@@ -145,9 +171,16 @@ bool writeFileAtomically(const std::string& path, const void* bytes, size_t leng
     }
     if (!ok) {
         ::unlink(temporary.c_str());
-        Log::error(tag, "cannot write %s: %s", path.c_str(), std::strerror(savedErrno));
+        error = std::strerror(savedErrno);
     }
     return ok;
+}
+
+bool writeFileAtomically(const std::string& path, const void* bytes, size_t length, const char* tag) {
+    std::string error;
+    if (writeFileAtomically(path, bytes, length, error)) return true;
+    Log::error(tag, "cannot write %s: %s", path.c_str(), error.c_str());
+    return false;
 }
 
 }  // namespace engine

@@ -42,6 +42,9 @@ private:
 /// sees the old file or the new one, never half of one. Returns false and logs (under `tag`) on failure,
 /// leaving no temporary file behind.
 bool writeFileAtomically(const std::string& path, const void* bytes, size_t length, const char* tag = "files");
+/// The same without logging, for any thread: false with the reason in `error`. The file gets mode 0666
+/// narrowed by the file-creation mask, which is read, never changed.
+bool writeFileAtomically(const std::string& path, const void* bytes, size_t length, std::string& error);
 
 /// Creates a directory and its parents with permission bits `mode`; true if it exists afterwards.
 bool makeDirectories(const std::string& path, unsigned mode = 0755);

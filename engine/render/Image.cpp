@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <mutex>
 
 #include "engine/base/Assert.h"
 #include "engine/base/Create.h"
@@ -16,7 +17,6 @@ namespace engine {
 namespace {
 
 constexpr const char* kTag = "image";
-constexpr int kJpegQuality = 90;
 // Pictures wider or taller than this are refused before any allocation: no GL texture is that large and a
 // corrupt header must not make us allocate gigabytes.
 constexpr int kMaxSide = 16384;
@@ -38,6 +38,44 @@ std::string lowerCaseExtension(const std::string& path) {
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return extension;
+}
+
+// Making a compressor allocates and sets up the whole libjpeg state, a sizeable share of encoding a
+// screen-sized photo; one is kept for the run instead. The lock lets any thread encode.
+class KeptCompressor {
+public:
+    ~KeptCompressor() {
+        if (handle) tjDestroy(handle);
+    }
+    bool compress(const uint8_t* rgba, int width, int height, std::vector<uint8_t>& out, std::string& error) {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!handle) handle = tjInitCompress();
+        if (!handle) {
+            error = tjGetErrorStr2(nullptr);
+            return false;
+        }
+        unsigned char* jpeg = nullptr;
+        unsigned long jpegSize = 0;
+        // Full-resolution chroma: the pictures are drawn art with sharp colour edges.
+        bool ok = tjCompress2(handle, rgba, width, 0, height, TJPF_RGBA, &jpeg, &jpegSize, TJSAMP_444,
+                              Image::kJpegQuality, TJFLAG_ACCURATEDCT) == 0;
+        if (ok) {
+            out.assign(jpeg, jpeg + jpegSize);
+        } else {
+            error = tjGetErrorStr2(handle);
+        }
+        tjFree(jpeg);
+        return ok;
+    }
+
+private:
+    std::mutex mutex;
+    tjhandle handle = nullptr;
+};
+
+KeptCompressor& keptCompressor() {
+    static KeptCompressor compressor;
+    return compressor;
 }
 
 }  // namespace
@@ -161,47 +199,35 @@ bool Image::encodePng(std::vector<uint8_t>& out, std::string& error) const {
 }
 
 bool Image::encodeJpeg(std::vector<uint8_t>& out, std::string& error) const {
-    tjhandle encoder = tjInitCompress();
-    if (!encoder) {
-        error = tjGetErrorStr2(nullptr);
+    return keptCompressor().compress(pixels.data(), width, height, out, error);
+}
+
+std::optional<Image::FileFormat> Image::formatForPath(const std::string& path) {
+    std::string extension = lowerCaseExtension(path);
+    if (extension == ".png") return FileFormat::Png;
+    if (extension == ".jpg" || extension == ".jpeg") return FileFormat::Jpeg;
+    return std::nullopt;
+}
+
+bool Image::encode(FileFormat format, std::vector<uint8_t>& out, const std::string& nameForLog) const {
+    if (width <= 0 || height <= 0) {
+        Log::error(kTag, "cannot encode %s: the picture is empty", nameForLog.c_str());
         return false;
     }
-    unsigned char* jpeg = nullptr;
-    unsigned long jpegSize = 0;
-    // Full-resolution chroma: saved pictures are children's drawings with sharp colour edges.
-    bool ok = tjCompress2(encoder, pixels.data(), width, 0, height, TJPF_RGBA, &jpeg, &jpegSize, TJSAMP_444,
-                          kJpegQuality, TJFLAG_ACCURATEDCT) == 0;
-    if (ok) {
-        out.assign(jpeg, jpeg + jpegSize);
-    } else {
-        error = tjGetErrorStr2(encoder);
-    }
-    tjFree(jpeg);
-    tjDestroy(encoder);
+    std::string error;
+    bool ok = format == FileFormat::Png ? encodePng(out, error) : encodeJpeg(out, error);
+    if (!ok) Log::error(kTag, "cannot encode %s: %s", nameForLog.c_str(), error.c_str());
     return ok;
 }
 
 bool Image::saveToFile(const std::string& path) const {
-    if (width <= 0 || height <= 0) {
-        Log::error(kTag, "cannot save %s: the picture is empty", path.c_str());
-        return false;
-    }
-    std::string extension = lowerCaseExtension(path);
-    std::vector<uint8_t> encoded;
-    std::string error;
-    bool ok;
-    if (extension == ".png") {
-        ok = encodePng(encoded, error);
-    } else if (extension == ".jpg" || extension == ".jpeg") {
-        ok = encodeJpeg(encoded, error);
-    } else {
+    std::optional<FileFormat> format = formatForPath(path);
+    if (!format) {
         Log::error(kTag, "cannot save %s: unknown extension (use .png, .jpg or .jpeg)", path.c_str());
         return false;
     }
-    if (!ok) {
-        Log::error(kTag, "cannot encode %s: %s", path.c_str(), error.c_str());
-        return false;
-    }
+    std::vector<uint8_t> encoded;
+    if (!encode(*format, encoded, path)) return false;
     return writeFileAtomically(path, encoded.data(), encoded.size(), kTag);
 }
 

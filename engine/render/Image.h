@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,19 @@ public:
     /// Makes this a width x height picture of transparent black; false for a negative size.
     bool initWithSize(int width, int height);
 
-    /// Encodes by extension: ".jpg"/".jpeg" = JPEG (quality 90, alpha dropped), ".png" = PNG with alpha.
-    /// Written through a temporary file and a rename. False + a log line on failure or an unknown extension.
+    enum class FileFormat { Png, Jpeg };
+    /// JPEG quality of saved pictures (0-100). At 90 with full-resolution chroma the edges of drawn
+    /// outlines and small items stay crisp; a screen-sized photo is about 100-200 KB.
+    static constexpr int kJpegQuality = 90;
+
+    /// The format a path's extension asks for: ".png", or ".jpg"/".jpeg" (any case); nothing otherwise.
+    static std::optional<FileFormat> formatForPath(const std::string& path);
+    /// Encodes the picture: JPEG at kJpegQuality with 4:4:4 chroma and alpha dropped, or PNG with alpha.
+    /// False + one log line naming `nameForLog` when the picture is empty or the encoder fails. JPEG
+    /// goes through one compressor kept for the whole run (any thread; calls take turns).
+    bool encode(FileFormat format, std::vector<uint8_t>& out, const std::string& nameForLog) const;
+    /// Encodes by extension (formatForPath) and writes through a temporary file and a rename. False + a
+    /// log line on failure or an unknown extension.
     bool saveToFile(const std::string& path) const;
 
     int getWidth() const { return width; }

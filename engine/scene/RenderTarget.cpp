@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/base/Assert.h"
 #include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/events/Notifications.h"
@@ -64,6 +65,16 @@ void RenderTarget::end() {
         renderer.popProjection();
         target->unbind();
     });
+}
+
+void RenderTarget::drawNow(Node* node) {
+    PAW_ASSERT(node, "drawNow without a node");
+    if (!node) return;
+    Renderer& renderer = Renderer::getInstance();
+    beginWithClear(0, 0, 0, 0);
+    node->visit(renderer);
+    end();
+    renderer.render();
 }
 
 Image* RenderTarget::newImage() {

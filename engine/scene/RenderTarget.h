@@ -32,6 +32,11 @@ public:
     void clear(float red, float green, float blue, float alpha);
     /// Queues the unbind. The picture is complete once the renderer has rendered what was queued.
     void end();
+    /// Replaces the picture with `node` and its visible children drawn now, over transparent black, as
+    /// if the node had no parent (its position counts from the picture's lower-left corner). Carries
+    /// out the renderer's queue, so the picture is complete on return: call it outside a frame's
+    /// drawing (a button handler, a timer). Main-thread only.
+    void drawNow(Node* node);
 
     Sprite* getSprite() const { return sprite.get(); }
     int getPixelsWide() const { return frameBuffer ? frameBuffer->getPixelsWide() : 0; }

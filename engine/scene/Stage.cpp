@@ -2,7 +2,9 @@
 
 #include "engine/base/Assert.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/MainThreadQueue.h"
 #include "engine/base/Trace.h"
+#include "engine/io/BackgroundWriter.h"
 #include "engine/io/Settings.h"
 #include "engine/render/GL.h"
 #include "engine/render/Renderer.h"
@@ -52,19 +54,32 @@ void Stage::applyPendingScene() {
 void Stage::end() {
     if (ended) return;
     ended = true;
+    finishBackgroundWork();
     // However the game ends (its own exit, a closed window, a signal), it loses nothing that was stored.
     Settings& settings = Settings::getInstance();
     if (settings.hasUnsavedChanges()) settings.flush();
     Trace::getInstance().write("end");
 }
 
+void Stage::finishBackgroundWork() {
+    // The player closed the game with a file still being written: it lands, and its completion runs
+    // (the photo is reported, the scene that took it lets go of it) before the end is traced and the
+    // scene goes.
+    BackgroundWriter::getInstance().waitUntilIdle();
+    MainThreadQueue::getInstance().runPosted();
+}
+
 void Stage::mainLoop(double elapsedSeconds) {
     if (ended) {
+        finishBackgroundWork();
         pendingScene.reset();
         tearDownRunningScene();
         AutoreleasePool::getInstance().drain();
         return;
     }
+    // Work handed back by other threads runs first, even on a stopped stage: a file finished in the
+    // background is reported without waiting for the game to come back.
+    MainThreadQueue::getInstance().runPosted();
     if (animating) {
         applyPendingScene();
         double seconds = elapsedSeconds > 0 ? elapsedSeconds : 0;
@@ -111,6 +126,7 @@ Size Stage::getVisibleSize() const { return view ? view->getVisibleSize() : Size
 Vec2 Stage::getVisibleOrigin() const { return view ? view->getVisibleOrigin() : Vec2(); }
 
 void Stage::reset() {
+    finishBackgroundWork();
     pendingScene.reset();
     tearDownRunningScene();
     actionManager.removeAllActions();

@@ -10,9 +10,10 @@
 
 namespace engine {
 
-/// Scene control and the frame loop (singleton, never destroyed). One frame, `mainLoop`: the scene asked
-/// for during the previous frame takes over, timers run, actions step, the running scene is drawn and
-/// the autorelease pool is drained. Main-thread only.
+/// Scene control and the frame loop (singleton, never destroyed). One frame, `mainLoop`: what other
+/// threads posted (MainThreadQueue) runs, the scene asked for during the previous frame takes over,
+/// timers run, actions step, the running scene is drawn and the autorelease pool is drained.
+/// Main-thread only.
 class Stage {
 public:
     static Stage& getInstance();
@@ -38,8 +39,9 @@ public:
     void setDisplayStats(bool on) { displayStats = on; }
     bool isDisplayStats() const { return displayStats; }
 
-    /// Ends the application: writes the settings stored since their last flush, then traces "end"; the
-    /// platform stops after this frame. The next mainLoop tears the running scene down.
+    /// Ends the application: waits for the files still being written (BackgroundWriter) and runs what
+    /// they posted, writes the settings stored since their last flush, then traces "end"; the platform
+    /// stops after this frame. The next mainLoop tears the running scene down.
     void end();
     bool hasEnded() const { return ended; }
     /// Whether the game may offer to end itself. A classroom or kiosk machine turns this off: the game then
@@ -67,13 +69,15 @@ public:
     Scheduler& getScheduler() { return scheduler; }
     ActionManager& getActionManager() { return actionManager; }
 
-    /// Back to the state at launch: the running and pending scenes are dropped (the running one leaves
-    /// the stage), timers, actions and listeners removed, time 0, animating, not ended, no view.
+    /// Back to the state at launch: background writes finished and their completions run, the running
+    /// and pending scenes dropped (the running one leaves the stage), timers, actions and listeners
+    /// removed, time 0, animating, not ended, no view.
     void reset();
 
 private:
     Stage();
     void drawScene();
+    void finishBackgroundWork();
     void tearDownRunningScene();
 
     RefPtr<Scene> runningScene;

@@ -71,6 +71,18 @@ TEST(Files, AtomicWriteReplacesWholeOrLeavesTheOldFile) {
     EXPECT_EQ(1, entries) << "no temporary file may be left behind";
 }
 
+TEST(Files, AtomicWriteGivesTheFileTheModeTheCreationMaskAllowsAndLeavesTheMaskAlone) {
+    TempDir dir;
+    const mode_t previous = ::umask(027);
+    const bool written = writeFileAtomically(dir.file("kept.txt"), "x", 1);
+    const mode_t after = ::umask(previous);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(after, 027u);
+    struct stat info {};
+    ASSERT_EQ(::stat(dir.file("kept.txt").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
 class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -69,6 +69,34 @@ TEST_F(RenderTargetTest, ReadBackIsUprightAndItsSpriteShowsThePictureCentredOnIt
     EXPECT_EQ(testsupport::readPixel(40, 32), kBlack);
 }
 
+TEST_F(RenderTargetTest, DrawNowReplacesThePictureWithTheVisibleSubtreeAtOnce) {
+    RenderTarget* target = RenderTarget::create(16, 16);
+    target->clear(0, 0, 1, 1);  // an older picture, replaced
+    Renderer::getInstance().render();
+    engine::Node* stageLayer = engine::Node::create();
+    stageLayer->setPosition(2, 0);
+    Sprite* wall = Sprite::createWithTexture(makeSolidTexture(8, 16, kRed));
+    wall->setAnchorPoint({0, 0});
+    stageLayer->addChild(wall);
+    Sprite* dog = Sprite::createWithTexture(makeSolidTexture(4, 4, kGreen));
+    dog->setAnchorPoint({0, 0});
+    dog->setPosition(2, 2);
+    wall->addChild(dog);
+    Sprite* button = Sprite::createWithTexture(makeSolidTexture(4, 4, kWhite));
+    button->setAnchorPoint({0, 0});
+    button->setVisible(false);
+    stageLayer->addChild(button);
+
+    target->drawNow(stageLayer);
+    Image* picture = target->newImage();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->getPixel(5, 12), kGreen) << "a child of a child, 2 up from the bottom, 4 right";
+    EXPECT_EQ(picture->getPixel(3, 15), kRed) << "the hidden button is not drawn";
+    EXPECT_EQ(picture->getPixel(3, 2), kRed);
+    EXPECT_EQ(picture->getPixel(1, 8), kClear) << "left of the node's position";
+    EXPECT_EQ(picture->getPixel(12, 8), kClear) << "the older picture is gone";
+}
+
 TEST_F(RenderTargetTest, ThePictureSurvivesGoingToTheBackground) {
     RenderTarget* target = RenderTarget::create(8, 8);
     target->clear(1, 0, 0, 1);

@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/MainThreadQueue.h"
 #include "engine/base/Trace.h"
 #include "engine/events/TouchListener.h"
+#include "engine/io/BackgroundWriter.h"
 #include "engine/scene/Scene.h"
 #include "tests/engine/scene/SceneFixture.h"
+#include "tests/support/TempDir.h"
 
 using engine::Node;
 using engine::Scene;
@@ -152,6 +157,32 @@ TEST_F(StageTest, EndIsTracedAndTheNextFrameTearsTheSceneDown) {
     stage.mainLoop(scenetest::kFrame);
     EXPECT_EQ(stage.getRunningScene(), nullptr);
     EXPECT_EQ(journal.back(), "Home freed");
+}
+
+TEST_F(StageTest, WorkPostedByAnotherThreadRunsAtTheStartOfTheNextFrameEvenOnAStoppedStage) {
+    scenetest::showScene(JournalScene::create(&journal, "Home"));
+    stage.stopAnimation();
+    std::thread worker([this] {
+        engine::MainThreadQueue::getInstance().post([this] { journal.push_back("posted"); });
+    });
+    worker.join();
+    EXPECT_EQ(journal.back(), "Home enter") << "nothing runs inside the poster's call";
+    stage.mainLoop(scenetest::kFrame);
+    EXPECT_EQ(journal.back(), "posted");
+}
+
+TEST_F(StageTest, EndLetsAFileBeingWrittenLandAndReportBeforeTheSceneGoes) {
+    testsupport::TempDir dir;
+    scenetest::showScene(JournalScene::create(&journal, "Show1"));
+    std::vector<uint8_t> photo(4 * 1024 * 1024, 0x5a);
+    const std::string path = dir.file("photo.jpg");
+    engine::BackgroundWriter::getInstance().write(path, photo, [this, path](bool ok, const std::string&) {
+        journal.push_back(ok && std::filesystem::file_size(path) == 4u * 1024 * 1024 ? "photo in place" : "photo lost");
+    });
+    stage.end();  // the window closes while the photo is written
+    stage.mainLoop(scenetest::kFrame);
+    EXPECT_EQ(journal, (std::vector<std::string>{"Show1 enter", "photo in place", "Show1 exit", "Show1 cleanup",
+                                                 "Show1 freed"}));
 }
 
 TEST_F(StageTest, TheTraceClockIsGameTime) {

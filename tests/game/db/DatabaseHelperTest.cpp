@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +12,7 @@
 #include "Classes/Db/DatabaseHelper.h"
 #include "engine/base/Log.h"
 #include "engine/io/Files.h"
+#include "tests/support/FileSizeLimit.h"
 
 namespace fs = std::filesystem;
 
@@ -173,21 +172,17 @@ TEST_F(Installation, WritableDirectoryThatCannotHoldFilesFailsAndLeavesNothing) 
 
 TEST_F(Installation, CopyCutShortByTheDeviceLeavesNoFileBehind) {
     writeBytes(assets.path + "dress.db", packagedBytes());
-    // A file-size limit below the catalogue's size makes the write fail after the temporary file exists,
-    // as a full disk would.
-    rlimit previousLimit {};
-    ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &previousLimit));
-    rlimit small = previousLimit;
-    small.rlim_cur = 4096;
-    auto previousHandler = ::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &small));
-
-    testing::internal::CaptureStdout();
-    const bool created = DatabaseHelper::getInstance()->createDatabase("dress.db");
-    const std::string printed = testing::internal::GetCapturedStdout();
-
-    ::setrlimit(RLIMIT_FSIZE, &previousLimit);
-    ::signal(SIGXFSZ, previousHandler);
+    bool created = true;
+    std::string printed;
+    {
+        // A file-size limit below the catalogue's size makes the write fail after the temporary file
+        // exists, as a full disk would.
+        testsupport::FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.isActive());
+        testing::internal::CaptureStdout();
+        created = DatabaseHelper::getInstance()->createDatabase("dress.db");
+        printed = testing::internal::GetCapturedStdout();
+    }
     EXPECT_FALSE(created);
     EXPECT_TRUE(namesIn(data.path).empty()) << "left behind: " << (namesIn(data.path).empty() ? "" : namesIn(data.path)[0]);
     EXPECT_NE(std::string::npos, printed.find("dress.db")) << printed;

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace engine {
+
+/// Writes files on one worker thread, so that a synced write (tens of milliseconds on a phone's flash)
+/// never stalls a frame. Each write goes through a temporary file and a rename (writeFileAtomically):
+/// the file appears whole or not at all. Writes run one after another in the order they were queued.
+class BackgroundWriter {
+public:
+    /// Told on the main thread once the file is in place (ok) or the write failed and left nothing
+    /// (not ok, `error` says why). It is only moved, never copied or destroyed, off the main thread, so
+    /// it may hold references to engine objects.
+    using Done = std::function<void(bool ok, const std::string& error)>;
+
+    static BackgroundWriter& getInstance();
+
+    /// Queues `bytes` for `path` and returns at once; `done` is posted to the main thread
+    /// (MainThreadQueue) when the write has finished. Main thread.
+    void write(std::string path, std::vector<uint8_t> bytes, Done done);
+    /// Blocks until every queued write has finished; their `done` are posted, not yet run. The
+    /// application's end calls it so that no file in flight is lost. Main thread.
+    void waitUntilIdle();
+    /// True while a write is queued or running.
+    bool isBusy() const;
+
+private:
+    struct Job {
+        std::string path;
+        std::vector<uint8_t> bytes;
+        Done done;
+    };
+
+    BackgroundWriter() = default;
+    void work();
+
+    mutable std::mutex mutex;
+    std::condition_variable idle;
+    std::deque<Job> jobs;
+    bool working = false;
+    // Started for a burst of writes and left to end when the queue runs dry, so no thread idles
+    // through the game or is still running when the process exits.
+    std::thread worker;
+};
+
+}  // namespace engine

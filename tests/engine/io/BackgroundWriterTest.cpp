@@ -1,0 +1,115 @@
+#include "engine/io/BackgroundWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/base/MainThreadQueue.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/TempDir.h"
+
+using engine::BackgroundWriter;
+using engine::MainThreadQueue;
+
+namespace {
+
+std::vector<std::string> namesIn(const std::string& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<uint8_t> bytesOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+struct Completion {
+    std::string name;
+    bool ok;
+    std::string error;
+    std::thread::id thread;
+};
+
+BackgroundWriter::Done noteIn(std::vector<Completion>& completions, std::string name) {
+    return [&completions, name](bool ok, const std::string& error) {
+        completions.push_back({name, ok, error, std::this_thread::get_id()});
+    };
+}
+
+TEST(BackgroundWriter, FilesLandWholeInOrderAndAreReportedOnTheMainThreadWhenItRunsThePosted) {
+    testsupport::TempDir dir;
+    std::vector<uint8_t> big(3 * 1024 * 1024);
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 31);
+    std::vector<Completion> completions;
+    BackgroundWriter& writer = BackgroundWriter::getInstance();
+    writer.write(dir.file("photo.jpg"), {1, 2, 3}, noteIn(completions, "first"));
+    writer.write(dir.file("photo.jpg"), big, noteIn(completions, "second"));
+    writer.write(dir.file("other.jpg"), {9}, noteIn(completions, "third"));
+    writer.waitUntilIdle();
+    EXPECT_FALSE(writer.isBusy());
+    EXPECT_TRUE(completions.empty()) << "completions wait for the main thread";
+    EXPECT_EQ(MainThreadQueue::getInstance().runPosted(), 3u);
+
+    ASSERT_EQ(completions.size(), 3u);
+    for (size_t i = 0; i < completions.size(); ++i) {
+        EXPECT_EQ(completions[i].name, (std::vector<std::string>{"first", "second", "third"}[i]));
+        EXPECT_TRUE(completions[i].ok) << completions[i].error;
+        EXPECT_EQ(completions[i].thread, std::this_thread::get_id());
+    }
+    EXPECT_EQ(bytesOf(dir.file("photo.jpg")), big) << "the later write of a path wins, whole";
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"other.jpg", "photo.jpg"})) << "no temporary file left";
+}
+
+TEST(BackgroundWriter, AFailedWriteSaysWhyAndLeavesNothing) {
+    testsupport::TempDir dir;
+    std::ofstream(dir.file("a_file")) << "x";
+    struct Case {
+        const char* what;
+        std::string path;
+        size_t fileSizeLimit;  // 0: none
+    };
+    const std::vector<Case> cases = {
+        {"missing folder", dir.file("missing/photo.jpg"), 0},
+        {"a file where the folder should be", dir.file("a_file/photo.jpg"), 0},
+        {"the disk fills up", dir.file("photo.jpg"), 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Completion> completions;
+        {
+            std::unique_ptr<testsupport::FileSizeLimit> limit;
+            if (c.fileSizeLimit) limit = std::make_unique<testsupport::FileSizeLimit>(c.fileSizeLimit);
+            BackgroundWriter::getInstance().write(c.path, std::vector<uint8_t>(4000, 7), noteIn(completions, c.what));
+            BackgroundWriter::getInstance().waitUntilIdle();
+        }
+        MainThreadQueue::getInstance().runPosted();
+        ASSERT_EQ(completions.size(), 1u);
+        EXPECT_FALSE(completions[0].ok);
+        EXPECT_FALSE(completions[0].error.empty());
+        EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"a_file"});
+    }
+}
+
+TEST(MainThreadQueue, TasksRunInOrderAndOnePostedByATaskWaitsForTheNextRun) {
+    MainThreadQueue& queue = MainThreadQueue::getInstance();
+    std::vector<int> ran;
+    std::thread poster([&] {
+        for (int i = 0; i < 3; ++i) queue.post([&ran, i] { ran.push_back(i); });
+    });
+    poster.join();
+    queue.post([&] { queue.post([&] { ran.push_back(99); }); });
+    EXPECT_EQ(queue.runPosted(), 4u);
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(queue.getPendingCount(), 1u);
+    EXPECT_EQ(queue.runPosted(), 1u);
+    EXPECT_EQ(ran.back(), 99);
+}
+
+}  // namespace
