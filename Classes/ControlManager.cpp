@@ -6,6 +6,7 @@
 #include "scenes/Dress.h"
 #include "scenes/Home.h"
 #include "scenes/Select.h"
+#include "scenes/Show1.h"
 #include "scenes/Spa.h"
 
 namespace {
@@ -44,3 +45,5 @@ void ControlManager::rtnSelect() { show<Select>(); }
 void ControlManager::goSpa() { show<Spa>(); }
 
 void ControlManager::goDress() { show<Dress>(); }
+
+void ControlManager::goShow() { show<Show1>(); }

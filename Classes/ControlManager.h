@@ -17,6 +17,8 @@ public:
     void goSpa();
     /// A fresh dress-up screen: from the spa's next, the dress-up reset and the show screen's back.
     void goDress();
+    /// The show screen, from the dress scene's next button (the dressed dog waits in UserManager).
+    void goShow();
 
 private:
     ControlManager() = default;

@@ -1,0 +1,80 @@
+#include "AlumnAdapter.h"
+
+#include <sys/time.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "FileUtility.h"
+#include "SystemFunction.h"
+#include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
+#include "engine/base/Trace.h"
+#include "engine/events/Notifications.h"
+#include "engine/io/BackgroundWriter.h"
+#include "engine/render/Image.h"
+
+namespace {
+
+constexpr const char* kTag = "photo";
+
+// Milliseconds since 1970-01-01 00:00 UTC, written in decimal: the photo's name, so the album sorts
+// photos by the moment they were taken.
+std::string nameFromTheClock() {
+    timeval now {};
+    ::gettimeofday(&now, nullptr);
+    const int64_t milliseconds = static_cast<int64_t>(now.tv_sec) * 1000 + static_cast<int64_t>(now.tv_usec) / 1000;
+    return std::to_string(milliseconds);
+}
+
+// The end of every save, on the main thread: the player hears how it went, the media library looks at
+// the album path, and the scene that took the photo may let go of it.
+void finishSave(const std::string& path, bool saved, size_t bytes, bool hasAlbum, engine::Ref* sender) {
+    SystemFunction systemFunction;
+    if (saved) {
+        engine::Trace::getInstance().write("file", {{"path", path}, {"bytes", static_cast<long long>(bytes)}});
+    }
+    systemFunction.popAlertDialog(saved ? AlumnAdapter::kSavedText : AlumnAdapter::kNotSavedText);
+    // Without external storage the path names no real place, so the library is not asked about it.
+    if (hasAlbum) systemFunction.refreshDCIM(path);
+    engine::Notifications::getInstance().postNotification(AlumnAdapter::kSaveEndNotification, sender);
+}
+
+}  // namespace
+
+void AlumnAdapter::saveToAlumn(engine::Image* image, engine::Ref* sender) {
+    const std::string name = nameFromTheClock();
+    const std::string storage = FileUtility::getStoragePath();
+    // An empty root would put the album at the top of the file system.
+    const bool hasAlbum = !storage.empty();
+    if (hasAlbum) FileUtility::createDirectory((storage + "/" + kAlbumFolder).c_str());
+    SystemFunction systemFunction;
+    const std::string path = systemFunction.getSdCardPath() + "/" + kAlbumFolder + "/" + name + ".jpg";
+    engine::Log::debug(kTag, "Android: AlumnAdapter::saveToAlumn at %s", path.c_str());
+
+    if (!hasAlbum) {
+        engine::Log::error(kTag, "cannot save %s: no external storage", path.c_str());
+        finishSave(path, false, 0, false, sender);
+        return;
+    }
+    std::vector<uint8_t> encoded;
+    if (!image) {
+        // The capture could not be read back (it logged why).
+        engine::Log::error(kTag, "cannot save %s: no picture", path.c_str());
+        finishSave(path, false, 0, true, sender);
+        return;
+    }
+    if (!image->encode(engine::Image::FileFormat::Jpeg, encoded, path)) {
+        finishSave(path, false, 0, true, sender);  // the encoder logged why
+        return;
+    }
+    const size_t bytes = encoded.size();
+    engine::RefPtr<engine::Ref> keptSender = sender;
+    engine::BackgroundWriter::getInstance().write(
+        path, std::move(encoded), [path, bytes, keptSender](bool saved, const std::string& error) {
+            if (!saved) engine::Log::error(kTag, "cannot save %s: %s", path.c_str(), error.c_str());
+            finishSave(path, saved, bytes, true, keptSender.get());
+        });
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+namespace engine {
+class Image;
+class Ref;
+}  // namespace engine
+
+/// Puts a photo of the show scene into the device's album: a JPEG named by the millisecond time of the
+/// save, in the folder "Pawvella" under the external storage. Main-thread only.
+class AlumnAdapter {
+public:
+    /// The album folder under the external-storage root.
+    static constexpr const char* kAlbumFolder = "Pawvella";
+    /// What the player is told; these go through translation, so each text lives only here.
+    static constexpr const char* kSavedText = "Your image was saved to your Camera Roll!";
+    static constexpr const char* kNotSavedText =
+        "Your image was unable to be saved. Please check your device storage and try again.";
+    /// Posted, with the `sender` given to saveToAlumn, once a save has finished, whether it worked or not.
+    static constexpr const char* kSaveEndNotification = "saveImageEnd";
+
+    /// Encodes `image` (upright, RGBA; alpha is dropped) and has it written on a worker thread through
+    /// a temporary file in the album folder, renamed into place. Once the file is in place, or the
+    /// save failed and left nothing, the main thread tells the player, asks the media library to look
+    /// at the file, and posts kSaveEndNotification with `sender` (kept alive until then). With no
+    /// external storage, or no picture (nullptr), nothing is written and the player is told it failed.
+    /// Returns at once.
+    static void saveToAlumn(engine::Image* image, engine::Ref* sender);
+};

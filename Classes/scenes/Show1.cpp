@@ -1,0 +1,154 @@
+#include "Show1.h"
+
+#include <string>
+
+#include "AlumnAdapter.h"
+#include "ControlManager.h"
+#include "UserManager.h"
+#include "VisibleRect.h"
+#include "engine/audio/Sound.h"
+#include "engine/base/Create.h"
+#include "engine/events/Notifications.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItemImage.h"
+
+namespace {
+
+constexpr int kBottomMenuZOrder = 1;
+
+std::string backgroundPicture(int index) { return "show/bg_" + std::to_string(index + 1) + ".jpg"; }
+
+}  // namespace
+
+engine::Scene* Show1::scene() { return createSceneOf<Show1>(); }
+
+Show1* Show1::create() { return engine::createWith(new Show1(), &Show1::init); }
+
+bool Show1::init() {
+    if (!ParentScene::init()) return false;
+    backgroundIndex = 0;
+    modelAdded = false;
+    initLoadBg(backgroundPicture(0).c_str());
+
+    auto press = [this](engine::Ref* sender) { onMenu(sender); };
+    auto button = [](const char* picture, int tag, engine::Vec2 point, engine::MenuItemImage::Handler handler) {
+        engine::MenuItemImage* item = engine::MenuItemImage::create(picture, picture, std::move(handler));
+        item->setTag(tag);
+        VisibleRect::setPosition(item, point, false, true);
+        return item;
+    };
+    engine::MenuItemImage* home =
+        button("show/btn_home.png", kTagHome, {140, 80}, [this](engine::Ref* sender) { onMenuBtn(sender); });
+    engine::MenuItemImage* background = button("show/btn_bg.png", kTagBackgroundButton, {320, 80}, press);
+    engine::MenuItemImage* photo = button("show/btn_photo.png", kTagPhotoButton, {500, 80}, press);
+    bottomMenu = engine::Menu::createWithItems({home, background, photo});
+    bottomMenu->setPosition(0, 0);
+    bottomMenu->setAnchorPoint({0, 0});
+    addChild(bottomMenu, kBottomMenuZOrder);
+
+    addLeftBar(LeftBar::kBack);
+    engine::Notifications::getInstance().addObserver(this, &Show1::saveOk, AlumnAdapter::kSaveEndNotification, this);
+    engine::Sound::getInstance().playBackgroundMusic("show_bgm.mp3", true);
+    return true;
+}
+
+void Show1::onEnter() {
+    ParentScene::onEnter();
+    // The dress scene's shelf and picker pictures are no longer needed.
+    engine::SpriteFrameCache::getInstance().removeUnusedSpriteFrames();
+    engine::TextureCache::getInstance().removeUnusedTextures();
+    isMenuLocked = false;
+
+    UserManager* play = UserManager::getInstance();
+    engine::Sprite* model = play->getModel();
+    idleLife.adopt(this, model, play->getModelid());
+    idleLife.start();
+    if (!modelAdded && model) {
+        modelAdded = true;
+        // The dress scene is gone by now; the play state alone holds the dog, at its place there.
+        addChild(model, 0);
+    }
+}
+
+void Show1::onExit() {
+    idleLife.stop();
+    ParentScene::onExit();
+}
+
+void Show1::modelCloseEye(float /*elapsedSeconds*/) { idleLife.blink(); }
+
+void Show1::modelOpenEye() { idleLife.openEyes(); }
+
+void Show1::playTail(float /*elapsedSeconds*/) { idleLife.wagTail(); }
+
+void Show1::onMenu(engine::Ref* sender) {
+    if (isMenuLocked) return;
+    isMenuLocked = true;
+    switch (static_cast<engine::Node*>(sender)->getTag()) {
+    case kTagBackgroundButton:
+        playEffect("button_game.mp3");
+        nextBackground();
+        break;
+    case kTagPhotoButton:
+        capture();
+        break;
+    default:
+        break;
+    }
+    stopMenuTouch();
+}
+
+void Show1::nextBackground() {
+    backgroundIndex = (backgroundIndex + 1) % kBackgroundCount;
+    engine::Texture2D* texture = engine::TextureCache::getInstance().addImage(backgroundPicture(backgroundIndex));
+    // Only the picture changes: the sprite keeps its place and no node is added per press.
+    if (texture && bgSprite) bgSprite->setTexture(texture);
+}
+
+void Show1::capture() {
+    releaseCapture();
+    engine::Node* strip = getChildByTag(kTagLeftStrip);
+    bottomMenu->setVisible(false);
+    if (strip) strip->setVisible(false);
+
+    const engine::Size size = getContentSize();
+    captureTarget = engine::RenderTarget::create(static_cast<int>(size.width), static_cast<int>(size.height));
+    if (captureTarget) captureTarget->drawNow(this);
+    // Scheduled even without a target, so that the player hears that the photo could not be saved.
+    captureWaitingForSave = true;
+    scheduleOnce(&Show1::savePhoto, kSaveDelaySeconds);
+    playEffect("button_camera.mp3");
+
+    bottomMenu->setVisible(true);
+    if (strip) strip->setVisible(true);
+}
+
+void Show1::savePhoto(float /*elapsedSeconds*/) {
+    captureWaitingForSave = false;
+    capturedImage = captureTarget ? captureTarget->newImage() : nullptr;  // a failed read-back logs why
+    AlumnAdapter::saveToAlumn(capturedImage, this);
+}
+
+void Show1::saveOk(engine::Ref* /*sender*/) {
+    if (captureWaitingForSave) return;  // a newer capture is still to be saved; its own end frees it
+    releaseCapture();
+}
+
+void Show1::releaseCapture() {
+    captureTarget.reset();
+    capturedImage.reset();
+}
+
+void Show1::backAction() {
+    engine::Notifications::getInstance().removeAllObservers(this);
+    UserManager::getInstance()->setModel(nullptr);
+    // TODO-BEFORE-LANDING: goDress
+}
+
+void Show1::onKeyReleasedCallBack(engine::KeyCode keyCode, engine::Event* /*event*/) {
+    if (keyCode == engine::KeyCode::Back) backAction();
+}
