@@ -59,21 +59,23 @@ void AlumnAdapter::saveToAlumn(engine::Image* image, engine::Ref* sender) {
         finishSave(path, false, 0, false, sender);
         return;
     }
-    std::vector<uint8_t> encoded;
-    if (!image) {
+    if (!image || image->getWidth() <= 0 || image->getHeight() <= 0) {
         // The capture could not be read back (it logged why).
         engine::Log::error(kTag, "cannot save %s: no picture", path.c_str());
         finishSave(path, false, 0, true, sender);
         return;
     }
-    if (!image->encode(engine::Image::FileFormat::Jpeg, encoded, path)) {
-        finishSave(path, false, 0, true, sender);  // the encoder logged why
-        return;
-    }
-    const size_t bytes = encoded.size();
+    // The worker encodes a copy: the scene keeps its picture until the save has ended, and engine
+    // objects stay on the main thread.
+    std::vector<uint8_t> pixels(image->getData(), image->getData() + image->getDataLength());
+    const int width = image->getWidth(), height = image->getHeight();
+    auto encode = [pixels = std::move(pixels), width, height](std::vector<uint8_t>& jpeg, std::string& error) {
+        return engine::Image::encodePixels(pixels.data(), width, height, engine::Image::FileFormat::Jpeg, jpeg,
+                                           error);
+    };
     engine::RefPtr<engine::Ref> keptSender = sender;
     engine::BackgroundWriter::getInstance().write(
-        path, std::move(encoded), [path, bytes, keptSender](bool saved, const std::string& error) {
+        path, std::move(encode), [path, keptSender](bool saved, size_t bytes, const std::string& error) {
             if (!saved) engine::Log::error(kTag, "cannot save %s: %s", path.c_str(), error.c_str());
             finishSave(path, saved, bytes, true, keptSender.get());
         });

@@ -18,8 +18,8 @@ public:
     /// Posted, with the `sender` given to saveToAlumn, once a save has finished, whether it worked or not.
     static constexpr const char* kSaveEndNotification = "saveImageEnd";
 
-    /// Encodes `image` (upright, RGBA; alpha is dropped) and has it written on a worker thread through
-    /// a temporary file in the album folder, renamed into place. Once the file is in place, or the
+    /// Has a copy of `image` (upright RGBA; alpha is dropped) encoded and written on a worker thread
+    /// through a temporary file in the album folder, renamed into place. Once the file is in place, or the
     /// save failed and left nothing, the main thread tells the player, asks the media library to look
     /// at the file, and posts kSaveEndNotification with `sender` (kept alive until then). With no
     /// external storage, or no picture (nullptr), nothing is written and the player is told it failed.

@@ -14,8 +14,17 @@ BackgroundWriter& BackgroundWriter::getInstance() {
 }
 
 void BackgroundWriter::write(std::string path, std::vector<uint8_t> bytes, Done done) {
+    write(std::move(path),
+          [bytes = std::move(bytes)](std::vector<uint8_t>& content, std::string&) mutable {
+              content = std::move(bytes);
+              return true;
+          },
+          std::move(done));
+}
+
+void BackgroundWriter::write(std::string path, Produce produce, Done done) {
     std::unique_lock<std::mutex> lock(mutex);
-    jobs.push_back({std::move(path), std::move(bytes), std::move(done)});
+    jobs.push_back({std::move(path), std::move(produce), std::move(done)});
     if (working) return;
     working = true;
     // The previous worker has ended (it clears `working` as its last act under the lock).
@@ -33,11 +42,14 @@ void BackgroundWriter::work() {
         Job job = std::move(jobs.front());
         jobs.pop_front();
         lock.unlock();
+        std::vector<uint8_t> bytes;
         std::string error;
-        bool ok = writeFileAtomically(job.path, job.bytes.data(), job.bytes.size(), error);
+        bool ok = job.produce && job.produce(bytes, error) &&
+                  writeFileAtomically(job.path, bytes.data(), bytes.size(), error);
+        job.produce = nullptr;  // its data goes here, on the worker, not with the posted completion
         if (job.done) {
-            MainThreadQueue::getInstance().post(
-                [done = std::move(job.done), ok, error = std::move(error)] { done(ok, error); });
+            MainThreadQueue::getInstance().post([done = std::move(job.done), ok, size = bytes.size(),
+                                                 error = std::move(error)] { done(ok, size, error); });
         }
         lock.lock();
     }

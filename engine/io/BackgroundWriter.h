@@ -11,21 +11,27 @@
 
 namespace engine {
 
-/// Writes files on one worker thread, so that a synced write (tens of milliseconds on a phone's flash)
-/// never stalls a frame. Each write goes through a temporary file and a rename (writeFileAtomically):
-/// the file appears whole or not at all. Writes run one after another in the order they were queued.
+/// Makes and writes files on one worker thread, so that encoding a picture and a synced write (tens of
+/// milliseconds on a phone's flash) never stall a frame. Each write goes through a temporary file and a
+/// rename (writeFileAtomically): the file appears whole or not at all. Jobs run one after another in the
+/// order they were queued.
 class BackgroundWriter {
 public:
-    /// Told on the main thread once the file is in place (ok) or the write failed and left nothing
-    /// (not ok, `error` says why). It is only moved, never copied or destroyed, off the main thread, so
-    /// it may hold references to engine objects.
-    using Done = std::function<void(bool ok, const std::string& error)>;
+    /// Fills `bytes` with the file's content on the worker; false with the reason in `error` when it
+    /// cannot. It runs and is destroyed on the worker, so it holds plain data only, no engine objects.
+    using Produce = std::function<bool(std::vector<uint8_t>& bytes, std::string& error)>;
+    /// Told on the main thread once the file of `bytes` bytes is in place (ok) or the job failed and
+    /// left nothing (not ok, `error` says why). It is only moved, never copied or destroyed, off the
+    /// main thread, so it may hold references to engine objects.
+    using Done = std::function<void(bool ok, size_t bytes, const std::string& error)>;
 
     static BackgroundWriter& getInstance();
 
     /// Queues `bytes` for `path` and returns at once; `done` is posted to the main thread
     /// (MainThreadQueue) when the write has finished. Main thread.
     void write(std::string path, std::vector<uint8_t> bytes, Done done);
+    /// The same with the content made on the worker first by `produce`.
+    void write(std::string path, Produce produce, Done done);
     /// Blocks until every queued write has finished; their `done` are posted, not yet run. The
     /// application's end calls it so that no file in flight is lost. Main thread.
     void waitUntilIdle();
@@ -35,7 +41,7 @@ public:
 private:
     struct Job {
         std::string path;
-        std::vector<uint8_t> bytes;
+        Produce produce;
         Done done;
     };
 

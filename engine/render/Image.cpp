@@ -78,6 +78,27 @@ KeptCompressor& keptCompressor() {
     return compressor;
 }
 
+bool encodePng(const uint8_t* rgba, int width, int height, std::vector<uint8_t>& out, std::string& error) {
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(width);
+    png.height = static_cast<png_uint_32>(height);
+    png.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&png, nullptr, &size, 0, rgba, 0, nullptr)) {
+        error = png.message;
+        return false;
+    }
+    out.resize(size);
+    if (!png_image_write_to_memory(&png, out.data(), &size, 0, rgba, 0, nullptr)) {
+        error = png.message;
+        return false;
+    }
+    out.resize(size);
+    return true;
+}
+
 }  // namespace
 
 Image* Image::create(int width, int height) {
@@ -177,31 +198,6 @@ bool Image::decodeJpeg(const uint8_t* bytes, size_t length, const std::string& n
     return true;
 }
 
-bool Image::encodePng(std::vector<uint8_t>& out, std::string& error) const {
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    png.width = static_cast<png_uint_32>(width);
-    png.height = static_cast<png_uint_32>(height);
-    png.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&png, nullptr, &size, 0, pixels.data(), 0, nullptr)) {
-        error = png.message;
-        return false;
-    }
-    out.resize(size);
-    if (!png_image_write_to_memory(&png, out.data(), &size, 0, pixels.data(), 0, nullptr)) {
-        error = png.message;
-        return false;
-    }
-    out.resize(size);
-    return true;
-}
-
-bool Image::encodeJpeg(std::vector<uint8_t>& out, std::string& error) const {
-    return keptCompressor().compress(pixels.data(), width, height, out, error);
-}
-
 std::optional<Image::FileFormat> Image::formatForPath(const std::string& path) {
     std::string extension = lowerCaseExtension(path);
     if (extension == ".png") return FileFormat::Png;
@@ -209,15 +205,21 @@ std::optional<Image::FileFormat> Image::formatForPath(const std::string& path) {
     return std::nullopt;
 }
 
-bool Image::encode(FileFormat format, std::vector<uint8_t>& out, const std::string& nameForLog) const {
-    if (width <= 0 || height <= 0) {
-        Log::error(kTag, "cannot encode %s: the picture is empty", nameForLog.c_str());
+bool Image::encodePixels(const uint8_t* rgba, int width, int height, FileFormat format,
+                         std::vector<uint8_t>& out, std::string& error) {
+    if (!rgba || width <= 0 || height <= 0) {
+        error = "the picture is empty";
         return false;
     }
+    if (format == FileFormat::Jpeg) return keptCompressor().compress(rgba, width, height, out, error);
+    return encodePng(rgba, width, height, out, error);
+}
+
+bool Image::encode(FileFormat format, std::vector<uint8_t>& out, const std::string& nameForLog) const {
     std::string error;
-    bool ok = format == FileFormat::Png ? encodePng(out, error) : encodeJpeg(out, error);
-    if (!ok) Log::error(kTag, "cannot encode %s: %s", nameForLog.c_str(), error.c_str());
-    return ok;
+    if (encodePixels(pixels.data(), width, height, format, out, error)) return true;
+    Log::error(kTag, "cannot encode %s: %s", nameForLog.c_str(), error.c_str());
+    return false;
 }
 
 bool Image::saveToFile(const std::string& path) const {

@@ -38,9 +38,13 @@ public:
     /// The format a path's extension asks for: ".png", or ".jpg"/".jpeg" (any case); nothing otherwise.
     static std::optional<FileFormat> formatForPath(const std::string& path);
     /// Encodes the picture: JPEG at kJpegQuality with 4:4:4 chroma and alpha dropped, or PNG with alpha.
-    /// False + one log line naming `nameForLog` when the picture is empty or the encoder fails. JPEG
-    /// goes through one compressor kept for the whole run (any thread; calls take turns).
+    /// False + one log line naming `nameForLog` when the picture is empty or the encoder fails.
     bool encode(FileFormat format, std::vector<uint8_t>& out, const std::string& nameForLog) const;
+    /// The same for `width` x `height` RGBA pixels, rows top-down, from any thread (a worker encoding a
+    /// copy of a picture): no log, false with the reason in `error`. JPEG goes through one compressor
+    /// kept for the whole run; calls from several threads take turns.
+    static bool encodePixels(const uint8_t* rgba, int width, int height, FileFormat format,
+                             std::vector<uint8_t>& out, std::string& error);
     /// Encodes by extension (formatForPath) and writes through a temporary file and a rename. False + a
     /// log line on failure or an unknown extension.
     bool saveToFile(const std::string& path) const;
@@ -62,8 +66,6 @@ public:
 private:
     bool decodePng(const uint8_t* bytes, size_t length, const std::string& nameForLog);
     bool decodeJpeg(const uint8_t* bytes, size_t length, const std::string& nameForLog);
-    bool encodePng(std::vector<uint8_t>& out, std::string& error) const;
-    bool encodeJpeg(std::vector<uint8_t>& out, std::string& error) const;
 
     int width = 0;
     int height = 0;

@@ -78,7 +78,8 @@ void RenderTarget::drawNow(Node* node) {
 }
 
 Image* RenderTarget::newImage() {
-    Image* image = Image::create(getPixelsWide(), getPixelsHigh());
+    // Empty until the read-back sizes it: a screen-sized picture is not cleared twice.
+    Image* image = Image::create(0, 0);
     if (!image || !frameBuffer->readPixels(image)) return nullptr;
     return image;
 }

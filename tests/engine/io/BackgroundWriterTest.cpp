@@ -38,7 +38,7 @@ struct Completion {
 };
 
 BackgroundWriter::Done noteIn(std::vector<Completion>& completions, std::string name) {
-    return [&completions, name](bool ok, const std::string& error) {
+    return [&completions, name](bool ok, size_t, const std::string& error) {
         completions.push_back({name, ok, error, std::this_thread::get_id()});
     };
 }
@@ -74,11 +74,13 @@ TEST(BackgroundWriter, AFailedWriteSaysWhyAndLeavesNothing) {
         const char* what;
         std::string path;
         size_t fileSizeLimit;  // 0: none
+        bool produceFails;
     };
     const std::vector<Case> cases = {
-        {"missing folder", dir.file("missing/photo.jpg"), 0},
-        {"a file where the folder should be", dir.file("a_file/photo.jpg"), 0},
-        {"the disk fills up", dir.file("photo.jpg"), 1000},
+        {"missing folder", dir.file("missing/photo.jpg"), 0, false},
+        {"a file where the folder should be", dir.file("a_file/photo.jpg"), 0, false},
+        {"the disk fills up", dir.file("photo.jpg"), 1000, false},
+        {"the content cannot be made", dir.file("photo.jpg"), 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -86,7 +88,12 @@ TEST(BackgroundWriter, AFailedWriteSaysWhyAndLeavesNothing) {
         {
             std::unique_ptr<testsupport::FileSizeLimit> limit;
             if (c.fileSizeLimit) limit = std::make_unique<testsupport::FileSizeLimit>(c.fileSizeLimit);
-            BackgroundWriter::getInstance().write(c.path, std::vector<uint8_t>(4000, 7), noteIn(completions, c.what));
+            BackgroundWriter::Produce produce = [&c](std::vector<uint8_t>& bytes, std::string& error) {
+                bytes.assign(4000, 7);
+                if (c.produceFails) error = "no encoder";
+                return !c.produceFails;
+            };
+            BackgroundWriter::getInstance().write(c.path, produce, noteIn(completions, c.what));
             BackgroundWriter::getInstance().waitUntilIdle();
         }
         MainThreadQueue::getInstance().runPosted();

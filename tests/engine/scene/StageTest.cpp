@@ -176,7 +176,7 @@ TEST_F(StageTest, EndLetsAFileBeingWrittenLandAndReportBeforeTheSceneGoes) {
     scenetest::showScene(JournalScene::create(&journal, "Show1"));
     std::vector<uint8_t> photo(4 * 1024 * 1024, 0x5a);
     const std::string path = dir.file("photo.jpg");
-    engine::BackgroundWriter::getInstance().write(path, photo, [this, path](bool ok, const std::string&) {
+    engine::BackgroundWriter::getInstance().write(path, photo, [this, path](bool ok, size_t, const std::string&) {
         journal.push_back(ok && std::filesystem::file_size(path) == 4u * 1024 * 1024 ? "photo in place" : "photo lost");
     });
     stage.end();  // the window closes while the photo is written
