@@ -226,7 +226,7 @@ void Dress::backAction() { ControlManager::getInstance()->goSpa(); }
 
 void Dress::nextAction() {
     UserManager::getInstance()->setModel(model);
-    // Going on to the show screen arrives with that screen.
+    ControlManager::getInstance()->goShow();
 }
 
 void Dress::resetAction() {

@@ -146,7 +146,7 @@ void Show1::releaseCapture() {
 void Show1::backAction() {
     engine::Notifications::getInstance().removeAllObservers(this);
     UserManager::getInstance()->setModel(nullptr);
-    // TODO-BEFORE-LANDING: goDress
+    ControlManager::getInstance()->goDress();
 }
 
 void Show1::onKeyReleasedCallBack(engine::KeyCode keyCode, engine::Event* /*event*/) {

@@ -475,9 +475,11 @@ TEST_F(DressTest, ResetAsksFirstThenRebuildsAnUndressedScreen) {
 TEST_F(DressTest, NextHandsTheDressedDogToThePlayState) {
     reachDress(1);
     pick(3, 2);
+    engine::Sprite* model = dress->getModelSprite();
     tap(barButton(ParentScene::kTagRightBar, ParentScene::kTagNext));
+    EXPECT_EQ(runningSceneName(), "Show1");
     engine::Sprite* handed = UserManager::getInstance()->getModel();
-    ASSERT_EQ(handed, dress->getModelSprite());
+    ASSERT_EQ(handed, model);
     EXPECT_NE(handed->getChildByTag(34), nullptr) << "with its collar";
     EXPECT_NE(handed->getChildByTag(DogIdleLife::kTagTail), nullptr);
     EXPECT_EQ(traced("effect", "button_next.mp3").size(), 1u);

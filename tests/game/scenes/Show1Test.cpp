@@ -17,7 +17,6 @@
 #include "UserManager.h"
 #include "VisibleRect.h"
 #include "engine/base/Trace.h"
-#include "engine/events/Notifications.h"
 #include "engine/io/BackgroundWriter.h"
 #include "engine/render/FrameBuffer.h"
 #include "engine/render/Image.h"
@@ -25,6 +24,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "scenes/AlumnAdapter.h"
+#include "scenes/Dress.h"
 #include "scenes/DogIdleLife.h"
 #include "tests/game/support/GameTest.h"
 #include "tests/support/FileSizeLimit.h"
@@ -385,14 +385,38 @@ TEST_F(Show1Test, ClosingTheGameWhileAPhotoIsSavedLosesNoPhoto) {
     EXPECT_EQ(traced("system", AlumnAdapter::kSavedText).size(), 1u);
 }
 
-TEST_F(Show1Test, BackByButtonOrKeyLetsGoOfTheOutfit) {
+TEST_F(Show1Test, TheDressScenesNextBringsItsDogHereWearingWhatItWore) {
+    ASSERT_TRUE(launch(kSmallWidth, kSmallHeight));
+    ControlManager::getInstance()->goDress();
+    step();
+    Dress* dress = screen<Dress>();
+    ASSERT_NE(dress, nullptr);
+    dog = dress->getModelSprite();
+    engine::Sprite* shirt = engine::Sprite::create(kShirt.picture);
+    shirt->setPosition(kShirt.anchor);
+    dog->addChild(shirt, kShirt.level, kShirt.level);
+    const Vec2 position = dog->getPosition();
+    engine::Node* next = dress->getChildByTag(ParentScene::kTagRightBar)->getChildByTag(ParentScene::kTagNext);
+    tap(next->getParent()->convertToWorldSpace(next->getPosition()));
+    ASSERT_EQ(runningSceneName(), "Show1");
+    EXPECT_EQ(dog->getParent(), screen<Show1>());
+    EXPECT_EQ(dog->getPosition(), position);
+    EXPECT_LE(difference(onFrame(frameImage(), onItem(shirt, 100, 130)), itemPixel(kShirt, 100, 130)), 12);
+}
+
+TEST_F(Show1Test, BackByButtonOrKeyLeadsToAFreshUndressedDressScene) {
     for (bool byKey : {false, true}) {
         SCOPED_TRACE(byKey ? "back key" : "back button");
         reachShow();
-        engine::RefPtr<engine::Sprite> outfit = dog;
+        engine::Sprite* shirt = static_cast<engine::Sprite*>(dog->getChildByTag(kShirt.level));
+        const Vec2 shirtPoint = onItem(shirt, 100, 130);
         byKey ? pressBack() : tap(backButton());
-        EXPECT_EQ(UserManager::getInstance()->getModel(), nullptr);
-        EXPECT_FALSE(engine::Notifications::getInstance().isObserving(show1, AlumnAdapter::kSaveEndNotification));
+        ASSERT_EQ(runningSceneName(), "Dress");
+        EXPECT_EQ(UserManager::getInstance()->getModel(), nullptr) << "the outfit is let go";
+        engine::Sprite* undressed = screen<Dress>()->getModelSprite();
+        ASSERT_NE(undressed, nullptr);
+        for (int level : {32, 33, 34, 35, 99}) EXPECT_EQ(undressed->getChildByTag(level), nullptr) << level;
+        EXPECT_GT(difference(onFrame(frameImage(), shirtPoint), itemPixel(kShirt, 100, 130)), 40) << "no shirt is seen";
         TearDown();
         SetUp();
     }
