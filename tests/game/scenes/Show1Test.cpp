@@ -41,7 +41,7 @@ using testsupport::ScreenShape;
 
 // Frames of a phone's 9:16 shape show 640 x 1137.78 design units; the photo keeps whole units. The small
 // frame keeps the tests quick, the phone's own is used where the photo's pixel size is checked.
-constexpr int kSmallWidth = 540, kSmallHeight = 960;
+constexpr int kSmallWidth = 270, kSmallHeight = 480;
 constexpr int kPhoneWidth = 1080, kPhoneHeight = 1920;
 constexpr int kPhotoWidth = 640;
 constexpr int kPhotoHeight = 1137;
