@@ -174,12 +174,17 @@ TEST_F(StageTest, WorkPostedByAnotherThreadRunsAtTheStartOfTheNextFrameEvenOnASt
 TEST_F(StageTest, EndLetsAFileBeingWrittenLandAndReportBeforeTheSceneGoes) {
     testsupport::TempDir dir;
     scenetest::showScene(JournalScene::create(&journal, "Show1"));
+    engine::Trace::getInstance().clearLines();
     std::vector<uint8_t> photo(4 * 1024 * 1024, 0x5a);
     const std::string path = dir.file("photo.jpg");
     engine::BackgroundWriter::getInstance().write(path, photo, [this, path](bool ok, size_t, const std::string&) {
         journal.push_back(ok && std::filesystem::file_size(path) == 4u * 1024 * 1024 ? "photo in place" : "photo lost");
+        engine::Trace::getInstance().write("file");
     });
     stage.end();  // the window closes while the photo is written
+    const std::vector<std::string>& lines = engine::Trace::getInstance().lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[1].find(R"("ev":"end")"), std::string::npos) << "the end is the last thing traced";
     stage.mainLoop(scenetest::kFrame);
     EXPECT_EQ(journal, (std::vector<std::string>{"Show1 enter", "photo in place", "Show1 exit", "Show1 cleanup",
                                                  "Show1 freed"}));

@@ -1,0 +1,99 @@
+// The end of a play-through as a child plays it: a dressed dog shown off, a photo taken and found in the
+// album, then back to the dress-up screen; the real program run with a script.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/base/RefPtr.h"
+#include "engine/render/Image.h"
+#include "tests/support/GameInstallation.h"
+#include "tests/support/GlTest.h"
+#include "tests/support/ScreenPoint.h"
+
+namespace {
+
+using engine::Vec2;
+using testsupport::kBottom;
+using testsupport::kLeft;
+using testsupport::kRight;
+using testsupport::kTop;
+
+int difference(engine::Color4B a, engine::Color4B b) {
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+class ShowPlayTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(testsupport::ensureGlContext()); }
+    testsupport::GameInstallation game{PAWVELLA_PROGRAM, PAWVELLA_ASSET_DIR};
+};
+
+TEST_F(ShowPlayTest, TheDressedDogIsShownPhotographedIntoTheAlbumAndBackLeadsToDressingAgain) {
+    // A phone's 9:16 shape at half a phone's pixels: the photo is 640 x 1137 all the same.
+    const testsupport::ScreenShape shape(540, 960);
+    const int shelfWidth = static_cast<int>(shape.visibleSize().width + 0.001f);
+    const Vec2 shirts = shape.scene(Vec2(static_cast<float>(shelfWidth / 3 / 2), 95), kBottom | kLeft);
+    const Vec2 firstIcon = shape.scene({320 - 306 + 10 + 74, 480 + 280 - 10 - 65});
+    std::ostringstream script;
+    script << "wait 0.2\ntap " << shape.at({320, 320}) << "\nwait 0.2\n"       // play
+           << "tap " << shape.at({160, 320}) << "\nwait 0.2\n"                 // the first dog
+           << "tap " << shape.at({580, 900}, kTop | kRight) << "\nwait 0.2\n"  // the spa's next
+           << "tap " << shirts.x << " " << shirts.y << "\nwait 0.1\n"           // the shirts
+           << "tap " << firstIcon.x << " " << firstIcon.y << "\nwait 1.2\n"     // the first shirt
+           << "tap " << shape.at({580, 900}, kTop | kRight) << "\nwait 0.3\n"  // the dress-up's next
+           << "shot show.png\n"
+           << "tap " << shape.at({320, 80}, kBottom) << "\nwait 1.1\n"         // the next background
+           << "tap " << shape.at({500, 80}, kBottom) << "\nwait 0.5\n"         // the photo
+           << "shot photo_taken.png\nwait 0.6\n"
+           << "tap " << shape.at({60, 900}, kTop | kLeft) << "\nwait 0.3\n"    // back
+           << "shot back.png\n";
+    std::filesystem::create_directories(game.picturesFolder());  // the user's pictures folder exists
+    ASSERT_EQ(game.play(script.str(), shape.frameOption()), 0) << game.errors();
+
+    std::vector<std::string> screens;
+    for (const std::string& line : game.traced("scene")) {
+        const size_t at = line.find("\"name\":\"") + 8;
+        screens.push_back(line.substr(at, line.find('"', at) - at));
+    }
+    EXPECT_EQ(screens, (std::vector<std::string>{"Home", "Select", "Spa", "Dress", "Show1", "Dress"}));
+    EXPECT_EQ(game.traced("music", "show_bgm.mp3").size(), 1u);
+    EXPECT_EQ(game.traced("effect", "button_camera.mp3").size(), 1u);
+
+    const std::string album = game.picturesFolder() + "/Pawvella";
+    std::vector<std::string> photos;
+    std::error_code noAlbum;
+    for (const auto& entry : std::filesystem::directory_iterator(album, noAlbum)) photos.push_back(entry.path());
+    ASSERT_EQ(photos.size(), 1u) << "one photo and nothing else in the album";
+    const std::string& path = photos[0];
+    EXPECT_EQ(game.traced("file", "\"path\":\"" + path + "\"").size(), 1u) << game.trace();
+    EXPECT_EQ(game.traced("system", "Your image was saved to your Camera Roll!").size(), 1u);
+    EXPECT_EQ(game.traced("system", "\"call\":\"refreshDCIM\",\"arg\":\"" + path + "\"").size(), 1u);
+
+    engine::RefPtr<engine::Image> photo = engine::Image::createWithFile(path);
+    engine::RefPtr<engine::Image> shown = game.shot("photo_taken.png");
+    ASSERT_TRUE(photo && shown);
+    EXPECT_EQ(photo->getWidth(), 640);
+    EXPECT_EQ(photo->getHeight(), 1137);
+    // The photo is the stage the player sees, upright: the same colours at the same points, away from the
+    // buttons, but where the photo button is, the photo shows what is behind it.
+    for (Vec2 design : {Vec2(320, 880), Vec2(120, 200), Vec2(271, 551), Vec2(260, 480)}) {
+        const Vec2 point = shape.scene(design);
+        int x = 0, y = 0;
+        shape.pixel(point, x, y);
+        EXPECT_LE(difference(photo->getPixel(static_cast<int>(point.x), 1136 - static_cast<int>(point.y)),
+                             shown->getPixel(x, y)), 16)
+            << "at " << design.x << ", " << design.y;
+    }
+    const Vec2 button = shape.scene({500, 80}, kBottom);
+    int x = 0, y = 0;
+    shape.pixel(button, x, y);
+    EXPECT_GT(difference(photo->getPixel(static_cast<int>(button.x), 1136 - static_cast<int>(button.y)),
+                         shown->getPixel(x, y)), 40);
+}
+
+}  // namespace
