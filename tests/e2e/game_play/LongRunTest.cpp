@@ -29,9 +29,9 @@ TEST(LongRunTest, ResidentMemoryStaysFlatOverThousandsOfFrames) {
 
     testsupport::GameInstallation game(PAWVELLA_PROGRAM, PAWVELLA_ASSET_DIR);
     // A small frame keeps the run to seconds; the home screen draws the same pictures on any frame.
-    ASSERT_EQ(game.play("wait 2\n", "160x240"), 0) << game.errors();
+    ASSERT_EQ(game.play("wait 2\n", "64x96"), 0) << game.errors();
     const long shortRun = peakOfChildren();
-    ASSERT_EQ(game.play("wait 40\n", "160x240"), 0) << game.errors();  // 2400 frames
+    ASSERT_EQ(game.play("wait 40\n", "64x96"), 0) << game.errors();  // 2400 frames
     const long longRun = peakOfChildren();
     EXPECT_LT(longRun - shortRun, 32 * 1024) << "KiB: " << shortRun << " after 120 frames, " << longRun
                                             << " after 2400";
