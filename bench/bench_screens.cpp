@@ -16,6 +16,7 @@
 #include "ControlManager.h"
 #include "GameApplication.h"
 #include "UserManager.h"
+#include "scenes/ParentScene.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
 #include "engine/io/Files.h"
@@ -212,6 +213,18 @@ void BM_DressFrame(benchmark::State& state) {
         ControlManager::getInstance()->goDress();
     });
 }
+void BM_ShowFrame(benchmark::State& state) {
+    runScreen(state, [] {
+        // The show screen takes its dog from the dress-up screen, as in play.
+        UserManager::getInstance()->setModelid(1);
+        ControlManager::getInstance()->goDress();
+        Game::get().frames(2);
+        engine::Scene* dressing = engine::Stage::getInstance().getRunningScene();
+        if (auto* dress = dressing ? dynamic_cast<ParentScene*>(dressing->getChildren().front()) : nullptr) {
+            dress->nextAction();
+        }
+    });
+}
 
 }  // namespace
 
@@ -219,5 +232,6 @@ BENCHMARK(BM_HomeFrame)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(tru
 BENCHMARK(BM_SelectFrame)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpaFrame)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DressFrame)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowFrame)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
