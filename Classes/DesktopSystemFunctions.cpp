@@ -1,9 +1,12 @@
 #include "DesktopSystemFunctions.h"
 
+#include <sys/stat.h>
+
 #include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
+#include "engine/io/Files.h"
 
 namespace {
 constexpr const char* kTag = "system";
@@ -14,9 +17,10 @@ DesktopSystemFunctions& DesktopSystemFunctions::getInstance() {
     return *instance;
 }
 
-void DesktopSystemFunctions::setPicturesRoot(std::string root) {
+void DesktopSystemFunctions::setPicturesRoot(std::string root, bool makeWhenAsked) {
     while (root.size() > 1 && root.back() == '/') root.pop_back();
     picturesRoot = std::move(root);
+    makePicturesRootWhenAsked = makeWhenAsked;
 }
 
 void DesktopSystemFunctions::setMessageBoxHook(MessageBoxHook hook) { messageBoxHook = std::move(hook); }
@@ -28,6 +32,15 @@ void DesktopSystemFunctions::showMoreGame() {
 
 std::string DesktopSystemFunctions::getSdCardPath() {
     engine::Trace::getInstance().write("system", {{"call", "getSdCardPath"}});
+    struct stat status {};
+    if (makePicturesRootWhenAsked && !picturesRoot.empty() && ::stat(picturesRoot.c_str(), &status) != 0) {
+        // Without it every photo would fail; the album folder inside is the game's own to make.
+        if (engine::makeDirectories(picturesRoot)) {
+            engine::Log::info(kTag, "made the pictures folder %s", picturesRoot.c_str());
+        } else {
+            engine::Log::error(kTag, "cannot make the pictures folder %s", picturesRoot.c_str());
+        }
+    }
     return picturesRoot;
 }
 

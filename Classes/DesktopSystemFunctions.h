@@ -16,8 +16,10 @@ public:
 
     static DesktopSystemFunctions& getInstance();
 
-    /// What getSdCardPath reports; a trailing "/" is dropped. Empty until set.
-    void setPicturesRoot(std::string root);
+    /// What getSdCardPath reports; a trailing "/" is dropped. Empty until set. A phone's storage root
+    /// always exists; a desktop account may have no pictures folder yet, so with `makeWhenAsked` the
+    /// folder (and its parents) is made the first time the game asks for it, that is, for a photo.
+    void setPicturesRoot(std::string root, bool makeWhenAsked = false);
     const std::string& getPicturesRoot() const { return picturesRoot; }
     /// Shows an alert to the player (the desktop platform puts up a message box); empty: log only.
     void setMessageBoxHook(MessageBoxHook hook);
@@ -31,5 +33,6 @@ private:
     DesktopSystemFunctions() = default;
 
     std::string picturesRoot;
+    bool makePicturesRootWhenAsked = false;
     MessageBoxHook messageBoxHook;
 };

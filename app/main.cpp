@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
         // The one place the game's system functions are configured: the photo album's root and the
         // platform's way of showing an alert.
         DesktopSystemFunctions& functions = DesktopSystemFunctions::getInstance();
-        functions.setPicturesRoot(device.picturesDirectory);
+        functions.setPicturesRoot(device.picturesDirectory, true);
         functions.setMessageBoxHook(device.showAlert);
         SystemFunctionBackend::install(&functions);
         // Lives until the process ends, as the application object always does.

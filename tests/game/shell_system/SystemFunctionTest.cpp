@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
 
 #include <string>
 #include <vector>
@@ -8,6 +11,7 @@
 #include "Classes/SystemFunctionBackend.h"
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -82,6 +86,28 @@ TEST_F(DesktopSystem, PicturesRootIsReportedWithoutTrailingSlash) {
         desktop.setPicturesRoot(c.root);
         EXPECT_EQ(c.expected, SystemFunction().getSdCardPath()) << "root \"" << c.root << "\"";
     }
+}
+
+TEST_F(DesktopSystem, AMissingPicturesFolderIsMadeOnlyWhenTheProgramAsksForIt) {
+    testsupport::TempDir home;
+    const std::string pictures = home.file("Bilder/Fotos");
+    struct stat status {};
+
+    desktop.setPicturesRoot(pictures);
+    EXPECT_EQ(pictures, SystemFunction().getSdCardPath());
+    EXPECT_NE(::stat(pictures.c_str(), &status), 0) << "a plain root is reported as it is";
+
+    desktop.setPicturesRoot(pictures, true);
+    EXPECT_EQ(pictures, SystemFunction().getSdCardPath());
+    ASSERT_EQ(::stat(pictures.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISDIR(status.st_mode));
+    EXPECT_TRUE(logged("system: made the pictures folder " + pictures));
+
+    const std::string blocked = home.file("file-in-the-way");
+    std::ofstream(blocked) << "not a folder";
+    desktop.setPicturesRoot(blocked + "/Pictures", true);
+    EXPECT_EQ(blocked + "/Pictures", SystemFunction().getSdCardPath()) << "the photo then fails as it would";
+    EXPECT_TRUE(logged("system: cannot make the pictures folder " + blocked + "/Pictures"));
 }
 
 TEST_F(DesktopSystem, AlertGoesToTheMessageBoxWhenThereIsOne) {
