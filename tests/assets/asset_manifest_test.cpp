@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "AssetManifest.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -26,9 +28,7 @@ namespace {
 const fs::path kAssets = PAWVELLA_ASSET_DIR;
 const fs::path kManifest = PAWVELLA_ASSET_MANIFEST;
 
-struct Row {
-    std::string name, file, kind, size, same;
-};
+using Row = assetmanifest::Row;
 
 struct Size {
     int width = 0;
@@ -39,23 +39,7 @@ struct Size {
 std::ostream& operator<<(std::ostream& out, const Size& size) { return out << size.width << "x" << size.height; }
 
 const std::vector<Row>& manifest() {
-    static const std::vector<Row> rows = [] {
-        std::vector<Row> out;
-        std::ifstream in(kManifest);
-        std::string line;
-        while (std::getline(in, line)) {
-            if (line.empty() || line[0] == '#' || line.rfind("name\t", 0) == 0) continue;
-            std::istringstream fields(line);
-            Row row;
-            std::getline(fields, row.name, '\t');
-            std::getline(fields, row.file, '\t');
-            std::getline(fields, row.kind, '\t');
-            std::getline(fields, row.size, '\t');
-            std::getline(fields, row.same, '\t');
-            out.push_back(row);
-        }
-        return out;
-    }();
+    static const std::vector<Row> rows = assetmanifest::read(kManifest);
     return rows;
 }
 
