@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ControlManager.h"
+#include "DesktopSystemFunctions.h"
 #include "Db/Salon.h"
 #include "SoundSetting.h"
 #include "UserManager.h"
@@ -31,6 +32,7 @@
 #include "scenes/Dress.h"
 #include "scenes/Home.h"
 #include "scenes/Select.h"
+#include "scenes/Show1.h"
 #include "scenes/Spa.h"
 #include "tests/assets/AssetManifest.h"
 #include "tests/game/support/GameTest.h"
@@ -124,6 +126,7 @@ protected:
         GameTest::SetUp();
         ASSERT_TRUE(audio) << "no audio device, not even the dummy one";
         engine::Files::getInstance().setAssetRoot(tree->root());
+        DesktopSystemFunctions::getInstance().setPicturesRoot(pictures.path());
         previousSink = engine::Log::setSink([this](engine::LogLevel level, const std::string& tag,
                                                    const std::string& message) {
             if (level == engine::LogLevel::Warning || level == engine::LogLevel::Error) {
@@ -140,6 +143,7 @@ protected:
         engine::Stage::getInstance().reset();
         engine::Sound::getInstance().close();
         engine::Files::getInstance().setAssetRoot(PAWVELLA_ASSET_DIR);
+        DesktopSystemFunctions::getInstance().setPicturesRoot("");
         GameTest::TearDown();
     }
 
@@ -185,8 +189,10 @@ protected:
         if (screen == "Home") navigator.goHome();
         if (screen == "Select") navigator.goSelect();
         if (screen == "Spa") navigator.goSpa();
-        if (screen == "Dress") navigator.goDress();
+        if (screen == "Dress" || screen == "Show1") navigator.goDress();
         step();
+        // The show takes the dog the dress-up screen hands over.
+        if (screen == "Show1") tapMenuItem(ParentScene::kTagNext);
     }
 
     bool complainedAbout(const std::string& asset) const {
@@ -400,7 +406,7 @@ protected:
         add("button_setting_out.mp3", "Spa", 1, foldAndUnfold);
         add("button_setting_in.mp3", "Spa", 1, foldAndUnfold);
         add("select_filtericon8.mp3", "Spa", 1, tapping(ParentScene::kTagHome));
-        add("button_next.mp3", "Spa", 1, tapping(ParentScene::kTagNext));
+        add("button_next.mp3", "Spa", 1, tapping(ParentScene::kTagNext), "Dress");
 
         add("bg/dress_bg.jpg", "Dress", 1);
         for (int category = 1; category <= Dress::kCategoryCount; ++category) {
@@ -442,6 +448,24 @@ protected:
             add("select_filtericon" + std::to_string(sound) + ".mp3", "Dress", 1, pickUntilHeard, {}, "picks");
         }
         add("select_filtericon1.mp3", "Dress", 1, tapping(ParentScene::kTagReset));
+
+        for (const char* asset : {"show/bg_1.jpg", "show/btn_home.png", "show/btn_bg.png", "show/btn_photo.png",
+                                  "show_bgm.mp3"}) {
+            add(asset, "Show1", 1);
+        }
+        for (int background = 2; background <= Show1::kBackgroundCount; ++background) {
+            add("show/bg_" + std::to_string(background) + ".jpg", "Show1", 1,
+                [background](BadAssetTest& test, const std::string&) {
+                    for (int press = 1; press < background; ++press) {
+                        if (press > 1) test.stepSeconds(1.1);  // past the buttons' lock
+                        test.tapMenuItem(Show1::kTagBackgroundButton);
+                    }
+                });
+        }
+        add("button_camera.mp3", "Show1", 1, [](BadAssetTest& test, const std::string&) {
+            test.tapMenuItem(Show1::kTagPhotoButton);
+            test.stepSeconds(Show1::kSaveDelaySeconds + 0.1);
+        });
         return table;
     }
 
@@ -451,6 +475,7 @@ protected:
 
     std::vector<std::string> complaints;  // warnings and errors, "tag: message"
     std::string lastSession;
+    testsupport::TempDir pictures;
     std::map<std::string, engine::RefPtr<engine::Texture2D>> decoded;
     engine::Log::Sink previousSink;
 };
@@ -461,8 +486,7 @@ platform::AudioDevice* BadAssetTest::audio = nullptr;
 
 // Packaged assets that no screen loads yet: their screens, or the steps that use them, are not built.
 const std::set<std::string> kNotLoadedYet = {
-    "show/bg_1.jpg", "show/bg_2.jpg", "show/bg_3.jpg", "show/bg_4.jpg", "show/btn_home.png", "show/btn_bg.png",
-    "show/btn_photo.png", "show_bgm.mp3", "button_camera.mp3", "stars_flashing.plist", "particle/star.png",
+    "stars_flashing.plist", "particle/star.png",
     "spa/model_wet_1.png", "spa/model_wet_2.png", "pen/solid_brush_64.png", "shower1.plist", "dryer.plist",
     "perfume.plist", "particle/drop.png", "particle/air.png", "particle/puff.png", "bathflower_pick.mp3",
     "bathflower_use.mp3", "colorspray_pick.mp3", "colorspray_use.mp3", "hairdry_pick.mp3", "hairdry_use_end.mp3",
@@ -489,5 +513,6 @@ TEST_F(BadAssetTest, Home) { runScreen("Home"); }
 TEST_F(BadAssetTest, Select) { runScreen("Select"); }
 TEST_F(BadAssetTest, Spa) { runScreen("Spa"); }
 TEST_F(BadAssetTest, Dress) { runScreen("Dress"); }
+TEST_F(BadAssetTest, Show1) { runScreen("Show1"); }
 
 }  // namespace
