@@ -50,9 +50,10 @@ class Platform {
 public:
     virtual ~Platform() = default;
 
-    /// Creates the GL context and makes it current. `frameWidth` x `frameHeight` pixels is the frame the
-    /// game draws; 0 x 0 lets the backend choose (desktop: a window fitting the display at the shape of a
-    /// `designWidth` x `designHeight` portrait). False and a log line when no context can be had.
+    /// Creates the GL context and makes it current. `frameWidth` x `frameHeight` pixels is the output asked
+    /// for (the window's size, or the headless frame); 0 x 0 lets the backend choose (desktop: a window
+    /// fitting the display at the shape of a `designWidth` x `designHeight` portrait). False and a log
+    /// line when no context can be had.
     virtual bool createContext(int frameWidth, int frameHeight, int designWidth, int designHeight) = 0;
     /// The size in pixels of what the player sees: the window's drawable area, which changes as the window
     /// is resized or made full screen, or the fixed headless frame. The runner fits its frame into it.

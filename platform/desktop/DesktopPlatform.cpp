@@ -78,7 +78,8 @@ bool DesktopPlatform::createContext(int requestedWidth, int requestedHeight, int
     SDL_GL_GetDrawableSize(window, &frameWidth, &frameHeight);
     presenter = std::make_unique<FramePresenter>();
     if (!presenter->init()) return false;
-    engine::Log::info("window", "window %dx%d, %dx%d pixels", windowWidth, windowHeight, frameWidth, frameHeight);
+    engine::Log::info("window", "window %dx%d points, %dx%d pixels to draw", windowWidth, windowHeight, frameWidth,
+                      frameHeight);
     return true;
 }
 
