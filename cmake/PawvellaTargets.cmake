@@ -35,7 +35,9 @@ function(pawvella_test_folder name)
     PAWVELLA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${ARG_LABEL}" ENVIRONMENT "SDL_AUDIODRIVER=dummy;XDG_RUNTIME_DIR=/tmp;${ARG_ENV}")
+    # LC_ALL=C: the game's texts (and the trace) in English on any developer's desktop; a test of the
+    # translations names its language itself.
+    PROPERTIES LABELS "${ARG_LABEL}" ENVIRONMENT "SDL_AUDIODRIVER=dummy;XDG_RUNTIME_DIR=/tmp;LC_ALL=C;${ARG_ENV}")
 endfunction()
 
 # Adds every immediate sub-folder of the calling folder that has its own CMakeLists.txt, except one named

@@ -13,7 +13,6 @@
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/base/Trace.h"
-#include "engine/base/Translation.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/KeyCode.h"
 #include "engine/events/Notifications.h"
@@ -225,9 +224,8 @@ void ProgramRunner::tearDown() {
 DeviceServices ProgramRunner::deviceServices() {
     DeviceServices device;
     device.picturesDirectory = options.picturesDirectory;
-    // The game names its alerts in English (so the trace does too); the player reads them in their language.
     device.showAlert = [this](const std::string& message) {
-        if (backend) backend->showAlert(engine::translate(message));
+        if (backend) backend->showAlert(message);
     };
     return device;
 }

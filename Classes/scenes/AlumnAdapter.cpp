@@ -10,6 +10,7 @@
 #include "FileUtility.h"
 #include "SystemFunction.h"
 #include "engine/base/Log.h"
+#include "engine/base/Translation.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Trace.h"
 #include "engine/events/Notifications.h"
@@ -36,7 +37,7 @@ void finishSave(const std::string& path, bool saved, size_t bytes, bool hasAlbum
     if (saved) {
         engine::Trace::getInstance().write("file", {{"path", path}, {"bytes", static_cast<long long>(bytes)}});
     }
-    systemFunction.popAlertDialog(saved ? AlumnAdapter::kSavedText : AlumnAdapter::kNotSavedText);
+    systemFunction.popAlertDialog(engine::translate(saved ? AlumnAdapter::kSavedText : AlumnAdapter::kNotSavedText).c_str());
     // Without external storage the path names no real place, so the library is not asked about it.
     if (hasAlbum) systemFunction.refreshDCIM(path);
     engine::Notifications::getInstance().postNotification(AlumnAdapter::kSaveEndNotification, sender);

@@ -33,9 +33,8 @@ protected:
     testsupport::GameInstallation game{PAWVELLA_PROGRAM, PAWVELLA_ASSET_DIR};
 };
 
-TEST_F(ShowPlayTest, TheDressedDogIsShownPhotographedIntoTheAlbumAndBackLeadsToDressingAgain) {
-    // A phone's 9:16 shape at half a phone's pixels: the photo is 640 x 1137 all the same.
-    const testsupport::ScreenShape shape(540, 960);
+// Play, the first dog, the spa's next, a shirt, the dress-up's next, the next background, the photo, back.
+std::string playThroughToThePhoto(const testsupport::ScreenShape& shape) {
     const int shelfWidth = static_cast<int>(shape.visibleSize().width + 0.001f);
     const Vec2 shirts = shape.scene(Vec2(static_cast<float>(shelfWidth / 3 / 2), 95), kBottom | kLeft);
     const Vec2 firstIcon = shape.scene({320 - 306 + 10 + 74, 480 + 280 - 10 - 65});
@@ -52,8 +51,15 @@ TEST_F(ShowPlayTest, TheDressedDogIsShownPhotographedIntoTheAlbumAndBackLeadsToD
            << "shot photo_taken.png\nwait 0.6\n"
            << "tap " << shape.at({60, 900}, kTop | kLeft) << "\nwait 0.3\n"    // back
            << "shot back.png\n";
+    return script.str();
+}
+
+TEST_F(ShowPlayTest, TheDressedDogIsShownPhotographedIntoTheAlbumAndBackLeadsToDressingAgain) {
+    // A phone's 9:16 shape at half a phone's pixels: the photo is 640 x 1137 all the same.
+    const testsupport::ScreenShape shape(540, 960);
+    const std::string script = playThroughToThePhoto(shape);
     std::filesystem::create_directories(game.picturesFolder());  // the user's pictures folder exists
-    ASSERT_EQ(game.play(script.str(), shape.frameOption()), 0) << game.errors();
+    ASSERT_EQ(game.play(script, shape.frameOption()), 0) << game.errors();
 
     std::vector<std::string> screens;
     for (const std::string& line : game.traced("scene")) {
@@ -94,6 +100,28 @@ TEST_F(ShowPlayTest, TheDressedDogIsShownPhotographedIntoTheAlbumAndBackLeadsToD
     shape.pixel(button, x, y);
     EXPECT_GT(difference(photo->getPixel(static_cast<int>(button.x), 1136 - static_cast<int>(button.y)),
                          shown->getPixel(x, y)), 40);
+}
+
+// On a Spanish desktop the photo's alert is in Spanish: the alert the game raises is the translated text.
+TEST_F(ShowPlayTest, ThePhotoAlertIsInThePlayersLanguage) {
+    const testsupport::ScreenShape shape(540, 960);
+    std::filesystem::create_directories(game.picturesFolder());
+    const char* const cleared[] = {"LC_ALL", "LC_MESSAGES", "LANGUAGE"};
+    std::vector<std::pair<const char*, std::string>> saved;
+    for (const char* name : cleared) {
+        if (const char* value = std::getenv(name)) saved.push_back({name, value});
+        unsetenv(name);
+    }
+    const char* lang = std::getenv("LANG");
+    const std::string savedLang = lang ? lang : "";
+    setenv("LANG", "es_ES.UTF-8", 1);
+    const int status = game.play(playThroughToThePhoto(shape), shape.frameOption());
+    lang ? setenv("LANG", savedLang.c_str(), 1) : unsetenv("LANG");
+    for (const auto& [name, value] : saved) setenv(name, value.c_str(), 1);
+
+    ASSERT_EQ(status, 0) << game.errors();
+    EXPECT_EQ(game.traced("system", "\"arg\":\"¡Tu imagen se ha guardado con tus fotos!\"").size(), 1u) << game.trace();
+    EXPECT_TRUE(game.traced("system", "Camera Roll").empty());
 }
 
 }  // namespace
