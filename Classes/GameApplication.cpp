@@ -67,7 +67,8 @@ bool GameApplication::applicationDidFinishLaunching() {
 
 void GameApplication::reportCatalogueFailure() {
     const std::string& reason = DatabaseHelper::getInstance()->getFailureReason();
-    engine::Log::error("launch", "lCreateRes failed: the catalogue cannot be put in place: %s", reason.c_str());
+    // createDatabase has logged the reason already; the player is told it too.
+    engine::Log::error("launch", "lCreateRes failed: the game cannot start without its catalogue");
     SystemFunction systemFunction;
     systemFunction.popAlertDialog(("Pawvella cannot start: " + reason + ".").c_str());
 }

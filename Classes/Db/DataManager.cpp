@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <map>
 
-#include "CatalogueLog.h"
 #include "DbConn.h"
 #include "engine/base/Assert.h"
 #include "engine/base/Log.h"
@@ -15,6 +14,11 @@ namespace {
 const char* const kClothesColumns = "SELECT id, category,  level,  x, y,count, show,model FROM component ";
 const char* const kCategoryColumns = "SELECT id, model, category, ordernum, dressname FROM ";
 const char* const kSalonColumns = "SELECT id, category, level, x, y, count, show, model, ordernum FROM salon ";
+
+constexpr const char* kTag = "db";
+
+/// The catalogue file the queries run on, for the log lines that report their failures.
+const char* catalogueFile() { return DbConn::getInstance()->getPath().c_str(); }
 
 std::string describeArguments(const std::vector<std::string>& arguments) {
     std::string text;
@@ -29,11 +33,11 @@ public:
     Statement(const std::string& sql, const std::vector<std::string>& arguments) : sql(sql) {
         sqlite3* connection = DbConn::getInstance()->getConnection();
         if (!connection) {
-            catalogueLog("DataManager: no open catalogue connection for: %s", sql.c_str());
+            engine::Log::error(kTag, "%s: no open catalogue connection for: %s", catalogueFile(), sql.c_str());
             return;
         }
         if (sqlite3_prepare_v2(connection, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
-            catalogueLog("DataManager: %s in: %s", sqlite3_errmsg(connection), sql.c_str());
+            engine::Log::error(kTag, "%s: %s in: %s", catalogueFile(), sqlite3_errmsg(connection), sql.c_str());
             sqlite3_finalize(statement);
             statement = nullptr;
             return;
@@ -56,7 +60,8 @@ public:
         const int result = sqlite3_step(statement);
         if (result == SQLITE_ROW) return true;
         if (result != SQLITE_DONE) {
-            catalogueLog("DataManager: %s in: %s", sqlite3_errmsg(sqlite3_db_handle(statement)), sql.c_str());
+            engine::Log::error(kTag, "%s: %s in: %s", catalogueFile(), sqlite3_errmsg(sqlite3_db_handle(statement)),
+                               sql.c_str());
         }
         return false;
     }
@@ -79,7 +84,7 @@ private:
     int column(const char* name) const {
         auto found = columns.find(name);
         if (found != columns.end()) return found->second;
-        catalogueLog("Invalid field name requested: %s in: %s", name, sql.c_str());
+        engine::Log::error(kTag, "%s: Invalid field name requested: %s in: %s", catalogueFile(), name, sql.c_str());
         return 0;
     }
 
@@ -115,7 +120,7 @@ int DataManager::count(const char* sql) {
     if (!sql) return 0;
     Statement statement(sql, {});
     if (!statement.step() || statement.columnCount() < 1) {
-        catalogueLog("Invalid scalar query: %s", sql);
+        engine::Log::error(kTag, "%s: Invalid scalar query: %s", catalogueFile(), sql);
         return 0;
     }
     return std::atoi(statement.textAt(0).c_str());
@@ -130,12 +135,12 @@ int DataManager::runStatement(const char* sql) {
     if (!sql) return 0;
     sqlite3* connection = DbConn::getInstance()->getConnection();
     if (!connection) {
-        catalogueLog("DataManager: no open catalogue connection for: %s", sql);
+        engine::Log::error(kTag, "%s: no open catalogue connection for: %s", catalogueFile(), sql);
         return 0;
     }
     char* error = nullptr;
     if (sqlite3_exec(connection, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        catalogueLog("DataManager: %s in: %s", error ? error : sqlite3_errmsg(connection), sql);
+        engine::Log::error(kTag, "%s: %s in: %s", catalogueFile(), error ? error : sqlite3_errmsg(connection), sql);
         sqlite3_free(error);
         return 0;
     }

@@ -10,7 +10,7 @@
 
 /// The catalogue queries. Each runs at once on the connection of `DbConn` and returns every matching row
 /// as a record; the returned list holds one reference per record. Failures (SQL that does not prepare,
-/// no open connection, an unknown column) are printed on standard output and give an empty list or 0.
+/// no open connection, an unknown column) are logged under "db" with the catalogue file and give an empty list or 0.
 /// One instance, created on first use, never destroyed. Main-thread only.
 class DataManager {
 public:

@@ -1,13 +1,17 @@
 #include "DatabaseHelper.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <utility>
 
-#include "CatalogueLog.h"
+#include "CatalogueCheck.h"
+#include "engine/base/Log.h"
 #include "engine/io/Files.h"
 
 namespace {
+
+constexpr const char* kTag = "db";
 
 bool pathExists(const std::string& path) {
     struct stat info {};
@@ -37,18 +41,31 @@ bool DatabaseHelper::createDatabase(std::string path) {
     if (!files.isFileExist(source)) {
         return fail("the packaged catalogue " + source + " is missing from " + files.getAssetRoot());
     }
-    if (pathExists(target)) return true;
-
+    // The packaged file is checked on every launch, not only when it is copied: a damaged one cannot
+    // repair a damaged copy later either, and it is small.
     auto data = files.getDataFromFile(source);
     if (!data || data->empty()) return fail("the packaged catalogue " + source + " is empty or unreadable");
-    if (!engine::writeFileAtomically(target, data->data(), data->size(), "db")) {
+    if (std::string problem = catalogueProblemInBytes(*data); !problem.empty()) {
+        return fail("the packaged catalogue " + source + " is damaged (" + problem + ")");
+    }
+
+    engine::removeStaleTemporaries(target, kTag);
+    if (pathExists(target)) {
+        const std::string problem = catalogueProblemInFile(target);
+        if (problem.empty()) return true;
+        engine::Log::error(kTag, "the catalogue copy %s is damaged (%s): replacing it with the packaged one",
+                           target.c_str(), problem.c_str());
+        // A journal left by the damaged copy would be played back into its replacement.
+        for (const char* suffix : {"-journal", "-wal", "-shm"}) ::unlink((target + suffix).c_str());
+    }
+    if (!engine::writeFileAtomically(target, data->data(), data->size(), kTag)) {
         return fail("the catalogue copy cannot be written to " + target);
     }
     return true;
 }
 
 bool DatabaseHelper::fail(std::string reason) {
-    catalogueLog("createDatabase: %s", reason.c_str());
+    engine::Log::error(kTag, "createDatabase: %s", reason.c_str());
     failureReason = std::move(reason);
     return false;
 }
@@ -56,6 +73,6 @@ bool DatabaseHelper::fail(std::string reason) {
 std::string DatabaseHelper::databasePath(std::string path) {
     const std::string candidate = engine::Files::getInstance().getWritablePath() + fileName(path);
     if (pathExists(candidate)) return candidate;
-    catalogueLog("lDatabaseExist: false, no writable copy at %s", candidate.c_str());
+    engine::Log::warning(kTag, "lDatabaseExist: false, no writable copy at %s", candidate.c_str());
     return {};
 }

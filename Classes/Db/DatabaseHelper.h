@@ -11,10 +11,12 @@ public:
 
     /// The last component of `path`: "dress.db" for "db/dress.db", "" for a path ending in "/".
     std::string fileName(std::string path);
-    /// Makes sure the writable copy of the packaged file `path` exists; true if it does afterwards.
-    /// A copy already there is kept as it is, never refreshed. The copy is written to a temporary file
-    /// and renamed into place, so a failed or interrupted copy leaves no "dress.db" behind. False (and a
-    /// line naming the file) when the packaged file is missing or empty or the copy cannot be written.
+    /// Makes sure a sound writable copy of the packaged file `path` exists; true if it does afterwards.
+    /// A sound copy already there is kept as it is, never refreshed; a damaged one (not SQLite, failing
+    /// its integrity check or lacking a table or column the queries read) is reported and replaced. The
+    /// copy is written to a temporary file and renamed into place, so a failed or interrupted copy leaves
+    /// no "dress.db" behind. False (and a log line naming the file) when the packaged file is missing,
+    /// empty or damaged, or the copy cannot be written.
     bool createDatabase(std::string path);
     /// Why the last `createDatabase` returned false, for telling the player ("the packaged catalogue
     /// dress.db is missing from assets/"); empty after a success.

@@ -4,7 +4,6 @@
 
 #include <utility>
 
-#include "CatalogueLog.h"
 #include "engine/base/Log.h"
 #include "engine/io/Files.h"
 
@@ -19,12 +18,12 @@ DbConn* DbConn::getInstance() {
 
 bool DbConn::init() {
     closeDB();
-    const std::string path = engine::Files::getInstance().getWritablePath() + "dress.db";
+    path = engine::Files::getInstance().getWritablePath() + "dress.db";
     engine::Log::debug("db", " %s ", path.c_str());
     sqlite3* opened = nullptr;
     if (sqlite3_open(path.c_str(), &opened) != SQLITE_OK) {
         // SQLite hands back a handle even when opening fails; it only carries the message.
-        catalogueLog("DbConn: cannot open %s: %s", path.c_str(), opened ? sqlite3_errmsg(opened) : "out of memory");
+        engine::Log::error("db", "cannot open %s: %s", path.c_str(), opened ? sqlite3_errmsg(opened) : "out of memory");
         sqlite3_close(opened);
         return true;
     }
@@ -40,6 +39,7 @@ void DbConn::closeDB() {
 }
 
 sqlite3* DbConn::getConnection() const { return connection; }
+const std::string& DbConn::getPath() const { return path; }
 int DbConn::getBusyTimeout() const { return busyTimeout; }
 
 std::string DbConn::getModelName() const { return modelName; }

@@ -11,13 +11,15 @@ public:
     static DbConn* getInstance();
 
     /// Opens the writable copy read-write (SQLite creates an empty file if the copy is missing). A file
-    /// SQLite cannot open is reported on standard output and leaves no handle; returns true either way.
+    /// SQLite cannot open is reported in the log and leaves no handle; returns true either way.
     bool init();
     /// Closes the connection; the handle becomes empty until `init()` runs again.
     void closeDB();
 
     /// The open connection, or nullptr.
     sqlite3* getConnection() const;
+    /// The file the last `init()` opened or tried to, for messages; "" before the first.
+    const std::string& getPath() const;
     /// How long a statement waits for a locked database, in milliseconds.
     int getBusyTimeout() const;
 
@@ -31,6 +33,7 @@ protected:
 
 private:
     std::string modelName;
+    std::string path;
     sqlite3* connection = nullptr;
     int busyTimeout = 60000;  // milliseconds
 };

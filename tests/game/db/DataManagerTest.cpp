@@ -9,7 +9,9 @@
 
 #include "Classes/Db/DataManager.h"
 #include "Classes/Db/DbConn.h"
+#include "engine/base/Log.h"
 #include "engine/io/Files.h"
+#include "tests/support/CapturedLog.h"
 
 namespace {
 
@@ -189,10 +191,10 @@ TEST_F(Catalogue, ArgumentsAreMatchedLiterallyQuotesIncluded) {
 }
 
 TEST_F(Catalogue, UnknownColumnNameIsReportedAndReadsTheFirstColumn) {
-    testing::internal::CaptureStdout();
+    testsupport::CapturedLog captured;
     DataManager::SalonList salons =
         data.querySalonBySql("SELECT id, category AS cat, level, x, y, count, show, model, ordernum FROM salon WHERE id = 2");
-    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string printed = captured.text();
 
     ASSERT_EQ(1u, salons.size());
     EXPECT_EQ("2", salons[0]->getCategory()) << "the id column, read as text";
@@ -202,20 +204,25 @@ TEST_F(Catalogue, UnknownColumnNameIsReportedAndReadsTheFirstColumn) {
 }
 
 TEST_F(Catalogue, ColumnNamesAreCaseSensitive) {
-    testing::internal::CaptureStdout();
+    testsupport::CapturedLog captured;
     DataManager::ClothesList clothes =
         data.queryClothesBySql("SELECT id AS Id, category, level, x, y, count, show, model FROM component WHERE id = 3");
-    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string printed = captured.text();
     ASSERT_EQ(1u, clothes.size());
     EXPECT_NE(std::string::npos, printed.find("Invalid field name requested: id")) << printed;
 }
 
-TEST_F(Catalogue, BrokenSqlGivesAnEmptyListAndSqliteMessage) {
-    testing::internal::CaptureStdout();
+TEST_F(Catalogue, BrokenSqlGivesAnEmptyListAndAnErrorLineNamingTheCatalogue) {
+    std::vector<std::string> errors;
+    auto previous = engine::Log::setSink([&](engine::LogLevel level, const std::string& tag, const std::string& line) {
+        if (level == engine::LogLevel::Error) errors.push_back(tag + ": " + line);
+    });
     DataManager::ClothesList clothes = data.queryClothesBySql("SELECT id FROM wardrobe");
-    const std::string printed = testing::internal::GetCapturedStdout();
+    engine::Log::setSink(previous);
+
     EXPECT_TRUE(clothes.empty());
-    EXPECT_NE(std::string::npos, printed.find("no such table: wardrobe")) << printed;
+    ASSERT_EQ(1u, errors.size());
+    EXPECT_EQ("db: " + fixtureDirectory() + "dress.db: no such table: wardrobe in: SELECT id FROM wardrobe", errors[0]);
 }
 
 TEST_F(Catalogue, RecordsOutliveTheListThatHeldThem) {
@@ -234,10 +241,10 @@ TEST_F(Catalogue, CountReadsTheFirstColumnOfTheFirstRow) {
     EXPECT_EQ(4, data.count("SELECT count(*) FROM salon"));
     EXPECT_EQ(42, data.count("SELECT '42abc'")) << "text read as a decimal number";
 
-    testing::internal::CaptureStdout();
+    testsupport::CapturedLog captured;
     EXPECT_EQ(0, data.count("SELECT id FROM salon WHERE id < 0"));
     EXPECT_EQ(0, data.count("SELECT n FROM nowhere"));
-    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string printed = captured.text();
     EXPECT_NE(std::string::npos, printed.find("Invalid scalar query")) << printed;
     EXPECT_NE(std::string::npos, printed.find("no such table: nowhere")) << printed;
 }
@@ -248,9 +255,9 @@ TEST_F(Catalogue, StatementsReturnTheRowsTheyChanged) {
     EXPECT_EQ(2, data.update("UPDATE scratch SET n = n + 10 WHERE n > 1"));
     EXPECT_EQ(3, data.remove("DELETE FROM scratch"));
 
-    testing::internal::CaptureStdout();
+    testsupport::CapturedLog captured;
     EXPECT_EQ(0, data.insert("INSERT INTO nowhere VALUES (1)"));
-    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string printed = captured.text();
     EXPECT_NE(std::string::npos, printed.find("no such table: nowhere")) << printed;
 }
 
@@ -258,11 +265,11 @@ TEST_F(Catalogue, ClosedConnectionMakesEveryOperationFailQuietly) {
     DbConn::getInstance()->closeDB();
     ASSERT_EQ(nullptr, DbConn::getInstance()->getConnection());
 
-    testing::internal::CaptureStdout();
+    testsupport::CapturedLog captured;
     EXPECT_TRUE(data.querySalonDefault("1").empty());
     EXPECT_EQ(0, data.count("SELECT count(*) FROM salon"));
     EXPECT_EQ(0, data.insert("INSERT INTO salon (id) VALUES (9)"));
-    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string printed = captured.text();
     EXPECT_NE(std::string::npos, printed.find("no open catalogue connection")) << printed;
 
     EXPECT_TRUE(DbConn::getInstance()->init());
@@ -276,9 +283,9 @@ TEST(CatalogueConnection, UnopenableFileLeavesNoHandleButInitStillSucceeds) {
     std::filesystem::create_directory(directory + "dress.db");  // a directory where the file should be
     engine::Files::getInstance().setWritablePath(directory);
 
-    testing::internal::CaptureStdout();
+    testsupport::CapturedLog captured;
     EXPECT_TRUE(DbConn::getInstance()->init());
-    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string printed = captured.text();
     EXPECT_EQ(nullptr, DbConn::getInstance()->getConnection());
     EXPECT_NE(std::string::npos, printed.find(directory + "dress.db")) << printed;
 

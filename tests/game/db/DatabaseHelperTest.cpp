@@ -3,15 +3,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "CatalogueFixture.h"
 #include "Classes/Db/DatabaseHelper.h"
 #include "engine/base/Log.h"
 #include "engine/io/Files.h"
+#include "tests/support/CapturedLog.h"
 #include "tests/support/FileSizeLimit.h"
 
 namespace fs = std::filesystem;
@@ -49,11 +52,18 @@ std::vector<std::string> namesIn(const std::string& directory) {
     return names;
 }
 
-// Bytes that are not text, so a copy made in a text mode or cut short shows.
-std::string packagedBytes() {
-    std::string bytes = "SQLite format 3";
-    bytes.push_back('\0');
-    for (int i = 0; i < 200000; ++i) bytes.push_back(static_cast<char>((i * 37) % 256));
+// A real catalogue with a marker row, so that which file was copied shows.
+std::string catalogueWith(const std::string& marker) {
+    return catalogue_fixture::databaseBytes(std::string(catalogue_fixture::kSchemaSql) +
+                                            "INSERT INTO category VALUES (1, '1', '" + marker + "', 1, 'x');");
+}
+
+// A catalogue of some 200 kB of bytes that are not text, so a copy made in a text mode or cut short shows.
+const std::string& packagedBytes() {
+    static const std::string bytes = catalogue_fixture::databaseBytes(
+        std::string(catalogue_fixture::kSchemaSql) +
+        "CREATE TABLE filler (b blob); INSERT INTO filler VALUES (randomblob(200000));"
+        "INSERT INTO category VALUES (1, '1', 'packaged', 1, 'x');");
     return bytes;
 }
 
@@ -116,15 +126,15 @@ TEST_F(Installation, FreshInstallCopiesThePackagedFileByteForByte) {
 }
 
 TEST_F(Installation, FolderInThePackagedNameIsKeptForTheSourceButNotTheCopy) {
-    writeBytes(assets.path + "db/dress.db", "catalogue in a folder");
+    writeBytes(assets.path + "db/dress.db", catalogueWith("in a folder"));
 
     EXPECT_TRUE(DatabaseHelper::getInstance()->createDatabase("db/dress.db"));
-    EXPECT_EQ("catalogue in a folder", readBytes(data.path + "dress.db"));
+    EXPECT_EQ(catalogueWith("in a folder"), readBytes(data.path + "dress.db"));
 }
 
 TEST_F(Installation, SecondLaunchKeepsTheExistingCopyUntouched) {
     writeBytes(assets.path + "dress.db", packagedBytes());
-    writeBytes(data.path + "dress.db", "the copy the player already has");
+    writeBytes(data.path + "dress.db", catalogueWith("the copy the player already has"));
     struct stat before {};
     ASSERT_EQ(0, ::stat((data.path + "dress.db").c_str(), &before));
 
@@ -132,7 +142,7 @@ TEST_F(Installation, SecondLaunchKeepsTheExistingCopyUntouched) {
 
     struct stat after {};
     ASSERT_EQ(0, ::stat((data.path + "dress.db").c_str(), &after));
-    EXPECT_EQ("the copy the player already has", readBytes(data.path + "dress.db"));
+    EXPECT_EQ(catalogueWith("the copy the player already has"), readBytes(data.path + "dress.db"));
     EXPECT_EQ(before.st_mtim.tv_sec, after.st_mtim.tv_sec);
     EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
 }
@@ -146,9 +156,9 @@ TEST_F(Installation, MissingOrEmptyPackagedFileFailsAndNamesIt) {
         SCOPED_TRACE(c.what);
         if (c.packagedExists) writeBytes(assets.path + "dress.db", "");
 
-        testing::internal::CaptureStdout();
+        testsupport::CapturedLog captured;
         EXPECT_FALSE(DatabaseHelper::getInstance()->createDatabase("dress.db"));
-        const std::string printed = testing::internal::GetCapturedStdout();
+        const std::string printed = captured.text();
 
         EXPECT_NE(std::string::npos, printed.find("dress.db")) << printed;
         EXPECT_TRUE(namesIn(data.path).empty()) << "the writable directory should stay empty";
@@ -161,9 +171,9 @@ TEST_F(Installation, WritableDirectoryThatCannotHoldFilesFailsAndLeavesNothing) 
     writeBytes(data.path + "not-a-directory", "x");
     engine::Files::getInstance().setWritablePath(data.path + "not-a-directory/");
 
-    testing::internal::CaptureStdout();
+    testsupport::CapturedLog captured;
     EXPECT_FALSE(DatabaseHelper::getInstance()->createDatabase("dress.db"));
-    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string printed = captured.text();
 
     EXPECT_NE(std::string::npos, printed.find("not-a-directory/dress.db")) << printed;
     EXPECT_EQ(std::vector<std::string>{"not-a-directory"}, namesIn(data.path));
@@ -179,9 +189,9 @@ TEST_F(Installation, CopyCutShortByTheDeviceLeavesNoFileBehind) {
         // exists, as a full disk would.
         testsupport::FileSizeLimit limit(4096);
         ASSERT_TRUE(limit.isActive());
-        testing::internal::CaptureStdout();
+        testsupport::CapturedLog captured;
         created = DatabaseHelper::getInstance()->createDatabase("dress.db");
-        printed = testing::internal::GetCapturedStdout();
+        printed = captured.text();
     }
     EXPECT_FALSE(created);
     EXPECT_TRUE(namesIn(data.path).empty()) << "left behind: " << (namesIn(data.path).empty() ? "" : namesIn(data.path)[0]);
@@ -193,8 +203,85 @@ TEST_F(Installation, CopyCutShortByTheDeviceLeavesNoFileBehind) {
 }
 
 TEST_F(Installation, DatabasePathOfAMissingCopyIsEmptyAndReported) {
-    testing::internal::CaptureStdout();
+    testsupport::CapturedLog captured;
     EXPECT_EQ("", DatabaseHelper::getInstance()->databasePath("dress.db"));
-    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string printed = captured.text();
     EXPECT_NE(std::string::npos, printed.find("lDatabaseExist")) << printed;
+}
+
+namespace {
+
+// The ways a catalogue file goes bad: damaged on the device, cut short by a full disk, or built wrongly.
+struct Damage {
+    const char* what;
+    std::string bytes;
+    const char* problem;  // a word of what SQLite or the check says
+};
+
+std::vector<Damage> damagedCatalogues() {
+    std::string random;
+    for (int i = 0; i < 8192; ++i) random.push_back(static_cast<char>((i * 7919 + 13) % 251));
+    return {
+        {"random bytes", random, "not a database"},
+        {"cut short", packagedBytes().substr(0, packagedBytes().size() / 2), "malformed"},
+        {"SQLite without the catalogue's tables", catalogue_fixture::databaseBytes("CREATE TABLE notes (t text);"),
+         "no such table"},
+        {"a table without a column the queries read",
+         catalogue_fixture::databaseBytes(
+             std::string(catalogue_fixture::kSchemaSql) +
+             "DROP TABLE salon; CREATE TABLE salon (id integer, category text, level integer, x real, y real, "
+             "count integer, show integer, model text);"),
+         "no such column: ordernum"},
+    };
+}
+
+}  // namespace
+
+TEST_F(Installation, DamagedPackagedCatalogueFailsLikeAMissingOneAndCopiesNothing) {
+    for (const Damage& damage : damagedCatalogues()) {
+        SCOPED_TRACE(damage.what);
+        writeBytes(assets.path + "dress.db", damage.bytes);
+        log.clear();
+
+        EXPECT_FALSE(DatabaseHelper::getInstance()->createDatabase("dress.db"));
+
+        const std::string& reason = DatabaseHelper::getInstance()->getFailureReason();
+        EXPECT_NE(std::string::npos, reason.find("packaged catalogue dress.db is damaged")) << reason;
+        EXPECT_NE(std::string::npos, reason.find(damage.problem)) << reason;
+        EXPECT_NE(std::string::npos, log.find("db: createDatabase: " + reason)) << log;
+        EXPECT_TRUE(namesIn(data.path).empty()) << "the writable directory should stay empty";
+    }
+}
+
+TEST_F(Installation, DamagedCopyIsReportedAndReplacedFromThePackage) {
+    std::vector<Damage> damages = damagedCatalogues();
+    damages.push_back({"an empty file", "", "no such table"});
+    writeBytes(assets.path + "dress.db", packagedBytes());
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        writeBytes(data.path + "dress.db", damage.bytes);
+        // A journal of the damaged copy must not be played back into the new one.
+        writeBytes(data.path + "dress.db-journal", "journal of the damaged copy");
+        log.clear();
+
+        EXPECT_TRUE(DatabaseHelper::getInstance()->createDatabase("dress.db"));
+
+        EXPECT_EQ(packagedBytes(), readBytes(data.path + "dress.db"));
+        EXPECT_EQ(std::vector<std::string>{"dress.db"}, namesIn(data.path));
+        EXPECT_NE(std::string::npos, log.find("db: the catalogue copy " + data.path + "dress.db is damaged")) << log;
+        EXPECT_NE(std::string::npos, log.find(damage.problem)) << log;
+    }
+}
+
+TEST_F(Installation, TemporariesOfAnInterruptedCopyAreRemovedAtTheNextLaunch) {
+    writeBytes(assets.path + "dress.db", packagedBytes());
+    writeBytes(data.path + "dress.db.tmp-a1B2c3", "half a copy");
+    writeBytes(data.path + "dress.db.tmp-notours", "a name we never make");
+
+    EXPECT_TRUE(DatabaseHelper::getInstance()->createDatabase("dress.db"));
+
+    std::vector<std::string> names = namesIn(data.path);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ((std::vector<std::string>{"dress.db", "dress.db.tmp-notours"}), names);
+    EXPECT_NE(std::string::npos, log.find("dress.db.tmp-a1B2c3, left by an interrupted write")) << log;
 }

@@ -111,6 +111,19 @@ TEST_F(GameApplicationTest, AnEmptyPackagedCatalogueIsNamedAsSuchNotAsAWriteFail
     EXPECT_FALSE(exists(dataDirectory.file("dress.db")));
 }
 
+TEST_F(GameApplicationTest, ADamagedPackagedCatalogueStopsTheLaunchAndIsToldToThePlayer) {
+    testsupport::TempDir brokenAssets;
+    std::ofstream(brokenAssets.file("dress.db"), std::ios::binary) << "SQLite format 3, or so it says";
+    engine::Files::getInstance().setAssetRoot(brokenAssets.path());
+    EXPECT_FALSE(launch());
+    EXPECT_EQ(log.count("launch: lCreateRes failed"), 1) << log.text();
+    EXPECT_EQ(log.count("catalogue dress.db is damaged (file is not a database)"), 2)
+        << "in the log line and the alert\n" << log.text();
+    EXPECT_EQ(traced("system", "popAlertDialog").size(), 1u);
+    EXPECT_EQ(engine::Stage::getInstance().getRunningScene(), nullptr);
+    EXPECT_FALSE(exists(dataDirectory.file("dress.db")));
+}
+
 TEST_F(GameApplicationTest, AnUnwritableDataDirectoryStopsTheLaunchToo) {
     // A directory cannot be made under a plain file, whoever runs the test.
     std::ofstream(dataDirectory.file("plain")) << "not a directory";
