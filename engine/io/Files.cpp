@@ -1,6 +1,8 @@
 #include "engine/io/Files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/base/Log.h"
@@ -109,6 +112,23 @@ bool makeDirectories(const std::string& path, unsigned mode) {
 
 namespace {
 
+// What every temporary name has between the file's name and its own part.
+constexpr const char* kTemporaryInfix = ".tmp-";
+
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+}
+
+// After a rename the new directory entry is only durable once the folder itself is synced.
+bool syncFolder(const std::string& folder) {
+    int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return false;
+    bool ok = ::fsync(descriptor) == 0;
+    ::close(descriptor);
+    return ok;
+}
+
 // A name beside `path` that no other writer uses: the process id keeps processes apart, the counter
 // keeps the threads of this one apart, the clock keeps apart a process that reuses a dead one's id.
 std::string temporaryNameFor(const std::string& path) {
@@ -116,7 +136,8 @@ std::string temporaryNameFor(const std::string& path) {
     const unsigned long serial = counter.fetch_add(1);
     const auto ticks = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
     char suffix[96];
-    std::snprintf(suffix, sizeof suffix, ".tmp-%ld-%lu-%llx", static_cast<long>(::getpid()), serial, ticks);
+    std::snprintf(suffix, sizeof suffix, "%s%ld-%lu-%llx", kTemporaryInfix, static_cast<long>(::getpid()), serial,
+                  ticks);
     return path + suffix;
 }
 
@@ -172,8 +193,66 @@ bool writeFileAtomically(const std::string& path, const void* bytes, size_t leng
     if (!ok) {
         ::unlink(temporary.c_str());
         error = std::strerror(savedErrno);
+        return false;
     }
-    return ok;
+    // The new file is in place either way; a failed sync only means that a power cut could still undo
+    // the rename, which is no reason to report the write as failed.
+    syncFolder(folderOf(path));
+    return true;
+}
+
+namespace {
+
+bool isAllDigits(const std::string& text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The own part of a temporary name tells whether its writer may still be at work: "PID-SERIAL-TICKS"
+// names the process that writes it; six letters and digits are the names an earlier version made, whose
+// writers are all gone. A writer that is this process, or a process that still runs, is left alone.
+bool writerIsGone(const std::string& ownPart) {
+    if (ownPart.size() == 6 && ownPart.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789") ==
+                                   std::string::npos) {
+        return true;
+    }
+    const size_t first = ownPart.find('-');
+    const size_t second = first == std::string::npos ? std::string::npos : ownPart.find('-', first + 1);
+    if (second == std::string::npos) return false;
+    const std::string pid = ownPart.substr(0, first);
+    const std::string ticks = ownPart.substr(second + 1);
+    if (!isAllDigits(pid) || pid.size() > 9 || !isAllDigits(ownPart.substr(first + 1, second - first - 1)) ||
+        ticks.empty() || ticks.find_first_not_of("0123456789abcdef") != std::string::npos) {
+        return false;
+    }
+    const long writer = std::strtol(pid.c_str(), nullptr, 10);
+    if (writer <= 0 || writer == static_cast<long>(::getpid())) return false;
+    return ::kill(static_cast<pid_t>(writer), 0) != 0 && errno == ESRCH;
+}
+
+}  // namespace
+
+int removeStaleTemporaries(const std::string& path, const char* tag) {
+    const std::string folder = folderOf(path);
+    const size_t slash = path.rfind('/');
+    const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + kTemporaryInfix;
+    DIR* directory = ::opendir(folder.c_str());
+    if (!directory) return 0;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(directory)) {
+        const std::string name = entry->d_name;
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (!writerIsGone(name.substr(prefix.size()))) continue;
+        const std::string stale = folder + name;
+        if (!isRegularFile(stale)) continue;
+        if (::unlink(stale.c_str()) == 0) {
+            Log::info(tag, "removed %s, left by an interrupted write", stale.c_str());
+            ++removed;
+        } else {
+            Log::warning(tag, "cannot remove the stale %s: %s", stale.c_str(), std::strerror(errno));
+        }
+    }
+    ::closedir(directory);
+    return removed;
 }
 
 bool writeFileAtomically(const std::string& path, const void* bytes, size_t length, const char* tag) {

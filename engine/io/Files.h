@@ -41,10 +41,17 @@ private:
 /// Writes `bytes` to `path` through a temporary file in the same folder and a rename, so that a reader
 /// sees the old file or the new one, never half of one. Returns false and logs (under `tag`) on failure,
 /// leaving no temporary file behind.
+/// The folder is synced after the rename, so the new name survives a power cut too.
 bool writeFileAtomically(const std::string& path, const void* bytes, size_t length, const char* tag = "files");
 /// The same without logging, for any thread: false with the reason in `error`. The file gets mode 0666
 /// narrowed by the file-creation mask, which is read, never changed.
 bool writeFileAtomically(const std::string& path, const void* bytes, size_t length, std::string& error);
+
+/// Removes the temporaries that an interrupted `writeFileAtomically(path, ...)` left beside `path` (a
+/// killed process cannot clean up after itself), with one log line under `tag` each. Only those whose
+/// writer is gone go: a temporary of this process or of another one still running stays. Main-thread
+/// only. Returns how many went.
+int removeStaleTemporaries(const std::string& path, const char* tag = "files");
 
 /// Creates a directory and its parents with permission bits `mode`; true if it exists afterwards.
 bool makeDirectories(const std::string& path, unsigned mode = 0755);

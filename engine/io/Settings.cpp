@@ -2,7 +2,10 @@
 
 #include <pugixml.hpp>
 
+#include <cerrno>
 #include <cstdlib>
+#include <fstream>
+#include <limits>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -23,59 +26,115 @@ void Settings::reload() {
     loaded = false;
     entries.clear();
     unsaved = false;
+    reported.clear();
 }
 
 void Settings::loadIfNeeded() const {
     if (loaded) return;
     loaded = true;
     entries.clear();
+    reported.clear();
     std::string path = filePath();
+    // A flush killed between creating its temporary and the rename leaves the temporary behind; nothing
+    // else would ever remove it.
+    removeStaleTemporaries(path, "settings");
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
         Log::info("settings", "no stored settings at %s yet: starting empty", path.c_str());
         return;
     }
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in) {
+        Log::error("settings", "cannot read %s: starting empty", path.c_str());
+        return;
+    }
+    parse(text.str(), path);
+}
+
+void Settings::loadFromText(std::string_view xml, const std::string& nameForLog) {
+    loaded = true;
+    entries.clear();
+    reported.clear();
+    unsaved = false;
+    parse(xml, nameForLog);
+}
+
+void Settings::parse(std::string_view xml, const std::string& nameForLog) const {
     pugi::xml_document document;
     // A stored string comes back exactly as it was set: a value of only spaces is kept, and line ends
     // inside a value are not rewritten.
     const unsigned parseOptions = (pugi::parse_default | pugi::parse_ws_pcdata_single) & ~pugi::parse_eol;
-    pugi::xml_parse_result result = document.load_file(path.c_str(), parseOptions);
+    pugi::xml_parse_result result = document.load_buffer(xml.data(), xml.size(), parseOptions);
     pugi::xml_node root = document.child("settings");
     if (!result || !root) {
-        Log::error("settings", "cannot read %s (%s): starting empty", path.c_str(),
+        Log::error("settings", "cannot read %s (%s): starting empty", nameForLog.c_str(),
                    result ? "no <settings> element" : result.description());
         return;
     }
     for (pugi::xml_node value : root.children("value")) {
         std::string key = value.attribute("key").as_string();
         std::string type = value.attribute("type").as_string();
-        if (key.empty() || (type != "bool" && type != "int" && type != "string")) continue;
+        if (key.empty() || (type != "bool" && type != "int" && type != "string")) {
+            Log::warning("settings", "%s: skipping a value with key \"%s\" of unknown type \"%s\"",
+                         nameForLog.c_str(), key.c_str(), type.c_str());
+            continue;
+        }
         entries[key] = Entry{type, value.text().as_string()};
     }
 }
 
-bool Settings::getBool(const std::string& key) const {
+const Settings::Entry* Settings::find(const std::string& key, const char* type) const {
     loadIfNeeded();
     auto found = entries.find(key);
-    return found != entries.end() && found->second.text == "true";
+    if (found == entries.end()) return nullptr;
+    if (found->second.type != type) {
+        reportUnreadable(key, found->second, type);
+        return nullptr;
+    }
+    return &found->second;
+}
+
+void Settings::reportUnreadable(const std::string& key, const Entry& entry, const char* wanted) const {
+    if (!reported.insert(key).second) return;
+    Log::warning("settings", "%s is stored as %s \"%s\", not as a %s: reading the default", key.c_str(),
+                 entry.type.c_str(), entry.text.c_str(), wanted);
+}
+
+bool Settings::getBool(const std::string& key) const {
+    const Entry* entry = find(key, "bool");
+    if (!entry) return false;
+    if (entry->text != "true" && entry->text != "false") reportUnreadable(key, *entry, "bool");
+    return entry->text == "true";
 }
 
 int Settings::getInt(const std::string& key) const {
-    loadIfNeeded();
-    auto found = entries.find(key);
-    return found == entries.end() ? 0 : std::atoi(found->second.text.c_str());
+    const Entry* entry = find(key, "int");
+    if (!entry) return 0;
+    // strtol, not atoi: a number beyond int's range is an unreadable value, not undefined behaviour.
+    const char* text = entry->text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long number = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || errno == ERANGE || number < std::numeric_limits<int>::min() ||
+        number > std::numeric_limits<int>::max()) {
+        reportUnreadable(key, *entry, "int");
+        return 0;
+    }
+    return static_cast<int>(number);
 }
 
 std::string Settings::getString(const std::string& key) const {
-    loadIfNeeded();
-    auto found = entries.find(key);
-    return found == entries.end() ? std::string{} : found->second.text;
+    const Entry* entry = find(key, "string");
+    return entry ? entry->text : std::string{};
 }
 
 void Settings::store(const std::string& key, const std::string& type, const std::string& text) {
     loadIfNeeded();
     entries[key] = Entry{type, text};
     unsaved = true;
+    reported.erase(key);
 }
 
 void Settings::setBool(const std::string& key, bool value) {
@@ -93,7 +152,7 @@ void Settings::setString(const std::string& key, const std::string& value) {
     Trace::getInstance().write("setting", {{"key", key}, {"value", value}});
 }
 
-bool Settings::flush() {
+std::string Settings::toText() const {
     loadIfNeeded();
     pugi::xml_document document;
     pugi::xml_node root = document.append_child("settings");
@@ -105,7 +164,11 @@ bool Settings::flush() {
     }
     std::ostringstream text;
     document.save(text, "  ");
-    std::string bytes = text.str();
+    return text.str();
+}
+
+bool Settings::flush() {
+    std::string bytes = toText();
     Trace::getInstance().write("flush");
     if (!writeFileAtomically(filePath(), bytes.data(), bytes.size(), "settings")) return false;
     unsaved = false;

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
 /// The persistent key-value store ("settings.xml" in the writable directory). Values are kept in memory
 /// and written by `flush`; a key never written reads false, 0 or "". The file is read on first use; a
-/// missing or corrupt file reads as empty, with one log line. Main-thread only.
+/// missing or corrupt file reads as empty, with one log line. A value stored with another type than the
+/// one asked for (or an unreadable number) reads as the default, with one log line per key. Main-thread only.
 class Settings {
 public:
     static Settings& getInstance();
@@ -31,17 +34,28 @@ public:
     void reload();
     std::string filePath() const;
 
+    /// Replaces the values in memory with those of `xml`, read as the stored file would be; `nameForLog`
+    /// names it in the log line when it is corrupt (then the store is empty). Nothing is written.
+    void loadFromText(std::string_view xml, const std::string& nameForLog);
+    /// The text that `flush` writes.
+    std::string toText() const;
+
 private:
     struct Entry {
         std::string type;  // "bool", "int" or "string"
         std::string text;
     };
     void loadIfNeeded() const;
+    void parse(std::string_view xml, const std::string& nameForLog) const;
+    const Entry* find(const std::string& key, const char* type) const;
+    void reportUnreadable(const std::string& key, const Entry& entry, const char* wanted) const;
     void store(const std::string& key, const std::string& type, const std::string& text);
 
     mutable bool loaded = false;
     bool unsaved = false;
     mutable std::map<std::string, Entry> entries;
+    // Keys already reported as unreadable since the last load, so a value read every frame logs once.
+    mutable std::set<std::string> reported;
 };
 
 }  // namespace engine

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
@@ -135,4 +140,70 @@ TEST_F(SettingsTest, UnflushedValuesAreLostButACorruptFileReadsAsEmpty) {
     EXPECT_FALSE(settings.getBool("kIs_Sound"));
     ASSERT_EQ(1u, log.lines().size());
     EXPECT_NE(std::string::npos, log.lines()[0].find("settings.xml"));
+}
+
+TEST_F(SettingsTest, AValueStoredWithTheWrongTypeReadsAsTheDefaultAndIsLoggedOnce) {
+    Settings& settings = Settings::getInstance();
+    writeText(settings.filePath(),
+              "<settings>"
+              "<value key=\"kIs_Sound\" type=\"int\">1</value>"
+              "<value key=\"kIs_Loaded\" type=\"bool\">yes</value>"
+              "<value key=\"count\" type=\"int\">99999999999</value>"
+              "<value key=\"level\" type=\"int\">12abc</value>"
+              "<value key=\"name\" type=\"bool\">true</value>"
+              "<value key=\"speed\" type=\"float\">1.5</value>"
+              "</settings>");
+    settings.reload();
+    CapturedLog log;
+    for (int read = 0; read < 2; ++read) {
+        EXPECT_FALSE(settings.getBool("kIs_Sound"));
+        EXPECT_FALSE(settings.getBool("kIs_Loaded"));
+        EXPECT_EQ(0, settings.getInt("count"));
+        EXPECT_EQ(0, settings.getInt("level"));
+        EXPECT_EQ("", settings.getString("name"));
+        EXPECT_EQ(0, settings.getInt("speed"));
+    }
+    EXPECT_EQ(1, log.count("kIs_Sound is stored as int \"1\", not as a bool")) << log.text();
+    EXPECT_EQ(1, log.count("kIs_Loaded is stored as bool \"yes\"")) << log.text();
+    EXPECT_EQ(1, log.count("count is stored as int \"99999999999\", not as a int")) << log.text();
+    EXPECT_EQ(1, log.count("level is stored as int \"12abc\"")) << log.text();
+    EXPECT_EQ(1, log.count("name is stored as bool \"true\", not as a string")) << log.text();
+    EXPECT_EQ(1, log.count("\"speed\" of unknown type \"float\"")) << log.text();
+    EXPECT_EQ(6u, log.lines().size()) << log.text();
+
+    // Setting a value of the right type mends it quietly.
+    log.clear();
+    settings.setBool("kIs_Sound", true);
+    EXPECT_TRUE(settings.getBool("kIs_Sound"));
+    EXPECT_TRUE(log.lines().empty()) << log.text();
+}
+
+TEST_F(SettingsTest, TemporariesOfAKilledFlushAreRemovedAtTheNextLaunch) {
+    Settings& settings = Settings::getInstance();
+    settings.setBool("kIs_Sound", true);
+    ASSERT_TRUE(settings.flush());
+    // A process that has ended: its temporaries are stale. Ours may be in flight on another thread.
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
+    const std::string dead = std::to_string(child), alive = std::to_string(::getpid());
+    writeText(dir.file("settings.xml.tmp-" + dead + "-0-1a2b3c"), "<settings><value key=");
+    writeText(dir.file("settings.xml.tmp-Ab12Cd"), "");  // as an earlier version named them
+    writeText(dir.file("settings.xml.tmp-" + alive + "-4-ff"), "being written");
+    writeText(dir.file("settings.xml.tmp-longer-than-ours"), "not ours");
+    writeText(dir.file("other.xml.tmp-" + dead + "-0-1a2b3c"), "not this file's");
+
+    settings.reload();
+    CapturedLog log;
+    EXPECT_TRUE(settings.getBool("kIs_Sound"));
+
+    std::vector<std::string> names;
+    for (auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected = {"other.xml.tmp-" + dead + "-0-1a2b3c", "settings.xml",
+                                         "settings.xml.tmp-" + alive + "-4-ff", "settings.xml.tmp-longer-than-ours"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, names);
+    EXPECT_EQ(2, log.count("left by an interrupted write")) << log.text();
 }
