@@ -17,9 +17,6 @@ namespace engine {
 namespace {
 
 constexpr const char* kTag = "image";
-// Pictures wider or taller than this are refused before any allocation: no GL texture is that large and a
-// corrupt header must not make us allocate gigabytes.
-constexpr int kMaxSide = 16384;
 
 bool hasPngSignature(const uint8_t* bytes, size_t length) {
     static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -145,8 +142,9 @@ bool Image::decodePng(const uint8_t* bytes, size_t length, const std::string& na
         png_image_free(&png);
         return false;
     }
-    if (png.width == 0 || png.height == 0 || png.width > kMaxSide || png.height > kMaxSide) {
-        Log::error(kTag, "cannot decode %s: unsupported size %ux%u", nameForLog.c_str(), png.width, png.height);
+    if (png.width == 0 || png.height == 0 || png.width > kMaxDecodedSide || png.height > kMaxDecodedSide) {
+        Log::error(kTag, "cannot decode %s: %ux%u pixels is beyond the %dx%d a picture may have", nameForLog.c_str(),
+                   png.width, png.height, kMaxDecodedSide, kMaxDecodedSide);
         png_image_free(&png);
         return false;
     }
@@ -174,8 +172,9 @@ bool Image::decodeJpeg(const uint8_t* bytes, size_t length, const std::string& n
     int jpegWidth = 0, jpegHeight = 0, subsampling = 0, colorspace = 0;
     bool ok = tjDecompressHeader3(decoder, bytes, static_cast<unsigned long>(length), &jpegWidth, &jpegHeight,
                                   &subsampling, &colorspace) == 0;
-    if (ok && (jpegWidth <= 0 || jpegHeight <= 0 || jpegWidth > kMaxSide || jpegHeight > kMaxSide)) {
-        Log::error(kTag, "cannot decode %s: unsupported size %dx%d", nameForLog.c_str(), jpegWidth, jpegHeight);
+    if (ok && (jpegWidth <= 0 || jpegHeight <= 0 || jpegWidth > kMaxDecodedSide || jpegHeight > kMaxDecodedSide)) {
+        Log::error(kTag, "cannot decode %s: %dx%d pixels is beyond the %dx%d a picture may have", nameForLog.c_str(),
+                   jpegWidth, jpegHeight, kMaxDecodedSide, kMaxDecodedSide);
         tjDestroy(decoder);
         return false;
     }

@@ -15,6 +15,12 @@ namespace engine {
 /// Decodes PNG (libpng) and JPEG (TurboJPEG), chosen by the data's signature, not the name.
 class Image : public Ref {
 public:
+    /// The widest and tallest picture we decode, in pixels. Every asset (720x1440 at most) and a photo of
+    /// any phone screen fit under it; beyond it a picture is refused from its header, before anything is
+    /// allocated, because a corrupt header would otherwise cost gigabytes and seconds. 64 MiB is then the
+    /// most that one decoded picture takes.
+    static constexpr int kMaxDecodedSide = 4096;
+
     Image() = default;
 
     /// A width x height picture of transparent black (autoreleased); nullptr for a negative size.
@@ -23,7 +29,8 @@ public:
     static Image* createWithFile(const std::string& name);
 
     /// Reads `name` through Files and decodes it. False + one log line naming the file when it is
-    /// missing, unreadable or not a PNG/JPEG we can decode (a truncated file included).
+    /// missing, unreadable, larger than kMaxDecodedSide either way or not a PNG/JPEG we can decode (a
+    /// truncated file included).
     bool initWithFile(const std::string& name);
     /// Decodes PNG or JPEG bytes; `nameForLog` names the source in the log line on failure (false).
     bool initWithEncodedData(const uint8_t* bytes, size_t length, const std::string& nameForLog);

@@ -91,6 +91,71 @@ TEST_F(ImageTest, FormatComesFromTheDataNotTheName) {
     EXPECT_EQ(loaded->getWidth(), 8);
 }
 
+// PNG chunks end in a CRC-32 of their type and data; a header we rewrite needs a new one.
+uint32_t crc32(const uint8_t* bytes, size_t length) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < length; ++i) {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void putBigEndian(std::string& bytes, size_t at, uint32_t value, int width) {
+    for (int i = 0; i < width; ++i) bytes[at + i] = static_cast<char>(value >> (8 * (width - 1 - i)));
+}
+
+// The bytes of a saved 1 x 1 picture whose header then claims `side` x `side` pixels.
+std::string claimingSide(const testsupport::TempDir& dir, const std::string& name, uint32_t side) {
+    EXPECT_TRUE(Image::create(1, 1)->saveToFile(dir.file(name)));
+    std::string bytes = engine::Files::getInstance().getStringFromFile(name).value_or("");
+    if (name.ends_with(".png")) {
+        // Signature (8), IHDR length (4) and type (4), then width and height; the CRC follows the 13 data bytes.
+        putBigEndian(bytes, 16, side, 4);
+        putBigEndian(bytes, 20, side, 4);
+        putBigEndian(bytes, 29, crc32(reinterpret_cast<const uint8_t*>(bytes.data()) + 12, 17), 4);
+    } else {
+        // The frame header: FF C0, its length (2), precision (1), then height and width (2 each).
+        const size_t frame = bytes.find("\xFF\xC0");
+        EXPECT_NE(frame, std::string::npos);
+        putBigEndian(bytes, frame + 5, side, 2);
+        putBigEndian(bytes, frame + 7, side, 2);
+    }
+    return bytes;
+}
+
+TEST_F(ImageTest, PicturesBeyondTheLargestSideAreRefusedFromTheirHeader) {
+    static_assert(Image::kMaxDecodedSide == 4096);
+    struct Case {
+        std::string name;
+        int width, height;
+        bool decoded;
+    };
+    const std::vector<Case> cases = {
+        {"widest.png", 4096, 1, true},   {"too_wide.png", 4097, 1, false},  {"too_tall.png", 1, 4097, false},
+        {"widest.jpg", 4096, 1, true},   {"too_wide.jpg", 4097, 1, false},  {"too_tall.jpg", 1, 4097, false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Image::create(c.width, c.height)->saveToFile(dir.file(c.name))) << c.name;
+        testsupport::CapturedLog log;
+        Image* loaded = Image::createWithFile(c.name);
+        EXPECT_EQ(loaded != nullptr, c.decoded) << c.name;
+        if (!c.decoded) {
+            ASSERT_EQ(log.lines().size(), 1u) << log.text();
+            EXPECT_EQ(log.count(c.name + ": " + std::to_string(c.width) + "x" + std::to_string(c.height) +
+                                " pixels is beyond the 4096x4096"), 1) << log.text();
+        }
+    }
+    // A header that claims 16384 x 16384 over a few bytes of data once cost gigabytes and seconds.
+    for (const std::string name : {"claims_huge.png", "claims_huge.jpg"}) {
+        const std::string bytes = claimingSide(dir, name, 16384);
+        testsupport::CapturedLog log;
+        Image image;
+        EXPECT_FALSE(image.initWithEncodedData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), name));
+        EXPECT_EQ(log.count(name + ": 16384x16384 pixels is beyond"), 1) << log.text();
+    }
+}
+
 TEST_F(ImageTest, SaveFailuresReturnFalseLogAndLeaveNothing) {
     Image* picture = gradient(4, 4, false);
     struct Case { std::string path; std::string logged; };
