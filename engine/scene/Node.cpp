@@ -132,6 +132,12 @@ Rect Node::getBoundingBox() const {
     return getNodeToParentTransform().apply(Rect(0, 0, contentSize.width, contentSize.height));
 }
 
+bool Node::hitTest(Vec2 worldPoint) const {
+    if (contentSize.width <= 0 || contentSize.height <= 0) return false;
+    Vec2 inParent = parent ? parent->convertToNodeSpace(worldPoint) : worldPoint;
+    return getBoundingBox().containsPoint(inParent);
+}
+
 // --- look ---
 
 void Node::setOpacity(uint8_t opacity) {

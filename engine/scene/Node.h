@@ -69,6 +69,10 @@ public:
     Vec2 convertTouchToNodeSpace(const Touch* touch) const;
     /// The content rectangle as seen in the parent's space (the bounding box of the turned rectangle).
     Rect getBoundingBox() const;
+    /// True when a touch at `worldPoint` falls on the node: inside or on the edge of its bounding box.
+    /// A node without a size is never hit, so a button whose picture failed to load is not an invisible
+    /// spot that still answers taps.
+    bool hitTest(Vec2 worldPoint) const;
 
     // --- look ---
     virtual void setVisible(bool visible) { this->visible = visible; }

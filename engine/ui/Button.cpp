@@ -58,12 +58,6 @@ void Button::setTouchEnabled(bool enabled) {
     }
 }
 
-bool Button::hitTest(Vec2 worldPoint) const {
-    Node* parent = getParent();
-    Vec2 inParent = parent ? parent->convertToNodeSpace(worldPoint) : worldPoint;
-    return getBoundingBox().containsPoint(inParent);
-}
-
 bool Button::onTouchBegan(Touch* touch) {
     if (!touchEnabled || trackedTouchId >= 0) return false;
     Vec2 at = touch->getLocation();

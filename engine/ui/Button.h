@@ -50,9 +50,6 @@ public:
     Sprite* getNormalSprite() const { return normalSprite.get(); }
     Sprite* getPressedSprite() const { return pressedSprite.get(); }
 
-    /// True when `worldPoint` lies on the button (its bounding box).
-    bool hitTest(Vec2 worldPoint) const;
-
 private:
     Button() = default;
 

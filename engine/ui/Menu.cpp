@@ -39,11 +39,10 @@ void Menu::setEnabled(bool on) {
 }
 
 MenuItemImage* Menu::itemAt(Vec2 worldPoint) const {
-    Vec2 local = convertToNodeSpace(worldPoint);
     const auto& items = getChildren();
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         auto* item = dynamic_cast<MenuItemImage*>(*it);
-        if (item && item->isVisible() && item->getBoundingBox().containsPoint(local)) return item;
+        if (item && item->isVisible() && item->hitTest(worldPoint)) return item;
     }
     return nullptr;
 }

@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "engine/ui/Button.h"
+#include "tests/support/CapturedLog.h"
 #include "tests/engine/ui/UiTest.h"
 
 using namespace engine;
@@ -21,10 +22,13 @@ protected:
         scene->addChild(button);
     }
 
+public:
     void onTouch(Ref* sender, Type type) {
         EXPECT_EQ(sender, button);
         events.push_back(type);
     }
+
+protected:
 
     const Vec2 on{200, 300};
     const Vec2 off{400, 300};
@@ -80,6 +84,20 @@ TEST_F(ButtonTest, HiddenOrDisabledButtonClaimsNothing) {
     down(on);
     up(on);
     EXPECT_TRUE(events.empty());
+}
+
+TEST_F(ButtonTest, ButtonWhosePictureIsMissingIsNotHitEvenAtItsExactPosition) {
+    testsupport::CapturedLog log;
+    Button* broken = Button::create("missing.png", "missing_on.png");
+    ASSERT_NE(broken, nullptr);
+    broken->setPosition(400, 300);
+    broken->addTouchEventListener(static_cast<ButtonTest*>(this), &ButtonTest::onTouch);
+    scene->addChild(broken);
+
+    down(off);
+    up(off);
+    EXPECT_TRUE(events.empty()) << "a button without a size answered a tap at its position";
+    EXPECT_GE(log.count("missing.png"), 1) << log.text();
 }
 
 }  // namespace

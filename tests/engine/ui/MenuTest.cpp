@@ -6,6 +6,7 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 #include "tests/engine/ui/UiTest.h"
+#include "tests/support/CapturedLog.h"
 
 using namespace engine;
 
@@ -27,7 +28,10 @@ protected:
         panel->addChild(menu);
     }
 
+public:
     void onPress(Ref* sender) { presses.push_back(static_cast<Node*>(sender)->getTag()); }
+
+protected:
 
     // A listener under the menu that claims every touch, as the screen below a dialog would.
     void addListenerBelow() {
@@ -152,3 +156,18 @@ TEST_F(MenuTest, HandlerMayRemoveTheMenuFromTheScene) {
 }
 
 }  // namespace
+
+TEST_F(MenuTest, ItemWhosePictureIsMissingIsNotHitAndTheTouchGoesBelow) {
+    testsupport::CapturedLog log;
+    addListenerBelow();
+    MenuItemImage* broken = MenuItemImage::create("missing.png", "", static_cast<MenuTest*>(this), &MenuTest::onPress);
+    ASSERT_NE(broken, nullptr);
+    broken->setTag(11);
+    broken->setPosition(200, 50);  // world (300, 250): offItem, exactly
+    menu->addChild(broken);
+
+    down(offItem);
+    up(offItem);
+    EXPECT_TRUE(presses.empty()) << "an item without a size answered a tap at its position";
+    EXPECT_EQ(touchesBelow, 1);
+}
