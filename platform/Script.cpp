@@ -1,5 +1,7 @@
 #include "platform/Script.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -147,6 +149,13 @@ bool Script::parse(const std::string& text, std::string& error) {
 }
 
 bool Script::load(const std::string& path, std::string& error) {
+    list.clear();
+    // A folder opens like a file here and reads as nothing, which would run as an empty script.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        error = "script: " + path + " is a folder, not a script file";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "script: cannot read " + path;
@@ -154,7 +163,17 @@ bool Script::load(const std::string& path, std::string& error) {
     }
     std::ostringstream text;
     text << in.rdbuf();
-    return parse(text.str(), error);
+    if (in.bad()) {
+        error = "script: cannot read " + path;
+        return false;
+    }
+    if (!parse(text.str(), error)) return false;
+    // A run that does nothing and ends well would look like a passing test.
+    if (list.empty()) {
+        error = "script: " + path + " has no command in it";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace platform

@@ -26,7 +26,8 @@ public:
     /// Parses a script text. Returns false with "script:<line>: <what is wrong>" in `error` at the first
     /// malformed line; `commands()` is then empty.
     bool parse(const std::string& text, std::string& error);
-    /// Reads and parses a file; an unreadable file is an error naming it.
+    /// Reads and parses a file. An unreadable file, a folder and a file without a single command are
+    /// errors naming the path.
     bool load(const std::string& path, std::string& error);
 
     const std::vector<Command>& commands() const { return list; }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -101,12 +103,27 @@ TEST(ScriptTest, MalformedLineIsReportedWithItsNumberAndNothingIsKept) {
     }
 }
 
-TEST(ScriptTest, MissingFileIsAnErrorNamingIt) {
+TEST(ScriptTest, FileThatGivesNoCommandIsAnErrorNamingIt) {
     testsupport::TempDir dir;
-    platform::Script script;
-    std::string error;
-    EXPECT_FALSE(script.load(dir.file("nowhere.txt"), error));
-    EXPECT_NE(error.find("nowhere.txt"), std::string::npos) << error;
+    std::ofstream(dir.file("empty.txt")).flush();
+    std::ofstream(dir.file("comments.txt")) << "# nothing to do yet\n\n   \n";
+    const struct {
+        const char* name;
+        const char* says;
+    } cases[] = {
+        {"nowhere.txt", "cannot read"},
+        {"", "is a folder"},  // the folder itself
+        {"empty.txt", "has no command"},
+        {"comments.txt", "has no command"},
+    };
+    for (const auto& c : cases) {
+        platform::Script script;
+        std::string error;
+        const std::string path = dir.file(c.name);
+        EXPECT_FALSE(script.load(path, error)) << path;
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
 }
 
 }  // namespace

@@ -171,6 +171,15 @@ TEST(RunnerTest, BadCommandLineExitsWithStatusTwo) {
     const RunResult noScript = program.run({"--script", dir.file("missing.txt")});
     EXPECT_EQ(noScript.status, 2);
     EXPECT_NE(noScript.errors.find("missing.txt"), std::string::npos) << noScript.errors;
+
+    // Each of these used to run to the end and exit 0 without a word.
+    const RunResult emptyScript = program.runScript("");
+    EXPECT_EQ(emptyScript.status, 2);
+    EXPECT_NE(emptyScript.errors.find("script.txt has no command"), std::string::npos) << emptyScript.errors;
+    const RunResult folder = program.run({"--script", dir.path()});
+    EXPECT_EQ(folder.status, 2);
+    EXPECT_NE(folder.errors.find("is a folder"), std::string::npos) << folder.errors;
+    EXPECT_TRUE(program.traceLines().empty()) << traceText(program.traceLines());
 }
 
 TEST(RunnerTest, HelpAndVersionArePrintedAndNothingIsStarted) {
