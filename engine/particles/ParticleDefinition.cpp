@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "engine/base/Log.h"
 #include "engine/io/Files.h"
@@ -140,6 +141,10 @@ std::optional<ParticleDefinition> ParticleDefinition::parse(std::string_view xml
         } else if (flag) {
             *flag = number != 0;
         } else {
+            if (std::fabs(number) > std::numeric_limits<float>::max()) {
+                Log::error(kTag, "cannot read %s: the value of %s is too large", nameForLog.c_str(), name.c_str());
+                return std::nullopt;
+            }
             *field = static_cast<float>(number);
             if (name == "emissionRate") hasEmissionRate = true;
         }

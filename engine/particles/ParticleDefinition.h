@@ -77,8 +77,8 @@ struct ParticleDefinition {
     bool isEndless() const { return duration < 0; }
 
     /// Reads the particle file `name` through Files. Nothing, and one log line naming the file, when it
-    /// is missing or malformed (not XML, no <plist><dict>, a key without a value, a number that is not one,
-    /// a count or time below zero).
+    /// is missing or malformed (not XML, no <plist><dict>, a key without a value, a number that is not one
+    /// or lies beyond a float's range, a count or time below zero).
     static std::optional<ParticleDefinition> loadFromFile(const std::string& name);
     /// The same for the text of a file; `nameForLog` names it in the log line.
     static std::optional<ParticleDefinition> parse(std::string_view xml, const std::string& nameForLog);

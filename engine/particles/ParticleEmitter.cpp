@@ -100,11 +100,17 @@ void ParticleEmitter::update(float seconds) {
     elapsed += seconds;
     emissionCredit += std::max(emitting, 0.0f) * definition.emissionRate;
     const auto capacity = static_cast<size_t>(std::max(definition.maxParticles, 0));
-    while (emissionCredit >= 1 && particles.size() < capacity) {
+    // At most a poolful of births per step. Without that bound, particles born lifeless (a lifespan
+    // spread below zero) take no room, and a rate so high that taking one off the credit leaves it
+    // unchanged, together never end the step.
+    size_t births = 0;
+    while (emissionCredit >= 1 && particles.size() < capacity && births < capacity) {
         emitOne();
         emissionCredit -= 1;
+        ++births;
     }
-    if (particles.size() >= capacity) emissionCredit = 0;  // a full pool does not bank particles for later
+    // A full pool does not bank particles for later, nor does a step that used up its births.
+    if (particles.size() >= capacity || births >= capacity) emissionCredit = 0;
     if (!definition.isEndless() && elapsed >= definition.duration) active = false;
 }
 

@@ -78,6 +78,19 @@ TEST(ParticleEmitter, MaxParticlesCapsThePool) {
     EXPECT_EQ(5u, emitter.getParticles().size());
 }
 
+TEST(ParticleEmitter, AStepEndsEvenWhenTheRateOutrunsThePoolAndParticlesAreBornLifeless) {
+    ParticleDefinition d = burst();
+    d.maxParticles = 80;
+    d.duration = -1;  // endless
+    d.emissionRate = 1e30f;  // taking one particle off such a credit leaves it as it was
+    d.particleLifespan = 0;
+    d.particleLifespanVariance = 0.3f;  // about half are born with no life at all
+    ParticleEmitter emitter(d);
+    for (int frame = 0; frame < 3; ++frame) emitter.update(kFrame);
+    EXPECT_GT(emitter.getParticles().size(), 0u);
+    EXPECT_LE(emitter.getParticles().size(), 80u);
+}
+
 TEST(ParticleEmitter, RestartEmitsAgainFromTheBeginning) {
     Random::getInstance().setSeed(11);
     ParticleEmitter emitter(burst());
