@@ -14,6 +14,7 @@ packages=(
   matchbox-window-manager       # the full-screen window test needs a window manager that does it
   desktop-file-utils appstream  # the install tests validate the desktop entry and the metainfo
   gettext                       # msgfmt builds the translations
+  clang libclang-rt-14-dev  # the fuzz targets (scripts/fuzz.sh): libFuzzer and the sanitizers' runtimes
   fonts-dejavu-core  # the font tests lay out text in DejaVu Sans
 )
 
