@@ -30,7 +30,5 @@ void TouchSprite::report(const Handler& handler, engine::Touch* touch) {
 }
 
 bool TouchSprite::hitTest(const engine::Touch* touch) const {
-    engine::Node* parent = getParent();
-    if (!parent || !touch) return false;
-    return getBoundingBox().containsPoint(parent->convertToNodeSpace(touch->getLocation()));
+    return getParent() && touch && engine::Node::hitTest(touch->getLocation());
 }

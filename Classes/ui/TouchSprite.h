@@ -52,7 +52,8 @@ protected:
     /// Calls `handler` on the target with this sprite; with a touch, stores it in the user-object slot
     /// first, where the handler reads its location.
     void report(const Handler& handler, engine::Touch* touch);
-    /// The touch location, in the parent's space, lies in the bounding box.
+    /// The touch location, in the parent's space, lies in the bounding box; a sprite whose picture is
+    /// missing (size 0) is never hit.
     bool hitTest(const engine::Touch* touch) const;
 
     engine::TouchListener* touchListener = nullptr;  // the dispatcher keeps it

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,32 @@ TEST_F(ButtonSpriteTest, TouchSpritesOnlyClaimTouchesOnTheirPicture) {
     EXPECT_EQ(belowBegan, 1);
     tap(kCentre + Vec2(74, 74));
     EXPECT_EQ(calls, std::vector<std::string>{"A.click"});
+}
+
+TEST_F(ButtonSpriteTest, TouchSpriteWithoutItsPictureIsNotHitEvenAtItsExactPosition) {
+    // Each places a sprite of its kind at kCentre, its click going to A.
+    auto placed = [this](auto* sprite) -> engine::Node* {
+        place(sprite)->setOnClickListener(a.get(), &Recorder::onClick);
+        return sprite;
+    };
+    const struct {
+        const char* kind;
+        std::function<engine::Node*()> make;
+    } cases[] = {
+        {"tool", [&] { return placed(ButtonSprite3::create("spa/no_such_tool.png")); }},
+        {"drag", [&] { return placed(ButtonSprite2::create("spa/no_such_tool.png")); }},
+        {"tap", [&] { return placed(ButtonSprite::create("spa/no_such_tool.png")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        calls.clear();
+        belowBegan = 0;
+        engine::Node* sprite = c.make();
+        touch({});  // down and up at kCentre, the sprite's own position
+        EXPECT_TRUE(calls.empty());
+        EXPECT_EQ(belowBegan, 1);
+        sprite->removeFromParent();
+    }
 }
 
 // Each move is measured from where the touch began.
