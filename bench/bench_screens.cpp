@@ -3,7 +3,7 @@
 // visible sprite of the screen, gathered from the scene graph in drawing order, one draw call per run of
 // quads with the same texture. The two kinds of frame alternate, 600 of each per screen, so both see the
 // same machine load. Figures: median and worst frame, the median against the 16.7 ms frame budget and
-// against the raw floor.
+// against the raw floor. The spa's rinsing drag is measured the same way against its brush strokes.
 
 #include <benchmark/benchmark.h>
 
@@ -16,9 +16,11 @@
 #include "ControlManager.h"
 #include "GameApplication.h"
 #include "UserManager.h"
+#include "depents/Scribble2/ScribbleNode.h"
 #include "scenes/ParentScene.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
+#include "engine/events/EventDispatcher.h"
 #include "engine/io/Files.h"
 #include "engine/io/Settings.h"
 #include "engine/render/FrameBuffer.h"
@@ -28,6 +30,8 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Stage.h"
 #include "engine/scene/View.h"
+#include "engine/ui/Layout.h"
+#include "scenes/Spa.h"
 #include "RawQuadProgram.h"
 #include "platform/headless/HeadlessGlContext.h"
 
@@ -195,6 +199,80 @@ void runScreen(benchmark::State& state, const std::function<void()>& open) {
     state.counters["median_over_raw"] = rawMedian > 0 ? engineMedian / rawMedian : 0;
 }
 
+// One drag event of the rinsing shower through the real handler (three coat canvases stroked, the check
+// points counted, the spray moved) plus the frame that shows it, against the three brush strokes alone on
+// the same canvases along the same segment, and against a frame of the spa with the tool held still. The
+// three alternate, 600 of each.
+void BM_SpaRinseDrag(benchmark::State& state) {
+    Game& game = Game::get();
+    if (!game.isReady()) {
+        state.SkipWithError("the game could not launch headless");
+        return;
+    }
+    UserManager::getInstance()->setModelid(1);
+    ControlManager::getInstance()->goSpa();
+    game.frames(60);
+    engine::Stage& stage = engine::Stage::getInstance();
+    Spa* spa = dynamic_cast<Spa*>(stage.getRunningScene()->getChildren().front());
+    if (!spa) {
+        state.SkipWithError("no spa");
+        return;
+    }
+    spa->getToolShelf()->scrollToPage(Spa::kRinse - 1);
+    game.frames(30);
+    engine::Node* icon = spa->getToolShelf()->getPage(Spa::kRinse - 1)->getChildByTag(400 + Spa::kRinse);
+    const engine::Rect box = icon->getBoundingBox();
+    engine::EventDispatcher& dispatcher = stage.getEventDispatcher();
+    dispatcher.dispatchTouchBegan(0, icon->getParent()->convertToWorldSpace({box.getMidX(), box.getMidY()}));
+    game.frame();
+
+    // Up and down the dog's back, 30 units an event: a brisk scrub, two stamps per canvas per stroke.
+    const engine::Vec2 low = spa->getModelSprite()->convertToWorldSpace({230, 300});
+    const engine::Vec2 high = low + engine::Vec2(0, 30);
+    const engine::Vec2 strokeOffset(-100, 60);
+    ScribbleNode* coats[] = {spa->getBubblesScribble(), spa->getDirtyScribble(), spa->getWaterScribble()};
+
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> dragFrames, strokes, stillFrames;
+    engine::Vec2 previous = low;
+    for (auto _ : state) {
+        dragFrames.clear();
+        strokes.clear();
+        stillFrames.clear();
+        for (int i = 0; i < kFramesPerScreen; ++i) {
+            const engine::Vec2 current = i % 2 ? low : high;
+            const auto start = Clock::now();
+            dispatcher.dispatchTouchMoved(0, current);
+            game.frame();
+            glFinish();
+            const auto middle = Clock::now();
+            for (ScribbleNode* coat : coats) coat->paint(current + strokeOffset, previous + strokeOffset);
+            glFinish();
+            const auto strokesEnd = Clock::now();
+            game.frame();
+            glFinish();
+            const auto end = Clock::now();
+            dragFrames.push_back(std::chrono::duration<double>(middle - start).count());
+            strokes.push_back(std::chrono::duration<double>(strokesEnd - middle).count());
+            stillFrames.push_back(std::chrono::duration<double>(end - strokesEnd).count());
+            previous = current;
+        }
+    }
+    dispatcher.dispatchTouchEnded(0, previous);
+    game.frame();
+    const double dragMedian = median(dragFrames);
+    const double strokesMedian = median(strokes);
+    state.counters["median_ms"] = dragMedian * 1e3;
+    state.counters["worst_ms"] = *std::max_element(dragFrames.begin(), dragFrames.end()) * 1e3;
+    state.counters["strokes_median_ms"] = strokesMedian * 1e3;
+    const double stillMedian = median(stillFrames);
+    state.counters["still_frame_median_ms"] = stillMedian * 1e3;
+    // What the drag event adds to a frame, against what its strokes cost by themselves.
+    state.counters["drag_extra_over_strokes"] = strokesMedian > 0 ? (dragMedian - stillMedian) / strokesMedian : 0;
+    state.counters["median_over_budget"] = dragMedian / kFrameBudgetSeconds;
+    state.counters["median_over_strokes"] = strokesMedian > 0 ? dragMedian / strokesMedian : 0;
+}
+
 void BM_HomeFrame(benchmark::State& state) {
     runScreen(state, [] { ControlManager::getInstance()->goHome(); });
 }
@@ -233,5 +311,6 @@ BENCHMARK(BM_SelectFrame)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(t
 BENCHMARK(BM_SpaFrame)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DressFrame)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowFrame)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpaRinseDrag)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

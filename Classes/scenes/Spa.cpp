@@ -6,9 +6,16 @@
 #include "UserManager.h"
 #include "VisibleRect.h"
 #include "depents/Scribble2/ScribbleNode.h"
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/Delay.h"
+#include "engine/actions/FadeIn.h"
+#include "engine/actions/RepeatForever.h"
+#include "engine/actions/ScaleTo.h"
+#include "engine/actions/Sequence.h"
 #include "engine/audio/Sound.h"
 #include "engine/base/Create.h"
 #include "engine/events/Touch.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
@@ -16,9 +23,15 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Layout.h"
 #include "ui/ButtonSprite3.h"
+#include "ui/DialogLayer.h"
 #include "ui/DotLayer.h"
 
 namespace {
+
+struct ToolSounds {
+    const char* pick;
+    const char* use;  // looping; nullptr: none
+};
 
 // Every coat picture, and so every canvas, is the dog's size; positions on the dog are in its own
 // space, origin at its lower-left corner.
@@ -40,8 +53,40 @@ std::string named(const char* format, int a) {
 
 int modelId() { return UserManager::getInstance()->getModelid(); }
 
-// Carries out the queued canvas drawing now, so each layer is complete before the next is built.
+// Carries out the queued drawing now, so a canvas holds what was asked of it before the next step.
 void flush() { engine::Renderer::getInstance().render(); }
+
+const std::string brushName = "pen/solid_brush_64.png";
+
+// What each tool plays: once when picked up, and looping while it is dragged.
+const ToolSounds kToolSounds[Spa::kToolCount] = {
+    {"showerhead_pick.mp3", "showerhead_use2.mp3"},
+    {"shampoo_pick.mp3", "shampoo_use.mp3"},
+    {"bathflower_pick.mp3", "bathflower_use.mp3"},
+    {"showerhead_pick.mp3", "showerhead_use2.mp3"},
+    {"towel_pick.mp3", "towel_use.mp3"},
+    {"hairdry_pick.mp3", "hairdry_use_loop.mp3"},
+    {"colorspray_pick.mp3", nullptr},  // the spray sounds with each puff instead
+};
+const ToolSounds* soundsOf(int tool) { return tool >= 1 && tool <= Spa::kToolCount ? &kToolSounds[tool - 1] : nullptr; }
+
+// Where things follow the finger, in design units from the touch point.
+const engine::Vec2 kShowerHeadOffset(-30, 30);
+const engine::Vec2 kSprayOffset(-50, 50);  // the shower's spray and the dryer's air at pick-up
+const engine::Vec2 kDryerAirOffset(-100, 150);
+const engine::Vec2 kPerfumeOffset(-50, 60);
+// Strokes land where the water or lather leaves the tool, up and to the left of the finger.
+const engine::Vec2 kStrokeOffset(-100, 60);
+const engine::Vec2 kRinseStampOffset(-45, 75);
+const engine::Vec2 kTowelReach(-80, 60);  // in the dog's space
+
+constexpr float kPuffCoolDownSeconds = 0.5f;
+constexpr float kPulseSeconds = 0.16f;
+constexpr float kRinseFadeSeconds = 1.0f;
+// A step is done when, at a release, this many check points have been touched since the last one.
+constexpr int kCheckPointsPerStep = 4;
+// Any non-null mark will do; the user-data slot only tells touched from untouched.
+int kTouchedMark = 1;
 
 }  // namespace
 
@@ -204,10 +249,14 @@ void Spa::onEnter() {
 
 void Spa::onExit() {
     idleLife.stop();
+    // A tool can still be in hand when the screen goes (the back key, then OK): its looping sound must
+    // not play on over the next screen.
+    if (loopEffectId != 0) {
+        engine::Sound::getInstance().stopEffect(loopEffectId);
+        loopEffectId = 0;
+    }
     ParentScene::onExit();
 }
-
-void Spa::nextAction() { ControlManager::getInstance()->goDress(); }
 
 void Spa::modelCloseEye(float /*elapsedSeconds*/) { idleLife.blink(); }
 
@@ -215,32 +264,333 @@ void Spa::modelOpenEye() { idleLife.openEyes(); }
 
 void Spa::playTail(float /*elapsedSeconds*/) { idleLife.wagTail(); }
 
-void Spa::setSelTool(engine::Sprite* tool) { selTool = tool; }
+// Each pick-up makes a new picture; the one before goes from the scene, or a long play would pile up
+// hidden pictures that are never shown again.
+void Spa::setSelTool(engine::Sprite* tool) {
+    if (tool == selTool.get()) return;
+    engine::RefPtr<engine::Sprite> previous = selTool;
+    selTool = tool;
+    if (previous) previous->removeFromParent();
+}
+
+engine::ParticleSystem* Spa::addParticles(const char* file, engine::Vec2 at) {
+    engine::ParticleSystem* particles = engine::ParticleSystem::create(file);
+    if (!particles) return nullptr;
+    addChild(particles, 0);
+    particles->setPosition(at);
+    return particles;
+}
+
+void Spa::removeParticles(engine::ParticleSystem*& particles) {
+    if (particles) particles->removeFromParentAndCleanup(true);
+    particles = nullptr;
+}
+
+void Spa::playLoopEffect(const char* file) {
+    if (loopEffectId != 0) return;
+    loopEffectId = engine::Sound::getInstance().playEffect(file, true, 1.0f, 0.0f, 1.0f);
+}
 
 void Spa::onToolTouchBegan(engine::Ref* sender) {
     auto* icon = static_cast<engine::Node*>(sender);
-    auto* touch = static_cast<engine::Touch*>(icon->getUserObject());
+    auto* touch = dynamic_cast<engine::Touch*>(icon->getUserObject());
+    if (!touch) return;
+    const engine::Vec2 location = touch->getLocation();
     isToolHeld = true;
     closeEyesSprite->setVisible(true);
     const int n = icon->getTag() - 400;
     setselToolIndex(n);
+
     engine::Sprite* tool = engine::Sprite::create(named("spa/icon_%i_2.png", n));
     setSelTool(tool);
-    tool->setPosition(touch->getLocation());
+    tool->setPosition(location);
     addChild(tool, 0);
     tool->setVisible(true);
+
+    const engine::Vec2 world = convertToWorldSpace(location);
+    switch (n) {
+    case kShowerHead:
+        holdShowerHead(tool, location);
+        flush();
+        reveal(waterScribble, waterName);
+        stamp(waterScribble, world);
+        removeParticles(showerParticle);
+        showerParticle = addParticles("shower1.plist", location + kSprayOffset);
+        break;
+    case kShampoo:
+        tool->setRotation(-45);  // tilted to pour, counter-clockwise
+        flush();
+        erase(waterScribble, waterName);
+        stamp(waterScribble, world);
+        reveal(showergelScribble, showergelName);
+        stamp(showergelScribble, world);
+        break;
+    case kBathFlower:
+        flush();
+        erase(showergelScribble, showergelName);
+        stamp(showergelScribble, world);
+        reveal(bubblesScribble, bubblesName);
+        stamp(bubblesScribble, world);
+        break;
+    case kRinse:
+        holdShowerHead(tool, location);
+        flush();
+        erase(dirtyScribble, dirtyName);
+        stamp(dirtyScribble, world + kRinseStampOffset);
+        erase(bubblesScribble, bubblesName);
+        stamp(bubblesScribble, world + kRinseStampOffset);
+        if (waterScribble) {
+            waterScribble->resetCanvas();
+            waterScribble->setVisible(true);
+        }
+        reveal(waterScribble, waterName);
+        stamp(waterScribble, world);
+        removeParticles(showerParticle);
+        showerParticle = addParticles("shower1.plist", location + kSprayOffset);
+        break;
+    case kTowel:
+        flush();
+        erase(waterScribble, waterName);
+        stamp(waterScribble, world);
+        break;
+    case kDryer:
+        removeParticles(dryerParticle);
+        dryerParticle = addParticles("dryer.plist", location + kSprayOffset);
+        break;
+    default:
+        break;
+    }
+    if (const ToolSounds* sounds = soundsOf(n)) playEffect(sounds->pick);
 }
 
 void Spa::onToolTouchMoved(engine::Ref* sender) {
     auto* icon = static_cast<engine::Node*>(sender);
-    auto* touch = static_cast<engine::Touch*>(icon->getUserObject());
+    auto* touch = dynamic_cast<engine::Touch*>(icon->getUserObject());
+    if (!touch) return;
+    const engine::Vec2 location = touch->getLocation();
     isToolHeld = true;
     closeEyesSprite->setVisible(true);
-    if (selTool) selTool->setPosition(touch->getLocation());
+    const int n = icon->getTag() - 400;
+    if (selTool) selTool->setPosition(location);
+
+    const engine::Vec2 onDog = modelSprite->convertToNodeSpace(location);
+    countCheckPoints(onDog);
+
+    const engine::Vec2 current = convertToWorldSpace(touch->getLocation());
+    const engine::Vec2 previous = convertToWorldSpace(touch->getPreviousLocation());
+    auto stroke = [current, previous](ScribbleNode* coat, engine::Vec2 offset) {
+        if (coat) coat->paint(current + offset, previous + offset);
+    };
+    switch (n) {
+    case kShowerHead:
+        if (selTool) holdShowerHead(selTool, location);
+        if (showerParticle) showerParticle->setPosition(location + kSprayOffset);
+        stroke(waterScribble, kStrokeOffset);
+        break;
+    case kShampoo:
+        stroke(waterScribble, kStrokeOffset);
+        stroke(showergelScribble, kStrokeOffset);
+        break;
+    case kBathFlower:
+        stroke(showergelScribble, engine::Vec2());
+        stroke(bubblesScribble, engine::Vec2());
+        break;
+    case kRinse:
+        if (selTool) holdShowerHead(selTool, location);
+        stroke(bubblesScribble, kStrokeOffset);
+        stroke(dirtyScribble, kStrokeOffset);
+        stroke(waterScribble, kStrokeOffset);
+        if (showerParticle) showerParticle->setPosition(location + kSprayOffset);
+        break;
+    case kTowel:
+        // The towel is wide: it also dries the coat up and to the left of the finger.
+        countCheckPoints(onDog + kTowelReach);
+        stroke(waterScribble, engine::Vec2());
+        break;
+    case kDryer:
+        if (dryerParticle) dryerParticle->setPosition(location + kDryerAirOffset);
+        break;
+    case kColourSpray:
+        sprayPerfume(onDog);
+        if (perfumeParticle) perfumeParticle->setPosition(location + kPerfumeOffset);
+        break;
+    default:
+        break;
+    }
+    if (const ToolSounds* sounds = soundsOf(n); sounds && sounds->use) playLoopEffect(sounds->use);
 }
 
 void Spa::onToolTouchEnded(engine::Ref* /*sender*/) {
     isToolHeld = false;
     closeEyesSprite->setVisible(false);
     if (selTool) selTool->setVisible(false);
+    if (loopEffectId != 0) {
+        engine::Sound::getInstance().stopEffect(loopEffectId);
+        loopEffectId = 0;
+    }
+
+    const int n = getselToolIndex();
+    const bool done = isStepDone();
+    switch (n) {
+    case kShowerHead:
+        removeParticles(showerParticle);
+        if (done) {
+            showFullLayer(waterScribble, waterName);
+            modelSprite->setTexture(named("spa/model_wet_%i.png", modelId()));
+        }
+        break;
+    case kShampoo:
+        if (done && waterScribble) waterScribble->setVisible(false);
+        break;
+    case kBathFlower:
+        if (done) {
+            if (waterScribble) waterScribble->setVisible(false);
+            if (showergelScribble) showergelScribble->setVisible(false);
+        }
+        break;
+    case kRinse:
+        removeParticles(showerParticle);
+        if (done) {
+            if (dirtyScribble) dirtyScribble->setVisible(false);
+            if (bubblesScribble) bubblesScribble->setVisible(false);
+            showFullLayer(waterScribble, waterName);
+            fadeInWater();
+        }
+        break;
+    case kTowel:
+        if (done && waterScribble) waterScribble->setVisible(false);
+        break;
+    case kDryer:
+        removeParticles(dryerParticle);
+        if (done) modelSprite->setTexture(named("common/model_%i.png", modelId()));
+        playEffect("hairdry_use_end.mp3");
+        break;
+    case kColourSpray:
+        // The perfume puff stays in the scene for the next spray.
+        if (done) spaOver();
+        break;
+    default:
+        break;
+    }
+    finishRelease();
+}
+
+bool Spa::isStepDone() const { return checkCount > kCheckPointsPerStep - 1; }
+
+void Spa::countCheckPoints(engine::Vec2 onDog) {
+    for (int k = 1; k <= kCheckPointCount; ++k) {
+        engine::Node* point = modelSprite->getChildByTag(450 + k);
+        if (!point || point->getUserData() || !point->getBoundingBox().containsPoint(onDog)) continue;
+        ++checkCount;
+        point->setUserData(&kTouchedMark);
+    }
+}
+
+void Spa::finishRelease() {
+    if (isStepDone()) {
+        ++stepCount;
+        checkCount = 0;
+        for (int k = 1; k <= kCheckPointCount; ++k) {
+            if (engine::Node* point = modelSprite->getChildByTag(450 + k)) point->setUserData(nullptr);
+        }
+    }
+    playEffect("animal_dog4_tavo.mp3");
+    // After the last tool there is no page of that index, and the shelf stays on the spray.
+    toolShelf->scrollToPage(stepCount);
+}
+
+void Spa::sprayPerfume(engine::Vec2 onDog) {
+    for (int k = 1; k <= kCheckPointCount; ++k) {
+        engine::Node* point = modelSprite->getChildByTag(450 + k);
+        if (!point || isSprayBusy || !point->getBoundingBox().containsPoint(onDog)) continue;
+        isSprayBusy = true;
+        playEffect("colorspray_use.mp3");
+        if (!perfumeParticle) {
+            perfumeParticle = addParticles("perfume.plist", engine::Vec2());
+        } else {
+            perfumeParticle->resetSystem();
+        }
+        runAction(engine::Sequence::create(engine::Delay::create(kPuffCoolDownSeconds),
+                                           engine::CallFunc::create(this, &Spa::stopAnimation)));
+    }
+}
+
+void Spa::stopAnimation() { isSprayBusy = false; }
+
+void Spa::spaOver() {
+    if (engine::Node* bar = getChildByTag(kTagRightBar)) {
+        if (engine::Node* next = bar->getChildByTag(kTagNext)) {
+            next->runAction(engine::RepeatForever::create(engine::Sequence::create(
+                engine::ScaleTo::create(kPulseSeconds, 1.1f), engine::ScaleTo::create(kPulseSeconds, 1.0f),
+                engine::ScaleTo::create(kPulseSeconds, 1.05f), engine::ScaleTo::create(kPulseSeconds, 1.0f))));
+        }
+    }
+    if (engine::ParticleSystem* stars = engine::ParticleSystem::create("stars_flashing.plist")) {
+        VisibleRect::setPosition(stars, engine::Vec2(320, 480));
+        stars->setAutoRemoveOnFinish(true);
+        addChild(stars, 0);
+    }
+}
+
+void Spa::reveal(ScribbleNode* coat, const std::string& target) {
+    if (!coat) return;
+    coat->useTarget(target);
+    coat->useBrush(brushName, Scribble::ePaint);
+}
+
+void Spa::erase(ScribbleNode* coat, const std::string& target) {
+    if (!coat) return;
+    coat->useTarget(target);
+    coat->useBrush(brushName, Scribble::eErase);
+}
+
+void Spa::stamp(ScribbleNode* coat, engine::Vec2 world) {
+    if (coat) coat->paint(world);
+}
+
+// The layer's own picture as the brush, stamped once on the canvas centre: all of it shows.
+void Spa::showFullLayer(ScribbleNode* coat, const std::string& target) {
+    if (!coat) return;
+    coat->useTarget(target);
+    coat->useBrush(target, Scribble::ePaint);
+    coat->paint(coat->convertToWorldSpace(engine::Vec2()));
+}
+
+// A fade from the opacity the layer has would start at full opacity and show nothing; the rinse
+// water starts transparent and comes in over a second, through the canvas it is drawn with.
+void Spa::fadeInWater() {
+    if (!waterScribble) return;
+    waterScribble->setVisible(true);
+    waterScribble->setCascadeOpacityEnabled(true);
+    if (waterScribble->getCanvas()) waterScribble->getCanvas()->setCascadeOpacityEnabled(true);
+    waterScribble->setOpacity(0);
+    waterScribble->runAction(engine::FadeIn::create(kRinseFadeSeconds));
+}
+
+void Spa::holdShowerHead(engine::Sprite* tool, engine::Vec2 location) {
+    // Held by the handle, the head up and to the left of the finger.
+    tool->setAnchorPoint(engine::Vec2(0.1f, 0.8f));
+    tool->setPosition(location + kShowerHeadOffset);
+}
+
+void Spa::backAction() { openDialog(DialogLayer::kChooseAnother); }
+
+// The grooming is not handed on: the dress-up screen draws the dog from its own pictures.
+void Spa::nextAction() { ControlManager::getInstance()->goDress(); }
+
+void Spa::resetAction() {
+    playEffect("select_filtericon1.mp3");
+    openDialog(DialogLayer::kReset);
+}
+
+void Spa::dialogOk(int type) {
+    if (type == DialogLayer::kChooseAnother) {
+        ControlManager::getInstance()->rtnSelect();
+    } else {
+        ControlManager::getInstance()->goSpa();
+    }
+}
+
+void Spa::onKeyReleasedCallBack(engine::KeyCode keyCode, engine::Event* /*event*/) {
+    if (keyCode == engine::KeyCode::Back) backAction();
 }

@@ -24,6 +24,8 @@ public:
     static constexpr int kToolCount = 7;
     static constexpr int kTagFirstCheckPoint = 451;  // check point k carries tag 450 + k
     static constexpr int kCheckPointCount = 10;
+    /// The tools by their number n, in shelf order.
+    enum Tool { kShowerHead = 1, kShampoo, kBathFlower, kRinse, kTowel, kDryer, kColourSpray };
 
     /// A new scene whose only child is a new Spa; nullptr when the screen cannot be built.
     static engine::Scene* scene();
@@ -32,8 +34,6 @@ public:
     bool init() override;
     void onEnter() override;
     void onExit() override;
-    /// On to dressing up, whether grooming is finished or not.
-    void nextAction() override;
 
     virtual int getselToolIndex() const { return selToolIndex; }
     virtual void setselToolIndex(int index) { selToolIndex = index; }
@@ -51,11 +51,30 @@ public:
     void initPageView();
     void pageViewEvent(engine::Ref* sender, engine::PagedView::EventType type);
 
+    /// The handlers of every tool on the shelf: pick-up, each drag event, release (or cancel).
     void onToolTouchBegan(engine::Ref* sender);
     void onToolTouchMoved(engine::Ref* sender);
     void onToolTouchEnded(engine::Ref* sender);
+    /// Ends the colour spray's cool-down.
+    void stopAnimation();
+    /// Grooming is finished: the next button pulses and stars burst from the middle.
+    void spaOver();
+
+    void onKeyReleasedCallBack(engine::KeyCode keyCode, engine::Event* event) override;
+    /// Asks whether to choose another dog.
+    void backAction() override;
+    /// On to the dress-up screen, finished or not.
+    void nextAction() override;
+    /// Asks whether to start the spa again.
+    void resetAction() override;
+    /// Another dog on "choose another character", a fresh spa on anything else.
+    void dialogOk(int type) override;
 
     bool getIsToolHeld() const { return isToolHeld; }
+    bool getIsSprayBusy() const { return isSprayBusy; }
+    engine::ParticleSystem* getShowerParticle() const { return showerParticle; }
+    engine::ParticleSystem* getPerfumeParticle() const { return perfumeParticle; }
+    engine::ParticleSystem* getDryerParticle() const { return dryerParticle; }
     int getStepCount() const { return stepCount; }
     int getCheckCount() const { return checkCount; }
     engine::Sprite* getTableSprite() const { return tableSprite; }
@@ -77,6 +96,22 @@ private:
     /// canvas could be made.
     ScribbleNode* addCoat(engine::Vec2 position);
     void placeBottomRow(float lift);
+
+    /// Counts the check points whose box holds `onDog` (the dog's space) and were not touched yet.
+    void countCheckPoints(engine::Vec2 onDog);
+    bool isStepDone() const;
+    /// The release's bookkeeping: the step counted when done, the bark, the shelf on the next tool.
+    void finishRelease();
+    void sprayPerfume(engine::Vec2 onDog);
+    void playLoopEffect(const char* file);
+    engine::ParticleSystem* addParticles(const char* file, engine::Vec2 at);
+    void removeParticles(engine::ParticleSystem*& particles);
+    void reveal(ScribbleNode* coat, const std::string& target);
+    void erase(ScribbleNode* coat, const std::string& target);
+    void stamp(ScribbleNode* coat, engine::Vec2 world);
+    void showFullLayer(ScribbleNode* coat, const std::string& target);
+    void fadeInWater();
+    void holdShowerHead(engine::Sprite* tool, engine::Vec2 location);
 
     // Node fields point into the scene graph, which keeps the nodes alive.
     bool isToolHeld = false;

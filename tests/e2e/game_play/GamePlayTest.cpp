@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -164,41 +166,103 @@ TEST_F(GamePlayTest, EachDogBarksWhenPicked) {
     }
 }
 
+// The well-stained pixels of dog `model` on a 640 x 960 shot that do not show what they should: the
+// stain over the coat while `dirty`, else the coat of `coatPicture` alone. The dog's lower-left corner
+// sits at (74, 195) on that frame. Also gives how many pixels were checked.
+std::pair<int, int> stainedPixelsAmiss(engine::Image* shot, int model, bool dirty, const std::string& coatPicture) {
+    const std::string id = std::to_string(model);
+    engine::RefPtr<engine::Image> dirt =
+        engine::Image::createWithFile(std::string(PAWVELLA_ASSET_DIR) + "/sd/spa/dirty_" + id + ".png");
+    engine::RefPtr<engine::Image> coat = engine::Image::createWithFile(std::string(PAWVELLA_ASSET_DIR) + "/sd/" + coatPicture);
+    if (!shot || !dirt || !coat) return {-1, 0};
+    int checked = 0, wrong = 0;
+    for (int y = 250; y < 700; y += 7) {
+        for (int x = 40; x < 354; x += 7) {
+            const engine::Color4B stain = dirt->getPixel(x, y), under = coat->getPixel(x, y);
+            if (stain.a < 200 || under.a != 255) continue;
+            const float a = dirty ? stain.a / 255.0f : 0.0f;
+            const engine::Color4B want(static_cast<uint8_t>(stain.r * a + under.r * (1 - a) + 0.5f),
+                                       static_cast<uint8_t>(stain.g * a + under.g * (1 - a) + 0.5f),
+                                       static_cast<uint8_t>(stain.b * a + under.b * (1 - a) + 0.5f), 255);
+            ++checked;
+            wrong += difference(shot->getPixel(74 + x, 960 - 195 - 712 + y), want) > 9;
+        }
+    }
+    return {wrong, checked};
+}
+
+const char* dogOnSelect(int model) { return model == 1 ? "160 320" : "480 640"; }
+
 // Launch, play, a dog: the spa, with that dog standing under its dirt.
 TEST_F(GamePlayTest, EachDogArrivesDirtyAtTheSpa) {
     for (int model : {1, 2}) {
         SCOPED_TRACE(::testing::Message() << "dog " << model);
-        const char* dog = model == 1 ? "160 320" : "480 640";
-        ASSERT_EQ(game.play(std::string("wait 0.2\ntap 320 320\nwait 1.2\ntap ") + dog + "\nwait 0.5\nshot spa.png\n"),
+        ASSERT_EQ(game.play(std::string("wait 0.2\ntap 320 320\nwait 1.2\ntap ") + dogOnSelect(model) +
+                            "\nwait 0.5\nshot spa.png\n"),
                   0)
             << game.errors();
         EXPECT_EQ(game.traced("scene", "\"name\":\"Spa\"").size(), 1u) << game.trace();
         EXPECT_EQ(game.traced("music", "\"file\":\"spa_bgm.mp3\",\"loop\":true").size(), 1u);
-
-        const std::string id = std::to_string(model);
         engine::RefPtr<engine::Image> shot = game.shot("spa.png");
-        engine::RefPtr<engine::Image> dirt =
-            engine::Image::createWithFile(std::string(PAWVELLA_ASSET_DIR) + "/sd/spa/dirty_" + id + ".png");
-        engine::RefPtr<engine::Image> coat =
-            engine::Image::createWithFile(std::string(PAWVELLA_ASSET_DIR) + "/sd/common/model_" + id + ".png");
-        ASSERT_TRUE(shot && dirt && coat);
-        // Every well-stained pixel of the dog shows the stain over the coat. The dog's lower-left corner
-        // sits at (74, 195) on a 640 x 960 frame.
-        int checked = 0, wrong = 0;
-        for (int y = 250; y < 700; y += 7) {
-            for (int x = 40; x < 354; x += 7) {
-                const engine::Color4B stain = dirt->getPixel(x, y), under = coat->getPixel(x, y);
-                if (stain.a < 200 || under.a != 255) continue;
-                const float a = stain.a / 255.0f;
-                const engine::Color4B want(static_cast<uint8_t>(stain.r * a + under.r * (1 - a) + 0.5f),
-                                           static_cast<uint8_t>(stain.g * a + under.g * (1 - a) + 0.5f),
-                                           static_cast<uint8_t>(stain.b * a + under.b * (1 - a) + 0.5f), 255);
-                ++checked;
-                wrong += difference(shot->getPixel(74 + x, 960 - 195 - 712 + y), want) > 9;
-            }
-        }
+        const auto [wrong, checked] =
+            stainedPixelsAmiss(shot, model, true, "common/model_" + std::to_string(model) + ".png");
         EXPECT_GT(checked, 20);
         EXPECT_EQ(wrong, 0) << "of " << checked;
+    }
+}
+
+// Launch to a finished grooming: each of the seven tools picked up from the shelf, dragged over the
+// dog through all ten check points, let go, and the shelf moving on to the next.
+TEST_F(GamePlayTest, EachDogIsGroomedFromLaunchToTheFinishedSpa) {
+    // Over the dog, in its own space: a zigzag down the body, then both columns of check points.
+    std::vector<std::pair<float, float>> sweep = {{246, -90}};  // the tool on the shelf
+    for (float y : {80.0f, 220.0f, 360.0f, 500.0f, 640.0f}) {
+        sweep.push_back({120, y});
+        sweep.push_back({340, y});
+    }
+    for (auto point : {std::pair<float, float>{300, 640}, {300, 80}, {190, 80}, {190, 640}}) sweep.push_back(point);
+    std::ostringstream script;
+    script << "wait 0.2\ntap 320 320\nwait 1.2\ntap %DOG%\nwait 0.5\nshot before.png\n";
+    for (int tool = 1; tool <= 7; ++tool) {
+        script << "down 320 105\n";
+        for (size_t i = 1; i < sweep.size(); ++i) {
+            const auto [x1, y1] = sweep[i - 1];
+            const auto [x2, y2] = sweep[i];
+            const int moves = std::max(1, static_cast<int>(std::hypot(x2 - x1, y2 - y1) / 20));
+            for (int m = 1; m <= moves; ++m) {
+                script << "move " << 74 + x1 + (x2 - x1) * m / moves << " " << 195 + y1 + (y2 - y1) * m / moves << "\n";
+            }
+        }
+        script << "up " << 74 + 190 << " " << 195 + 640 << "\nwait 1.2\nshot step" << tool << ".png\n";
+    }
+    const std::string steps = script.str();
+    for (int model : {1, 2}) {
+        SCOPED_TRACE(::testing::Message() << "dog " << model);
+        std::string forDog = steps;
+        forDog.replace(forDog.find("%DOG%"), 5, dogOnSelect(model));
+        ASSERT_EQ(game.play(forDog), 0) << game.errors();
+
+        // Each tool was picked up in its turn, each hold barked at its release.
+        const char* picks[] = {"showerhead_pick", "shampoo_pick", "bathflower_pick", "showerhead_pick",
+                               "towel_pick",      "hairdry_pick", "colorspray_pick"};
+        std::vector<std::string> effects = game.traced("effect", "_pick.mp3");
+        ASSERT_EQ(effects.size(), 7u) << game.trace();
+        for (int tool = 0; tool < 7; ++tool) EXPECT_NE(effects[tool].find(picks[tool]), std::string::npos) << tool;
+        EXPECT_EQ(game.traced("effect", "hairdry_use_end.mp3").size(), 1u);
+        EXPECT_GE(game.traced("effect", "colorspray_use.mp3").size(), 1u);
+
+        const std::string id = std::to_string(model);
+        engine::RefPtr<engine::Image> before = game.shot("before.png");
+        engine::RefPtr<engine::Image> dried = game.shot("step6.png");
+        auto [dirtyWrong, dirtyChecked] = stainedPixelsAmiss(before, model, true, "common/model_" + id + ".png");
+        EXPECT_EQ(dirtyWrong, 0) << "dirty at the start, of " << dirtyChecked;
+        auto [cleanWrong, cleanChecked] = stainedPixelsAmiss(dried, model, false, "common/model_" + id + ".png");
+        EXPECT_EQ(cleanWrong, 0) << "clean and dry after the dryer, of " << cleanChecked;
+        engine::RefPtr<engine::Image> finished = game.shot("step7.png");
+        ASSERT_TRUE(finished);
+        // The lit dot has moved from the first page to the seventh.
+        EXPECT_NE(difference(before->getPixel(280, 960 - 15), finished->getPixel(280, 960 - 15)), 0);
+        EXPECT_EQ(difference(before->getPixel(280, 960 - 15), finished->getPixel(400, 960 - 15)), 0);
     }
 }
 

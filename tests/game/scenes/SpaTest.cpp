@@ -14,7 +14,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Layout.h"
 #include "scenes/Spa.h"
-#include "tests/game/support/GameTest.h"
+#include "tests/game/scenes/SpaFixture.h"
 #include "tests/support/TempDir.h"
 #include "ui/ButtonSprite3.h"
 #include "ui/DotLayer.h"
@@ -22,70 +22,11 @@
 namespace {
 
 using engine::Vec2;
+using gametest::CanvasCompare;
+using gametest::compareCanvas;
+using gametest::paintedPixels;
 
-class SpaTest : public gametest::GameTest {
-protected:
-    void openSpa(int model, int width = 640, int height = 960) {
-        adaptTo(width, height);
-        UserManager::getInstance()->setModelid(model);
-        show(Spa::scene());
-        spa = screen<Spa>();
-        ASSERT_NE(spa, nullptr);
-    }
-
-    engine::Node* toolIcon(int n) const {
-        engine::Layout* page = spa->getToolShelf()->getPage(n - 1);
-        return page ? page->getChildByTag(400 + n) : nullptr;
-    }
-    Vec2 toolCentre(int n) const {
-        engine::Node* icon = toolIcon(n);
-        return icon->getParent()->convertToWorldSpace(
-            Vec2(icon->getBoundingBox().getMidX(), icon->getBoundingBox().getMidY()));
-    }
-    // The frame pixel under a world point (the scene's origin is the frame's lower-left corner).
-    engine::Color4B pixelAt(Vec2 world) const {
-        const float scale = static_cast<float>(frame->getPixelsWide()) / spa->getRealDesignSizeOfScreen().width;
-        return framePixel(static_cast<int>(world.x * scale),
-                          frame->getPixelsHigh() - 1 - static_cast<int>(world.y * scale));
-    }
-
-    Spa* spa = nullptr;
-};
-
-// How many pixels of a canvas differ from a picture (premultiplied, as the canvas keeps it) by more than
-// `tolerance` in any channel; how many are not fully transparent.
-struct CanvasCompare {
-    int differing = 0;
-    int painted = 0;
-};
-CanvasCompare compareCanvas(ScribbleNode* coat, const std::string& picture, int tolerance = 2) {
-    CanvasCompare result;
-    engine::RefPtr<engine::Image> canvas = coat->getCanvas()->newImage();
-    engine::RefPtr<engine::Image> expected = engine::Image::createWithFile(picture);
-    if (!canvas || !expected) return {-1, -1};
-    expected->premultiplyAlpha();
-    for (int y = 0; y < canvas->getHeight(); ++y) {
-        for (int x = 0; x < canvas->getWidth(); ++x) {
-            engine::Color4B got = canvas->getPixel(x, y);
-            engine::Color4B want = expected->getPixel(x, y);
-            if (got.a) ++result.painted;
-            if (std::abs(got.r - want.r) > tolerance || std::abs(got.g - want.g) > tolerance ||
-                std::abs(got.b - want.b) > tolerance || std::abs(got.a - want.a) > tolerance) {
-                ++result.differing;
-            }
-        }
-    }
-    return result;
-}
-
-int paintedPixels(ScribbleNode* coat) {
-    engine::RefPtr<engine::Image> canvas = coat->getCanvas()->newImage();
-    int painted = 0;
-    for (int y = 0; y < canvas->getHeight(); ++y) {
-        for (int x = 0; x < canvas->getWidth(); ++x) painted += canvas->getPixel(x, y).a != 0;
-    }
-    return painted;
-}
+class SpaTest : public gametest::SpaFixture {};
 
 TEST_F(SpaTest, ANewSpaShowsAllTheDirtAndNothingElseOnTheCoat) {
     for (int model : {1, 2}) {
