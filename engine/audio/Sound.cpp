@@ -1,10 +1,12 @@
 #include "engine/audio/Sound.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/audio/Mp3Check.h"
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
 #include "engine/io/Files.h"
@@ -28,6 +30,21 @@ double forTrace(float value) {
 }
 
 Trace::Field targetField(bool music) { return {"target", music ? "music" : "effects"}; }
+
+// The mixer takes a damaged MP3 without a word and plays what it can of it, and the silent backend reads
+// nothing at all; so the game's sounds are checked here, whichever backend plays them.
+bool checkSoundFile(const std::string& path, std::string& why) {
+    const size_t dot = path.find_last_of('.');
+    std::string extension = dot == std::string::npos ? std::string() : path.substr(dot);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension != ".mp3") return true;
+    auto bytes = Files::getInstance().getDataFromFile(path);
+    if (!bytes) {
+        why = "it cannot be read";
+        return false;
+    }
+    return checkMp3Frames(bytes->data(), bytes->size(), why);
+}
 
 // Where no device can be had: accepts every call and plays nothing. Files are not decoded (the caller
 // has found them already), and music started never ends, as a game that cannot hear it would assume.
@@ -93,7 +110,8 @@ void Sound::playBackgroundMusic(const std::string& name, bool loop) {
         return;
     }
     std::string error;
-    std::unique_ptr<AudioBackend::Clip> loaded = backend->loadMusic(path, error);
+    std::unique_ptr<AudioBackend::Clip> loaded;
+    if (checkSoundFile(path, error)) loaded = backend->loadMusic(path, error);
     if (!loaded) {
         Log::error(kTag, "cannot decode the music %s: %s", name.c_str(), error.c_str());
         return;
@@ -141,7 +159,8 @@ AudioBackend::Clip* Sound::findOrLoadEffect(const std::string& name) {
         return nullptr;
     }
     std::string error;
-    std::unique_ptr<AudioBackend::Clip> clip = backend->loadEffect(path, error);  // WAV, MP3 and OGG alike, by content
+    std::unique_ptr<AudioBackend::Clip> clip;
+    if (checkSoundFile(path, error)) clip = backend->loadEffect(path, error);  // WAV, MP3 and OGG alike, by content
     if (!clip) {
         Log::error(kTag, "cannot decode the effect %s: %s", name.c_str(), error.c_str());
         return nullptr;

@@ -12,7 +12,8 @@ namespace engine {
 /// Background music and sound effects, played through the backend the platform gives (its audio
 /// device). Names are resolved through Files' search paths and traced as the caller wrote them. Until a
 /// backend is given, or when the platform could open no device, a silent backend stands in: every call
-/// still succeeds, returns the same ids and is traced; nothing is decoded or heard. Main-thread only.
+/// still succeeds, returns the same ids and is traced; nothing is decoded or heard. Either way an MP3 is
+/// checked frame by frame when it is loaded, so that a damaged one is reported by name. Main-thread only.
 ///
 /// Volumes are 0.0-1.0. Pitch: the mixer cannot change pitch, so every effect plays at 1.0 whatever is
 /// asked (the game only ever asks for 1.0). Pan: -1.0 = left only, 0.0 = centre, 1.0 = right only.

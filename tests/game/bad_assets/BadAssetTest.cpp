@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -49,9 +50,13 @@ const fs::path kManifest = fs::path(PAWVELLA_SOURCE_DIR) / "tools/asset_manifest
 
 using ManifestRow = assetmanifest::Row;  // name "-": packaged but never asked for by name
 
-enum class Fault { Missing, Corrupt };
+// Cut short: a copy that lost its last bytes. A sound would still play all but its end, so it is the one
+// kind where this adds to the corrupt case.
+enum class Fault { Missing, Corrupt, CutShort };
 
-const char* toString(Fault fault) { return fault == Fault::Missing ? "missing" : "corrupt"; }
+const char* toString(Fault fault) {
+    return fault == Fault::Missing ? "missing" : fault == Fault::Corrupt ? "corrupt" : "cut short";
+}
 
 // The asset tree the cases run on: a link to each packaged file, so that one file can be taken away or
 // replaced and put back without copying the rest.
@@ -66,12 +71,16 @@ public:
         const fs::path at = fs::path(directory.path()) / file;
         fs::remove(at);
         if (fault == Fault::Missing) return;
+        std::ifstream packaged(kPackagedAssets / file, std::ios::binary);
+        const std::string whole((std::istreambuf_iterator<char>(packaged)), {});
+        if (fault == Fault::CutShort) {
+            const size_t lost = std::min<size_t>(10, whole.size());
+            std::ofstream(at, std::ios::binary) << whole.substr(0, whole.size() - lost);
+            return;
+        }
         // The file's first bytes (its signature, so it is still taken for what it claims to be), then
         // bytes that no decoder can make sense of.
-        std::ifstream packaged(kPackagedAssets / file, std::ios::binary);
-        std::string bytes(8, '\0');
-        packaged.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        bytes.resize(static_cast<size_t>(packaged.gcount()));
+        std::string bytes = whole.substr(0, 8);
         for (int i = 0; i < 248; ++i) bytes.push_back(static_cast<char>((i * 151 + 77) & 0xFF));
         std::ofstream(at, std::ios::binary) << bytes;
     }
@@ -243,7 +252,8 @@ protected:
         for (const ManifestRow& row : *manifest) {
             auto found = table.find(row.name);
             if (found == table.end() || found->second.screen != screen) continue;
-            for (Fault fault : {Fault::Missing, Fault::Corrupt}) {
+            for (Fault fault : {Fault::Missing, Fault::Corrupt, Fault::CutShort}) {
+                if (fault == Fault::CutShort && row.kind != "mp3") continue;
                 runCase(row, found->second, fault);
                 ++cases;
             }
@@ -484,14 +494,15 @@ std::vector<ManifestRow>* BadAssetTest::manifest = nullptr;
 LinkedAssetTree* BadAssetTest::tree = nullptr;
 platform::AudioDevice* BadAssetTest::audio = nullptr;
 
-// Packaged assets that no screen loads yet: their screens, or the steps that use them, are not built.
+// Packaged assets that nothing loads yet: the grooming tools are not built, and no screen has a button that
+// plays the plain click.
 const std::set<std::string> kNotLoadedYet = {
-    "stars_flashing.plist", "particle/star.png",
-    "spa/model_wet_1.png", "spa/model_wet_2.png", "pen/solid_brush_64.png", "shower1.plist", "dryer.plist",
-    "perfume.plist", "particle/drop.png", "particle/air.png", "particle/puff.png", "bathflower_pick.mp3",
-    "bathflower_use.mp3", "colorspray_pick.mp3", "colorspray_use.mp3", "hairdry_pick.mp3", "hairdry_use_end.mp3",
-    "hairdry_use_loop.mp3", "shampoo_pick.mp3", "shampoo_use.mp3", "showerhead_pick.mp3", "showerhead_use2.mp3",
-    "towel_pick.mp3", "towel_use.mp3", "button_common.mp3",
+    "stars_flashing.plist", "particle/star.png", "spa/model_wet_1.png", "spa/model_wet_2.png",
+    "pen/solid_brush_64.png", "shower1.plist", "dryer.plist", "perfume.plist", "particle/drop.png",
+    "particle/air.png", "particle/puff.png", "bathflower_pick.mp3", "bathflower_use.mp3", "colorspray_pick.mp3",
+    "colorspray_use.mp3", "hairdry_pick.mp3", "hairdry_use_end.mp3", "hairdry_use_loop.mp3", "shampoo_pick.mp3",
+    "shampoo_use.mp3", "showerhead_pick.mp3", "showerhead_use2.mp3", "towel_pick.mp3", "towel_use.mp3",
+    "button_common.mp3",
 };
 // The catalogue is checked at launch, before any screen, by its own tests.
 const std::set<std::string> kCheckedElsewhere = {"dress.db"};
