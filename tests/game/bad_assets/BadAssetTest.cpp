@@ -301,6 +301,25 @@ protected:
         touchUp(at + Vec2(0, 40));
     }
 
+    // Takes tool n from the shelf and draws it down the dog through a column of its check points, then
+    // lets go: a whole step, as a child does it.
+    void useTool(int n) {
+        Spa* spa = screen<Spa>();
+        turnTo(spa->getToolShelf(), n - 1);
+        engine::Node* icon = toolIcon(n);
+        ASSERT_NE(icon, nullptr);
+        touchDown(centreOf(icon));
+        engine::Sprite* dog = spa->getModelSprite();
+        Vec2 at;
+        for (int k = 1; k <= Spa::kCheckPointCount / 2; ++k) {
+            engine::Node* point = dog->getChildByTag(Spa::kTagFirstCheckPoint + k - 1);
+            ASSERT_NE(point, nullptr);
+            at = dog->convertToWorldSpace(point->getPosition());
+            touchMove(at);
+        }
+        touchUp(at);
+    }
+
     IconLayer* picker() const {
         for (engine::Node* child : screen<Dress>()->getChildren()) {
             if (auto* found = dynamic_cast<IconLayer*>(child)) return found;
@@ -413,6 +432,32 @@ protected:
             test.stepSeconds(1.1);  // past the buttons' lock
             test.tapMenuItem(ParentScene::kTagList);
         };
+        // What each tool loads when it is taken up and drawn a little: its sounds, its spray.
+        const std::map<std::string, int> takenUp = {
+            {"showerhead_pick.mp3", 1}, {"showerhead_use2.mp3", 1}, {"shower1.plist", 1}, {"particle/drop.png", 1},
+            {"pen/solid_brush_64.png", 1}, {"shampoo_pick.mp3", 2}, {"shampoo_use.mp3", 2},
+            {"bathflower_pick.mp3", 3}, {"bathflower_use.mp3", 3}, {"towel_pick.mp3", 5}, {"towel_use.mp3", 5},
+            {"hairdry_pick.mp3", 6}, {"hairdry_use_loop.mp3", 6}, {"hairdry_use_end.mp3", 6}, {"dryer.plist", 6},
+            {"particle/air.png", 6}, {"colorspray_pick.mp3", 7},
+        };
+        for (const auto& [asset, tool] : takenUp) {
+            add(asset, "Spa", 1, [tool = tool](BadAssetTest& test, const std::string&) { test.holdTool(tool); }, {},
+                "tools");
+        }
+        // The spray puffs only over the dog.
+        for (const char* asset : {"perfume.plist", "particle/puff.png", "colorspray_use.mp3"}) {
+            add(asset, "Spa", 1, [](BadAssetTest& test, const std::string&) { test.useTool(Spa::kColourSpray); });
+        }
+        for (int dog = 1; dog <= 2; ++dog) {
+            add("spa/model_wet_" + std::to_string(dog) + ".png", "Spa", dog,
+                [](BadAssetTest& test, const std::string&) { test.useTool(Spa::kShowerHead); });
+        }
+        // The stars come out when the last step is done.
+        for (const char* asset : {"stars_flashing.plist", "particle/star.png"}) {
+            add(asset, "Spa", 1, [](BadAssetTest& test, const std::string&) {
+                for (int tool = 1; tool <= Spa::kToolCount; ++tool) test.useTool(tool);
+            });
+        }
         add("button_setting_out.mp3", "Spa", 1, foldAndUnfold);
         add("button_setting_in.mp3", "Spa", 1, foldAndUnfold);
         add("select_filtericon8.mp3", "Spa", 1, tapping(ParentScene::kTagHome));
@@ -494,14 +539,8 @@ std::vector<ManifestRow>* BadAssetTest::manifest = nullptr;
 LinkedAssetTree* BadAssetTest::tree = nullptr;
 platform::AudioDevice* BadAssetTest::audio = nullptr;
 
-// Packaged assets that nothing loads yet: the grooming tools are not built, and no screen has a button that
-// plays the plain click.
+// Packaged assets that nothing loads yet: no screen has a button that plays the plain click.
 const std::set<std::string> kNotLoadedYet = {
-    "stars_flashing.plist", "particle/star.png", "spa/model_wet_1.png", "spa/model_wet_2.png",
-    "pen/solid_brush_64.png", "shower1.plist", "dryer.plist", "perfume.plist", "particle/drop.png",
-    "particle/air.png", "particle/puff.png", "bathflower_pick.mp3", "bathflower_use.mp3", "colorspray_pick.mp3",
-    "colorspray_use.mp3", "hairdry_pick.mp3", "hairdry_use_end.mp3", "hairdry_use_loop.mp3", "shampoo_pick.mp3",
-    "shampoo_use.mp3", "showerhead_pick.mp3", "showerhead_use2.mp3", "towel_pick.mp3", "towel_use.mp3",
     "button_common.mp3",
 };
 // The catalogue is checked at launch, before any screen, by its own tests.
