@@ -1,6 +1,11 @@
 #include "platform/LiveCounts.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "engine/actions/ActionManager.h"
+#include "engine/audio/Sound.h"
 #include "engine/base/Trace.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/Notifications.h"
@@ -32,7 +37,21 @@ void traceLiveCounts() {
          {"key_listeners", count(dispatcher.getListenerCount(engine::EventListener::Type::Keyboard))},
          {"timers", count(stage.getScheduler().getTotalTimerCount())},
          {"actions", count(stage.getActionManager().getTotalActionCount())},
-         {"observers", count(engine::Notifications::getInstance().getObserverCount())}});
+         {"observers", count(engine::Notifications::getInstance().getObserverCount())},
+         {"looping_effects", count(engine::Sound::getInstance().getLoopingEffectCount())}});
+}
+
+void traceResidentMemory() {
+    long long residentKb = -1;
+    // The second figure of statm is the resident size, in pages.
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        long long pages = 0, resident = 0;
+        if (std::fscanf(statm, "%lld %lld", &pages, &resident) == 2) {
+            residentKb = resident * static_cast<long long>(sysconf(_SC_PAGESIZE)) / 1024;
+        }
+        std::fclose(statm);
+    }
+    engine::Trace::getInstance().write("memory", {{"resident_kb", residentKb}});
 }
 
 }  // namespace platform

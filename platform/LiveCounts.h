@@ -8,4 +8,8 @@ namespace platform {
 /// come back to the same figures; the soak test compares them. Main-thread only.
 void traceLiveCounts();
 
+/// Writes one "memory" trace line with the process's resident memory in KiB (`resident_kb`; -1 where
+/// the system does not tell). Not deterministic: for benchmarks, never for a test's comparison.
+void traceResidentMemory();
+
 }  // namespace platform

@@ -414,6 +414,9 @@ void ProgramRunner::playCommand(const Script::Command& command) {
     case Kind::Counts:
         traceLiveCounts();
         break;
+    case Kind::Memory:
+        traceResidentMemory();
+        break;
     }
 }
 

@@ -106,6 +106,11 @@ bool parseLine(const std::vector<std::string>& words, Script::Command& command, 
         command.kind = Kind::Counts;
         return true;
     }
+    if (name == "memory") {
+        if (!expectArguments(0, "no arguments")) return false;
+        command.kind = Kind::Memory;
+        return true;
+    }
     if (name == "shot") {
         if (!expectArguments(1, "one argument: NAME.png")) return false;
         const std::string& file = words[1];

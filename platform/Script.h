@@ -13,7 +13,7 @@ namespace platform {
 class Script {
 public:
     struct Command {
-        enum class Kind { Wait, Tap, Down, Move, Up, Drag, KeyBack, Background, Foreground, Shot, Counts };
+        enum class Kind { Wait, Tap, Down, Move, Up, Drag, KeyBack, Background, Foreground, Shot, Counts, Memory };
         Kind kind = Kind::Wait;
         int line = 0;
         int frames = 0;        // wait: round(seconds * 60)

@@ -170,6 +170,10 @@ AudioBackend::Clip* Sound::findOrLoadEffect(const std::string& name) {
 
 int Sound::findFreeChannel() {
     for (size_t channel = 0; channel < channels.size(); ++channel) {
+        // A loop keeps its channel until it is stopped, also on the silent backend, whose channels are
+        // never busy: its id must still find it there.
+        const ChannelState& state = channels[channel];
+        if (state.loop && state.effectId != 0) continue;
         if (!backend->isChannelBusy(static_cast<int>(channel))) return static_cast<int>(channel);
     }
     if (channels.size() >= static_cast<size_t>(kMaxChannels)) return -1;
@@ -198,11 +202,13 @@ unsigned Sound::playEffect(const std::string& name, bool loop, float pitch, floa
         ChannelState& state = channels[static_cast<size_t>(channel)];
         state.effectId = id;
         state.gain = clampUnit(gain);
+        state.loop = loop;
         applyChannelVolume(channel);
         backend->setChannelPan(channel, std::clamp(pan, -1.0f, 1.0f));  // centre also clears an earlier effect's pan
         std::string error;
         if (!backend->playOnChannel(channel, *clip, loop, error)) {
             Log::warning(kTag, "cannot start the effect %s: %s", name.c_str(), error.c_str());
+            state.loop = false;
         }
     }
     Trace::getInstance().write("effect", {{"file", name}, {"loop", loop}, {"id", static_cast<long long>(id)}});
@@ -218,6 +224,11 @@ void Sound::stopEffect(unsigned id) {
         }
     }
     Trace::getInstance().write("effect_stop", {{"id", static_cast<long long>(id)}});
+}
+
+size_t Sound::getLoopingEffectCount() const {
+    return static_cast<size_t>(std::count_if(channels.begin(), channels.end(),
+                                             [](const ChannelState& state) { return state.loop && state.effectId != 0; }));
 }
 
 void Sound::pauseAllEffects() {

@@ -61,6 +61,9 @@ public:
 
     /// The number of decoded effects kept for reuse.
     size_t getCachedEffectCount() const { return effectCache.size(); }
+    /// The looping effects started and not stopped since: the effects that play on for ever when a
+    /// screen forgets them. (A one-shot ends by itself, when the device's clock says so.)
+    size_t getLoopingEffectCount() const;
 
 private:
     Sound();
@@ -82,6 +85,7 @@ private:
     struct ChannelState {
         unsigned effectId = 0;  // the effect last started on the channel
         float gain = 1.0f;
+        bool loop = false;
     };
     std::vector<ChannelState> channels;
 };

@@ -24,11 +24,13 @@ TEST(ScriptTest, ReadsEveryCommandSkippingCommentsAndBlankLines) {
                              "key back\n"
                              "background\n"
                              "foreground\n"
-                             "shot home.png\n",
+                             "shot home.png\n"
+                             "counts\n"
+                             "memory\n",
                              error))
         << error;
     const auto& commands = script.commands();
-    ASSERT_EQ(commands.size(), 10u);
+    ASSERT_EQ(commands.size(), 12u);
     EXPECT_EQ(commands[0].kind, Kind::Wait);
     EXPECT_EQ(commands[0].frames, 30);
     EXPECT_EQ(commands[0].line, 3);
@@ -48,6 +50,8 @@ TEST(ScriptTest, ReadsEveryCommandSkippingCommentsAndBlankLines) {
     EXPECT_EQ(commands[9].kind, Kind::Shot);
     EXPECT_EQ(commands[9].fileName, "home.png");
     EXPECT_EQ(commands[9].line, 12);
+    EXPECT_EQ(commands[10].kind, Kind::Counts);
+    EXPECT_EQ(commands[11].kind, Kind::Memory);
 }
 
 TEST(ScriptTest, WaitRoundsToWholeFrames) {

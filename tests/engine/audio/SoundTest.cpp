@@ -59,3 +59,31 @@ TEST(SoundWithoutDevice, CallsStillReturnIdsAndAreTraced) {
     Trace::getInstance().setCapture(false);
     Trace::getInstance().clearLines();
 }
+
+// The silent backend's channels are never busy, so a one-shot started after a loop must not take the
+// loop's channel: the loop would then be neither counted nor stoppable by its id.
+TEST(SoundWithoutDevice, ALoopIsCountedUntilItsIdStopsIt) {
+    testsupport::TempDir root;
+    std::filesystem::create_directories(root.file("sound"));
+    std::ofstream(root.file("sound/hum.wav")) << "hum";
+    std::ofstream(root.file("sound/click.wav")) << "click";
+    Files::getInstance().setAssetRoot(root.path());
+    Files::getInstance().setSearchPaths({"sound/"});
+
+    Sound& sound = Sound::getInstance();
+    sound.close();
+    const unsigned hum = sound.playEffect("hum.wav", true);
+    sound.playEffect("click.wav");
+    const unsigned secondHum = sound.playEffect("hum.wav", true);
+    sound.playEffect("click.wav");
+    EXPECT_EQ(2u, sound.getLoopingEffectCount()) << "one-shots are not counted and take no loop's place";
+    sound.stopEffect(hum);
+    EXPECT_EQ(1u, sound.getLoopingEffectCount());
+    sound.stopEffect(hum);
+    EXPECT_EQ(1u, sound.getLoopingEffectCount()) << "a second stop of the same id stops nothing else";
+    sound.stopEffect(secondHum);
+    EXPECT_EQ(0u, sound.getLoopingEffectCount());
+    sound.playEffect("hum.wav", true);
+    sound.close();
+    EXPECT_EQ(0u, sound.getLoopingEffectCount()) << "closing stops every loop";
+}

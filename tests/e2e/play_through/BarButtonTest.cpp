@@ -1,0 +1,130 @@
+// Every question and bar button a screen offers, answered each way, through the real program. (Home's
+// exit with OK, home's sound and more-games buttons and the select screen's back are in the game_play
+// tests.)
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/base/RefPtr.h"
+#include "engine/render/Image.h"
+#include "tests/support/GameInstallation.h"
+#include "tests/support/GlTest.h"
+#include "tests/support/PlayThrough.h"
+
+namespace {
+
+using testsupport::PlayThrough;
+
+const testsupport::ScreenShape kShape(640, 960);
+const PlayThrough kRoad(kShape, 1);
+
+enum class Screen { Home, Select, Spa };
+
+// The road from launch to `screen`.
+std::string reach(Screen screen) {
+    std::string script = kRoad.launch();
+    if (screen == Screen::Home) return script;
+    script += PlayThrough::tap({320, 320}) + PlayThrough::wait(0.2);
+    if (screen == Screen::Select) return script;
+    return script + PlayThrough::tap({160, 320}) + PlayThrough::wait(0.4);
+}
+
+struct Traced {
+    const char* event;
+    const char* text;
+    size_t times;
+};
+
+struct Case {
+    const char* name;
+    Screen screen;
+    // What the player does there; "before.png" is taken just before it, "after.png" at its end.
+    std::string answer;
+    // The scenes the trace shows after the screen was reached, in order.
+    std::vector<const char*> scenesAfter;
+    std::vector<Traced> traced;
+    // True when the answer leaves the screen as it was (a question closed): the two shots match.
+    bool screenUnchanged;
+};
+
+std::string then(std::initializer_list<std::string> parts) {
+    std::string script;
+    for (const std::string& part : parts) script += part;
+    return script;
+}
+
+const std::string kShort = PlayThrough::wait(0.2);
+// The buttons' one-second lock, and a frame more.
+const std::string kLock = PlayThrough::wait(1.02);
+
+const Case kCases[] = {
+    {"HomeExitCancelled", Screen::Home, then({"key back\n", kShort, PlayThrough::tap(kRoad.dialogCancel()), kShort}),
+     {}, {}, true},
+    {"SelectGoHomeCancelled", Screen::Select,
+     then({"key back\n", kShort, PlayThrough::tap(kRoad.dialogCancel()), kShort}), {}, {}, true},
+    {"SelectMoreGames", Screen::Select, then({PlayThrough::tap(kRoad.leftMore()), kShort}), {},
+     {{"system", "\"call\":\"showMoreGame\"", 1}, {"effect", "button_game.mp3", 1}}, true},
+    {"SpaListFoldsAndUnfolds", Screen::Spa,
+     then({PlayThrough::tap(kRoad.leftBack()), kLock, PlayThrough::tap(kRoad.leftBack()), kLock}), {},
+     {{"effect", "button_setting_out.mp3", 1}, {"effect", "button_setting_in.mp3", 1}}, true},
+    {"SpaListMusicOffAndOn", Screen::Spa,
+     then({PlayThrough::tap(kRoad.listMusic()), kShort, PlayThrough::tap(kRoad.listMusic()), kShort}), {},
+     {{"setting", "\"key\":\"kIs_Sound\",\"value\":false", 1},
+      {"setting", "\"key\":\"kIs_Sound\",\"value\":true", 2},
+      {"volume", "\"value\":0", 2},
+      {"effect", "button_common2.mp3", 2}},
+     true},
+    {"SpaMoreGames", Screen::Spa, then({PlayThrough::tap(kRoad.leftMore()), kShort}), {},
+     {{"system", "\"call\":\"showMoreGame\"", 1}}, true},
+    {"SpaGoHomeCancelled", Screen::Spa,
+     then({PlayThrough::tap(kRoad.listHome()), kShort, PlayThrough::tap(kRoad.dialogCancel()), kShort}), {},
+     {{"effect", "select_filtericon8.mp3", 1}}, true},
+    {"SpaGoHomeConfirmed", Screen::Spa,
+     then({PlayThrough::tap(kRoad.listHome()), kShort, PlayThrough::tap(kRoad.dialogOk()), kShort}), {"Home"},
+     {{"music", "play_bgm.mp3", 3}}, false},
+};
+
+class BarButtonTest : public ::testing::TestWithParam<Case> {
+protected:
+    void SetUp() override { ASSERT_TRUE(testsupport::ensureGlContext()); }
+    testsupport::GameInstallation game{PAWVELLA_PROGRAM, PAWVELLA_ASSET_DIR};
+};
+
+TEST_P(BarButtonTest, AnswersAsThePlayerExpects) {
+    const Case& c = GetParam();
+    ASSERT_EQ(game.play(reach(c.screen) + "shot before.png\n" + c.answer + "shot after.png\n"), 0) << game.errors();
+    EXPECT_EQ(game.errors().find("[error]"), std::string::npos) << game.errors();
+
+    const std::vector<std::string> scenes = game.traced("scene");
+    const size_t reached = c.screen == Screen::Home ? 1 : c.screen == Screen::Select ? 2 : 3;
+    ASSERT_GE(scenes.size(), reached) << game.trace();
+    std::vector<std::string> after;
+    for (size_t i = reached; i < scenes.size(); ++i) after.push_back(scenes[i]);
+    ASSERT_EQ(after.size(), c.scenesAfter.size()) << game.trace();
+    for (size_t i = 0; i < after.size(); ++i) {
+        EXPECT_NE(after[i].find(std::string("\"name\":\"") + c.scenesAfter[i] + "\""), std::string::npos) << after[i];
+    }
+    for (const Traced& t : c.traced) {
+        EXPECT_EQ(game.traced(t.event, t.text).size(), t.times) << t.event << " " << t.text << "\n" << game.trace();
+    }
+
+    engine::RefPtr<engine::Image> before = game.shot("before.png");
+    engine::RefPtr<engine::Image> shotAfter = game.shot("after.png");
+    ASSERT_TRUE(before && shotAfter);
+    // The right edge halfway up shows the background on every screen; a question left open dims it.
+    const engine::Color4B was = before->getPixel(630, 480), is = shotAfter->getPixel(630, 480);
+    const int change = std::abs(was.r - is.r) + std::abs(was.g - is.g) + std::abs(was.b - is.b);
+    if (c.screenUnchanged) {
+        EXPECT_LE(change, 6) << "the question is closed";
+    } else {
+        EXPECT_GT(change, 6) << "another screen";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScreen, BarButtonTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,43 @@
+// A long sitting: the road played again and again in one process. Whatever a round creates it lets go
+// of, so back home after every round the engine holds exactly what it held after the first.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/support/GameInstallation.h"
+#include "tests/support/PlayThrough.h"
+
+namespace {
+
+// PAWVELLA_SOAK_ROUNDS: 100, or fewer in the sanitizer build, which runs the game several times slower.
+constexpr int kRounds = PAWVELLA_SOAK_ROUNDS;
+
+TEST(SoakTest, EveryRoundComesBackToTheSameCounts) {
+    // A quarter of the design's pixels: what is counted does not depend on the frame's size, and the
+    // hundred rounds take a quarter of the drawing.
+    const testsupport::ScreenShape shape(320, 480);
+    const testsupport::PlayThrough road(shape, 1);
+    const testsupport::PlayThrough otherDog(shape, 2);
+    std::string script = road.launch();
+    for (int round = 0; round < kRounds; ++round) {
+        script += (round % 2 == 0 ? road : otherDog).homeToSpa() + road.listToHome() + "counts\n";
+    }
+    testsupport::GameInstallation game(PAWVELLA_PROGRAM, PAWVELLA_ASSET_DIR);
+    ASSERT_EQ(game.play(script, shape.frameOption()), 0) << game.errors();
+    EXPECT_EQ(game.errors().find("[error]"), std::string::npos) << game.errors();
+
+    const std::vector<std::string> counts = game.traced("counts");
+    ASSERT_EQ(counts.size(), static_cast<size_t>(kRounds)) << game.errors();
+    EXPECT_EQ(game.traced("scene", "\"name\":\"Home\"").size(), static_cast<size_t>(kRounds) + 1);
+    // Both dogs have been played once by the end of the second round; from then on nothing may grow.
+    const auto figures = [](const std::string& line) { return line.substr(line.find("\"ev\"")); };
+    const std::string settled = figures(counts[std::min(1, kRounds - 1)]);
+    for (int round = 2; round < kRounds; ++round) {
+        EXPECT_EQ(figures(counts[static_cast<size_t>(round)]), settled) << "after round " << round + 1;
+    }
+}
+
+}  // namespace
