@@ -16,9 +16,9 @@ namespace {
 constexpr int kRounds = PAWVELLA_SOAK_ROUNDS;
 
 TEST(SoakTest, EveryRoundComesBackToTheSameCounts) {
-    // A quarter of the design's pixels: what is counted does not depend on the frame's size, and the
-    // hundred rounds take a quarter of the drawing.
-    const testsupport::ScreenShape shape(320, 480);
+    // A small frame of the design's shape: what is counted does not depend on the frame's size, and
+    // drawing fewer pixels makes a hundred rounds affordable.
+    const testsupport::ScreenShape shape(128, 192);
     const testsupport::PlayThrough road(shape, 1);
     const testsupport::PlayThrough otherDog(shape, 2);
     std::string script = road.launch();
