@@ -165,6 +165,110 @@ protected:
         }
     }
 
+    // Each tool's sounds, in shelf order, once a round: its pick-up, its loop while it moves (stopped at
+    // the release), the dryer's end and the spray's puffs.
+    void expectGroomingSounds(int rounds) {
+        std::vector<std::string> picks;
+        for (const std::string& line : game.traced("effect", "_pick.mp3")) {
+            const size_t at = line.find("\"file\":\"") + 8;
+            picks.push_back(line.substr(at, line.find('"', at) - at));
+        }
+        const std::vector<std::string> shelf = {"showerhead_pick.mp3", "shampoo_pick.mp3", "bathflower_pick.mp3",
+                                                "showerhead_pick.mp3", "towel_pick.mp3",   "hairdry_pick.mp3",
+                                                "colorspray_pick.mp3"};
+        std::vector<std::string> expected;
+        for (int round = 0; round < rounds; ++round) expected.insert(expected.end(), shelf.begin(), shelf.end());
+        EXPECT_EQ(picks, expected);
+
+        const std::vector<std::string> loops = game.traced("effect", "\"loop\":true");
+        EXPECT_EQ(loops.size(), static_cast<size_t>(6 * rounds)) << game.trace();
+        for (const std::string& loop : loops) {
+            const std::string id = loop.substr(loop.find("\"id\":"));
+            EXPECT_EQ(game.traced("effect_stop", id).size(), 1u) << "stopped at the release: " << loop;
+        }
+        EXPECT_EQ(game.traced("effect", "showerhead_use2.mp3").size(), static_cast<size_t>(2 * rounds));
+        EXPECT_EQ(game.traced("effect", "hairdry_use_end.mp3").size(), static_cast<size_t>(rounds));
+        EXPECT_GE(game.traced("effect", "colorspray_use.mp3").size(), static_cast<size_t>(rounds));
+        // The dog barks when picked and at every release of a tool (and by itself every few seconds).
+        EXPECT_GE(game.traced("effect", "animal_dog4_tavo.mp3").size(), static_cast<size_t>(8 * rounds));
+    }
+
+    // Points of the show that only the background covers: right of the dog, below the bar, above the
+    // bottom buttons, from high to low.
+    static std::vector<Vec2> backgroundPoints(const PlayThrough& road) {
+        std::vector<Vec2> points;
+        for (float y : {820.0f, 700.0f, 560.0f, 420.0f, 200.0f}) points.push_back(road.shape().scene({612, y}));
+        return points;
+    }
+
+    // The show's background picture (720 x 1440, centred on the design area) at a scene point.
+    static Color4B backgroundAt(const engine::Image& picture, const ScreenShape& shape, Vec2 scenePoint) {
+        const Vec2 centre = shape.scene({320, 480});
+        const int x = static_cast<int>(std::floor(scenePoint.x - centre.x + picture.getWidth() / 2.0f));
+        const int y = static_cast<int>(std::floor(centre.y + picture.getHeight() / 2.0f - scenePoint.y));
+        return picture.getPixel(std::clamp(x, 0, picture.getWidth() - 1), std::clamp(y, 0, picture.getHeight() - 1));
+    }
+
+    // Each shot shows the background it was taken for: at every point, nearer to that picture than to
+    // any of the other three.
+    void expectBackgrounds(const PlayThrough& road, const std::string& prefix) {
+        RefPtr<engine::Image> pictures[4];
+        for (int i = 0; i < 4; ++i) {
+            pictures[i] = asset("show/bg_" + std::to_string(i + 1) + ".jpg");
+            ASSERT_TRUE(pictures[i]);
+        }
+        for (int shown_ = 0; shown_ < 4; ++shown_) {
+            RefPtr<engine::Image> shot = game.shot(prefix + "show-" + std::to_string(shown_ + 1) + ".png");
+            ASSERT_TRUE(shot);
+            for (Vec2 point : backgroundPoints(road)) {
+                const Color4B seen = shown(*shot, road.shape(), point);
+                int nearest = 0;
+                for (int i = 1; i < 4; ++i) {
+                    if (difference(seen, backgroundAt(*pictures[i], road.shape(), point)) <
+                        difference(seen, backgroundAt(*pictures[nearest], road.shape(), point))) {
+                        nearest = i;
+                    }
+                }
+                EXPECT_EQ(nearest, shown_) << "at " << point.x << ", " << point.y;
+            }
+        }
+    }
+
+    // The photo: one JPEG under the pictures folder's album, named by the time in milliseconds, the
+    // visible design area's size, upright, the stage without a button on it.
+    void expectPhoto(const PlayThrough& road, const std::string& path, const engine::Image& shotBefore) {
+        namespace fs = std::filesystem;
+        const std::string name = fs::path(path).filename().string();
+        EXPECT_EQ(fs::path(path).parent_path(), fs::path(game.picturesFolder()) / "Pawvella");
+        EXPECT_EQ(name.size(), 13u + 4u) << name;
+        EXPECT_EQ(name.find_first_not_of("0123456789"), 13u) << name;
+        EXPECT_EQ(name.substr(13), ".jpg");
+        ASSERT_TRUE(fs::exists(path)) << path;
+        const std::vector<std::string> written = game.traced("file", name);
+        ASSERT_EQ(written.size(), 1u) << game.trace();
+        EXPECT_NE(written[0].find("\"bytes\":" + std::to_string(fs::file_size(path))), std::string::npos) << written[0];
+
+        RefPtr<engine::Image> photo = engine::Image::createWithFile(path);
+        ASSERT_TRUE(photo) << path;
+        const engine::Size visible = road.shape().visibleSize();
+        EXPECT_EQ(photo->getWidth(), static_cast<int>(visible.width));
+        EXPECT_EQ(photo->getHeight(), static_cast<int>(visible.height));
+        // One photo pixel a design unit, its first row the top.
+        const auto inPhoto = [&photo](Vec2 scenePoint) {
+            const int x = std::clamp(static_cast<int>(scenePoint.x), 0, photo->getWidth() - 1);
+            const int y = std::clamp(photo->getHeight() - 1 - static_cast<int>(scenePoint.y), 0, photo->getHeight() - 1);
+            return photo->getPixel(x, y);
+        };
+        for (Vec2 point : backgroundPoints(road)) {
+            EXPECT_LE(difference(inPhoto(point), shown(shotBefore, road.shape(), point)), 30)
+                << "the stage, upright, at " << point.x << ", " << point.y;
+        }
+        for (Vec2 button : {road.showHome(), road.showBackground(), road.showPhoto(), road.leftBack()}) {
+            EXPECT_GT(difference(inPhoto(button), shown(shotBefore, road.shape(), button)), 60)
+                << "no button at " << button.x << ", " << button.y;
+        }
+    }
+
     GameInstallation game{PAWVELLA_PROGRAM, PAWVELLA_ASSET_DIR};
 };
 
@@ -220,7 +324,9 @@ TEST_P(PlayThroughTest, TheWholeRoadTwice) {
     int dirty = 0, clean = 0, neither = 0;
     countDirt(*spa, first, dirty, clean, neither);
     EXPECT_GT(dirty, 20) << "the dog arrives dirty";
-    EXPECT_EQ(clean + neither, 0) << clean << " clean, " << neither << " neither, of " << dirty + clean + neither;
+    // A wagging tail or a blink may cover a pixel or two.
+    EXPECT_EQ(clean, 0) << clean << " clean, " << neither << " neither, of " << dirty + clean + neither;
+    EXPECT_LE(neither * 50, dirty) << neither << " neither, of " << dirty + clean + neither;
 
     RefPtr<engine::Image> dressed = game.shot("first-dressed.png");
     ASSERT_TRUE(dressed);
