@@ -14,12 +14,12 @@ constexpr double kShelfTurn = 0.35;
 
 // The dog picture's lower-left corner: the picture (394 x 712) is centred on (271, 551).
 const engine::Vec2 kDogCorner(271 - 197, 551 - 356);
-// The ten check points lie in two columns over the dog, from bottom to top.
-constexpr float kCheckColumns[2] = {190, 300};
+// The ten check points lie in two columns over the dog, five from bottom to top in each, 140 apart;
+// a step is done once four are touched.
+constexpr float kCheckColumn = 190;
 constexpr float kCheckBottom = 80;
-constexpr float kCheckTop = 640;
-// Less than a check point's height (120), so no point of a column is jumped over.
-constexpr float kDragStep = 70;
+constexpr float kCheckSpacing = 140;
+constexpr int kChecksInAColumn = 5;
 
 // The popup (612 x 560) is centred on (320, 480); its table starts 10 units in and fills from the top.
 const engine::Vec2 kPopupCorner(320 - 306, 480 - 280);
@@ -97,24 +97,21 @@ std::string PlayThrough::homeToSpa() const {
            shot("spa");
 }
 
-std::string PlayThrough::groom(int /*tool*/) const {
-    // Every tool is held the same way: up one column of check points and down the other, so each step
-    // touches all ten; the shelf always offers the next tool in the same place.
+std::string PlayThrough::groomStep() const {
+    // Every tool is held the same way: from the shelf up one column of check points, a move onto each,
+    // so every step touches five; the shelf always offers the next tool in the same place.
     std::string script = line("down", toolIcon());
-    for (int column = 0; column < 2; ++column) {
-        for (float y = kCheckBottom; y <= kCheckTop; y += kDragStep) {
-            const float along = column == 0 ? y : kCheckTop + kCheckBottom - y;
-            script += line("move", dogPoint({kCheckColumns[column], along}));
-        }
+    for (int point = 0; point < kChecksInAColumn; ++point) {
+        script += line("move", dogPoint({kCheckColumn, kCheckBottom + kCheckSpacing * static_cast<float>(point)}));
     }
-    script += line("up", dogPoint({kCheckColumns[1], kCheckBottom}));
+    script += line("up", dogPoint({kCheckColumn, kCheckBottom + kCheckSpacing * (kChecksInAColumn - 1)}));
     return script + wait(kShelfTurn);
 }
 
 std::string PlayThrough::groomAll() const {
     std::string script;
     for (int tool = 1; tool <= 7; ++tool) {
-        script += groom(tool);
+        script += groomStep();
         // The dryer has put the dry coat back and the spray's stars are still to come.
         if (tool == 6) script += shot("groomed");
     }
@@ -161,6 +158,8 @@ std::string PlayThrough::photo() const {
 std::string PlayThrough::showToDress() const { return tap(leftBack()) + wait(0.2); }
 
 std::string PlayThrough::listToHome() const { return tap(listHome()) + wait(0.1) + tap(dialogOk()) + wait(0.2); }
+
+std::string PlayThrough::showToHome() const { return tap(showHome()) + wait(0.1) + tap(dialogOk()) + wait(0.2); }
 
 std::string PlayThrough::road() const {
     return homeToSpa() + groomAll() + spaToDress() + dressOneOfEach() + dressToShow() + everyBackground() +

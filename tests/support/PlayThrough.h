@@ -24,9 +24,9 @@ public:
     std::string launch() const;
     /// Home's play, then this dog on the select screen. Shots: select, spa (the dog still dirty).
     std::string homeToSpa() const;
-    /// One grooming step: tool `tool` (1 to 7) picked from the shelf, dragged over all ten check points
-    /// and let go, then the shelf's scroll to the next tool.
-    std::string groom(int tool) const;
+    /// One grooming step: the tool the shelf offers picked up, dragged over five check points and let
+    /// go, then the shelf's scroll to the next tool.
+    std::string groomStep() const;
     /// The seven steps in shelf order. Shot: groomed (after the dryer, before the spray's stars).
     std::string groomAll() const;
     /// The spa's next button.
@@ -44,6 +44,8 @@ public:
     std::string showToDress() const;
     /// The folding list's home entry (spa and dress-up) and OK on its question.
     std::string listToHome() const;
+    /// The show's home button and OK on its question.
+    std::string showToHome() const;
     /// From home to home: every leg above in order.
     std::string road() const;
 
