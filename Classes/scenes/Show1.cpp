@@ -115,8 +115,12 @@ void Show1::capture() {
     bottomMenu->setVisible(false);
     if (strip) strip->setVisible(false);
 
+    // Cut to whole units, past the single-precision error of the visible size (639.99994 wide on a
+    // 1080 x 1920 frame), which a plain cut would turn into a column less.
+    constexpr float kSlack = 0.001f;
     const engine::Size size = getContentSize();
-    captureTarget = engine::RenderTarget::create(static_cast<int>(size.width), static_cast<int>(size.height));
+    captureTarget = engine::RenderTarget::create(static_cast<int>(size.width + kSlack),
+                                                 static_cast<int>(size.height + kSlack));
     if (captureTarget) captureTarget->drawNow(this);
     // Scheduled even without a target, so that the player hears that the photo could not be saved.
     captureWaitingForSave = true;

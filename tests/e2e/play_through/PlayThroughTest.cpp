@@ -72,7 +72,10 @@ struct Road {
 
 class PlayThroughTest : public ::testing::TestWithParam<Road> {
 protected:
-    void SetUp() override { ASSERT_TRUE(testsupport::ensureGlContext()); }
+    void SetUp() override {
+        ASSERT_TRUE(testsupport::ensureGlContext());
+        std::filesystem::create_directories(game.picturesFolder());  // the user's pictures folder exists
+    }
 
     ScreenShape shape() const { return ScreenShape(GetParam().width, GetParam().height); }
 
@@ -251,8 +254,10 @@ protected:
         RefPtr<engine::Image> photo = engine::Image::createWithFile(path);
         ASSERT_TRUE(photo) << path;
         const engine::Size visible = road.shape().visibleSize();
-        EXPECT_EQ(photo->getWidth(), static_cast<int>(visible.width));
-        EXPECT_EQ(photo->getHeight(), static_cast<int>(visible.height));
+        // Whole design units, cut: 640 x 1137 on a 1080 x 1920 frame, 720 x 960 on a 768 x 1024 one, whatever
+        // single precision makes of 720.
+        EXPECT_EQ(photo->getWidth(), static_cast<int>(visible.width + 0.001f)) << road.shape().frameOption();
+        EXPECT_EQ(photo->getHeight(), static_cast<int>(visible.height + 0.001f)) << road.shape().frameOption();
         // One photo pixel a design unit, its first row the top.
         const auto inPhoto = [&photo](Vec2 scenePoint) {
             const int x = std::clamp(static_cast<int>(scenePoint.x), 0, photo->getWidth() - 1);
@@ -276,11 +281,10 @@ TEST_P(PlayThroughTest, TheWholeRoadTwice) {
     const ScreenShape screen = shape();
     const PlayThrough first(screen, GetParam().dog, "first-");
     const PlayThrough again(screen, GetParam().dog);
-    const std::string toHome = first.listToHome() + "counts\n";
-    const auto road = [&toHome](const PlayThrough& leg) {
-        return leg.homeToSpa() + leg.spaToDress() + leg.dressOneOfEach() + toHome;
-    };
-    ASSERT_EQ(game.play(first.launch() + "counts\n" + road(first) + road(again), screen.frameOption()),
+    // The second time straight through, ungroomed and undressed, and home from the show.
+    const std::string shortcut = again.homeToSpa() + again.spaToDress() + again.dressToShow() + again.showToHome();
+    ASSERT_EQ(game.play(first.launch() + "counts\n" + first.road() + "counts\n" + shortcut + "counts\n",
+                        screen.frameOption()),
               0)
         << game.errors();
     EXPECT_EQ(game.errors().find("[error]"), std::string::npos) << game.errors();
@@ -288,19 +292,33 @@ TEST_P(PlayThroughTest, TheWholeRoadTwice) {
     // The screens, in order, twice.
     std::vector<std::string> scenes;
     for (const std::string& line : game.traced("scene")) scenes.push_back(line.substr(line.find("\"name\"")));
-    const std::vector<std::string> round = {R"("name":"Select"})", R"("name":"Spa"})", R"("name":"Dress"})",
-                                            R"("name":"Home"})"};
-    std::vector<std::string> expected = {R"("name":"Home"})"};
-    for (int time = 0; time < 2; ++time) expected.insert(expected.end(), round.begin(), round.end());
+    std::vector<std::string> expected;
+    for (const char* name : {"Home", "Select", "Spa", "Dress", "Show1", "Dress", "Home",  // the road
+                             "Select", "Spa", "Dress", "Show1", "Home"}) {           // and again
+        expected.push_back(std::string("\"name\":\"") + name + "\"}");
+    }
     EXPECT_EQ(scenes, expected) << game.trace();
 
-    // Each screen's music, the bark of the dog picked, and home's question.
-    EXPECT_EQ(game.traced("music", "\"file\":\"spa_bgm.mp3\",\"loop\":true").size(), 4u);
-    EXPECT_EQ(game.traced("effect", "starts_flash.mp3").size(), 10u) << "five items a round";
+    // Each screen's music, and the sounds of the buttons on the way.
     EXPECT_EQ(game.traced("music", "\"file\":\"play_bgm.mp3\",\"loop\":true").size(), 5u);
+    EXPECT_EQ(game.traced("music", "\"file\":\"spa_bgm.mp3\",\"loop\":true").size(), 5u);
+    EXPECT_EQ(game.traced("music", "\"file\":\"show_bgm.mp3\",\"loop\":true").size(), 2u);
     EXPECT_EQ(game.traced("effect", "\"file\":\"sound/button_play.mp3\"").size(), 2u);
-    EXPECT_EQ(game.traced("effect", "select_filtericon8.mp3").size(), 2u);
-    EXPECT_GE(game.traced("effect", "animal_dog4_tavo.mp3").size(), 2u);
+    EXPECT_EQ(game.traced("effect", "starts_flash.mp3").size(), 5u) << "one for each item";
+    EXPECT_EQ(game.traced("effect", "button_next.mp3").size(), 4u);
+    EXPECT_EQ(game.traced("effect", "button_game.mp3").size(), 3u) << "a background a press";
+    EXPECT_EQ(game.traced("effect", "button_camera.mp3").size(), 1u);
+    EXPECT_EQ(game.traced("effect", "button_back.mp3").size(), 1u);
+    EXPECT_EQ(game.traced("effect", "select_filtericon8.mp3").size(), 2u) << "the question before home";
+
+    // The photo: saved, told to the player, shown to the media library.
+    const std::vector<std::string> files = game.traced("file");
+    ASSERT_EQ(files.size(), 1u) << game.trace();
+    const size_t pathAt = files[0].find("\"path\":\"") + 8;
+    const std::string photoPath = files[0].substr(pathAt, files[0].find('"', pathAt) - pathAt);
+    EXPECT_EQ(game.traced("system", "Your image was saved to your Camera Roll!").size(), 1u) << game.trace();
+    EXPECT_EQ(game.traced("system", "\"call\":\"refreshDCIM\",\"arg\":\"" + photoPath + "\"").size(), 1u)
+        << game.trace();
 
     // Only a first launch stores anything: the two defaults, flushed once.
     const std::vector<std::string> settings = game.traced("setting");
@@ -309,11 +327,18 @@ TEST_P(PlayThroughTest, TheWholeRoadTwice) {
     EXPECT_NE(settings[1].find("\"kIs_Sound\",\"value\":true"), std::string::npos);
     EXPECT_EQ(game.traced("flush").size(), 1u);
 
-    // Back home after each round, the engine holds what it held after the first.
+    // Back home, nothing of the road still listens, runs or plays. (What stays cached depends on the way
+    // home; the soak compares the same road with itself.)
     const std::vector<std::string> counts = game.traced("counts");
     ASSERT_EQ(counts.size(), 3u);
-    const auto figures = [](const std::string& line) { return line.substr(line.find("\"ev\"")); };
-    EXPECT_EQ(figures(counts[1]), figures(counts[2]));
+    const auto figure = [](const std::string& line, const std::string& name) {
+        const size_t at = line.find("\"" + name + "\":");
+        return at == std::string::npos ? std::string("missing") : line.substr(at, line.find_first_of(",}", at) - at);
+    };
+    for (const char* name : {"touch_listeners", "key_listeners", "timers", "actions", "observers", "looping_effects"}) {
+        EXPECT_EQ(figure(counts[1], name), figure(counts[0], name)) << "after the road";
+        EXPECT_EQ(figure(counts[2], name), figure(counts[0], name)) << "after the second time";
+    }
 
     RefPtr<engine::Image> home = game.shot("first-home.png");
     RefPtr<engine::Image> spa = game.shot("first-spa.png");
@@ -331,6 +356,11 @@ TEST_P(PlayThroughTest, TheWholeRoadTwice) {
     RefPtr<engine::Image> dressed = game.shot("first-dressed.png");
     ASSERT_TRUE(dressed);
     expectOutfit(*dressed, first);
+
+    expectBackgrounds(first, "first-");
+    RefPtr<engine::Image> lastBackground = game.shot("first-show-4.png");
+    ASSERT_TRUE(lastBackground);
+    expectPhoto(first, photoPath, *lastBackground);
 }
 
 const Road kRoads[] = {
