@@ -21,15 +21,24 @@ using testsupport::PlayThrough;
 const testsupport::ScreenShape kShape(640, 960);
 const PlayThrough kRoad(kShape, 1);
 
-enum class Screen { Home, Select, Spa };
+enum class Screen { Home, Select, Spa, Dress, Show };
 
-// The road from launch to `screen`.
-std::string reach(Screen screen) {
+// The road from launch to `screen`, and how many screens it shows on the way.
+std::string reach(Screen screen, size_t& scenes) {
     std::string script = kRoad.launch();
+    scenes = 1;
     if (screen == Screen::Home) return script;
     script += PlayThrough::tap({320, 320}) + PlayThrough::wait(0.2);
+    ++scenes;
     if (screen == Screen::Select) return script;
-    return script + PlayThrough::tap({160, 320}) + PlayThrough::wait(0.4);
+    script += PlayThrough::tap({160, 320}) + PlayThrough::wait(0.4);
+    ++scenes;
+    if (screen == Screen::Spa) return script;
+    script += kRoad.spaToDress();
+    ++scenes;
+    if (screen == Screen::Dress) return script;
+    ++scenes;
+    return script + kRoad.dressToShow();
 }
 
 struct Traced {
@@ -85,6 +94,34 @@ const Case kCases[] = {
     {"SpaGoHomeConfirmed", Screen::Spa,
      then({PlayThrough::tap(kRoad.listHome()), kShort, PlayThrough::tap(kRoad.dialogOk()), kShort}), {"Home"},
      {{"music", "play_bgm.mp3", 3}}, false},
+    {"DressGoHomeCancelled", Screen::Dress,
+     then({PlayThrough::tap(kRoad.listHome()), kShort, PlayThrough::tap(kRoad.dialogCancel()), kShort}), {}, {},
+     true},
+    {"DressGoHomeConfirmed", Screen::Dress,
+     then({PlayThrough::tap(kRoad.listHome()), kShort, PlayThrough::tap(kRoad.dialogOk()), kShort}), {"Home"}, {},
+     false},
+    {"DressResetCancelled", Screen::Dress,
+     then({PlayThrough::tap(kRoad.listReset()), kShort, PlayThrough::tap(kRoad.dialogCancel()), kShort}), {},
+     {{"effect", "select_filtericon1.mp3", 1}}, true},
+    // A fresh dress-up scene: the same screen, undressed, the question gone.
+    {"DressResetConfirmed", Screen::Dress,
+     then({PlayThrough::tap(kRoad.listReset()), kShort, PlayThrough::tap(kRoad.dialogOk()), kShort}), {"Dress"},
+     {}, true},
+    {"DressMusicOffAndOn", Screen::Dress,
+     then({PlayThrough::tap(kRoad.listMusic()), kShort, PlayThrough::tap(kRoad.listMusic()), kShort}), {},
+     {{"setting", "\"key\":\"kIs_Sound\",\"value\":false", 1}}, true},
+    {"DressMoreGames", Screen::Dress, then({PlayThrough::tap(kRoad.leftMore()), kShort}), {},
+     {{"system", "\"call\":\"showMoreGame\"", 1}}, true},
+    {"DressBackToASpa", Screen::Dress, then({PlayThrough::tap(kRoad.rightBack()), kShort}), {"Spa"},
+     {{"effect", "button_back.mp3", 1}}, false},
+    {"DressBackKeyToASpa", Screen::Dress, then({"key back\n", kShort}), {"Spa"}, {}, false},
+    {"ShowGoHomeCancelled", Screen::Show,
+     then({PlayThrough::tap(kRoad.showHome()), kShort, PlayThrough::tap(kRoad.dialogCancel()), kShort}), {},
+     {{"effect", "select_filtericon8.mp3", 1}}, true},
+    {"ShowGoHomeConfirmed", Screen::Show,
+     then({PlayThrough::tap(kRoad.showHome()), kShort, PlayThrough::tap(kRoad.dialogOk()), kShort}), {"Home"}, {},
+     false},
+    {"ShowBackKeyToDressing", Screen::Show, then({"key back\n", kShort}), {"Dress"}, {}, false},
 };
 
 class BarButtonTest : public ::testing::TestWithParam<Case> {
@@ -95,11 +132,12 @@ protected:
 
 TEST_P(BarButtonTest, AnswersAsThePlayerExpects) {
     const Case& c = GetParam();
-    ASSERT_EQ(game.play(reach(c.screen) + "shot before.png\n" + c.answer + "shot after.png\n"), 0) << game.errors();
+    size_t reached = 0;
+    const std::string road = reach(c.screen, reached);
+    ASSERT_EQ(game.play(road + "shot before.png\n" + c.answer + "shot after.png\n"), 0) << game.errors();
     EXPECT_EQ(game.errors().find("[error]"), std::string::npos) << game.errors();
 
     const std::vector<std::string> scenes = game.traced("scene");
-    const size_t reached = c.screen == Screen::Home ? 1 : c.screen == Screen::Select ? 2 : 3;
     ASSERT_GE(scenes.size(), reached) << game.trace();
     std::vector<std::string> after;
     for (size_t i = reached; i < scenes.size(); ++i) after.push_back(scenes[i]);
