@@ -72,10 +72,8 @@ struct Road {
 
 class PlayThroughTest : public ::testing::TestWithParam<Road> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(testsupport::ensureGlContext());
-        std::filesystem::create_directories(game.picturesFolder());  // the user's pictures folder exists
-    }
+    // No pictures folder yet, as on a fresh account: the first photo makes it.
+    void SetUp() override { ASSERT_TRUE(testsupport::ensureGlContext()); }
 
     ScreenShape shape() const { return ScreenShape(GetParam().width, GetParam().height); }
 
