@@ -351,6 +351,15 @@ TEST_P(PlayThroughTest, TheWholeRoadTwice) {
     EXPECT_EQ(clean, 0) << clean << " clean, " << neither << " neither, of " << dirty + clean + neither;
     EXPECT_LE(neither * 50, dirty) << neither << " neither, of " << dirty + clean + neither;
 
+    // Groomed: the stains gone wherever they were thick, the sounds of every tool heard.
+    RefPtr<engine::Image> groomed = game.shot("first-groomed.png");
+    ASSERT_TRUE(groomed);
+    countDirt(*groomed, first, dirty, clean, neither);
+    EXPECT_GT(clean, 20) << "the dog is clean";
+    EXPECT_EQ(dirty, 0) << dirty << " dirty, " << neither << " neither, of " << dirty + clean + neither;
+    EXPECT_LE(neither * 50, clean) << neither << " neither, of " << dirty + clean + neither;
+    expectGroomingSounds(1);
+
     RefPtr<engine::Image> dressed = game.shot("first-dressed.png");
     ASSERT_TRUE(dressed);
     expectOutfit(*dressed, first);
