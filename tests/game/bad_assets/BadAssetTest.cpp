@@ -495,9 +495,10 @@ protected:
         for (const char* asset : {"starBlink.plist", "particle/sparkle.png", "starts_flash.mp3"}) {
             add(asset, "Dress", 1, pickOne, {}, "picks");
         }
-        // Which of these a pick plays is drawn at random: pick until the one asked for comes up.
+        // Which of these a pick plays is drawn at random: pick until the one asked for comes up (one pick in
+        // four plays it; sixty-four picks all miss it less than once in a hundred million).
         const Act pickUntilHeard = [](BadAssetTest& test, const std::string& asset) {
-            for (int item = 1; item <= 16 && !test.complainedAbout(asset); ++item) test.pickItem(2, item);
+            for (int pick = 0; pick < 64 && !test.complainedAbout(asset); ++pick) test.pickItem(2, pick % 16 + 1);
         };
         for (int sound = 2; sound <= 5; ++sound) {
             add("select_filtericon" + std::to_string(sound) + ".mp3", "Dress", 1, pickUntilHeard, {}, "picks");
