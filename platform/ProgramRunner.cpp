@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -60,6 +63,18 @@ void catchStopSignals() {
     sigaction(SIGINT, &action, nullptr);
 }
 
+// Every screen decodes pictures of several megabytes and frees them when it ends. The C library would
+// hand the first such block back to the system and then, taking that as a hint, raise its threshold and
+// keep every later one in the heap, where the next screen's differently sized pictures rarely fit the
+// holes: a long sitting's resident size then grew by a quarter. A fixed threshold keeps large blocks
+// mapped, so what a screen frees is given back when it ends.
+void keepLargeBlocksMapped() {
+#if defined(__GLIBC__)
+    constexpr int kLargeBlock = 128 * 1024;  // the library's own starting threshold
+    mallopt(M_MMAP_THRESHOLD, kLargeBlock);
+#endif
+}
+
 std::string programName(char** argv) {
     std::string name = argv && argv[0] ? argv[0] : "pawvella";
     const size_t slash = name.rfind('/');
@@ -69,6 +84,7 @@ std::string programName(char** argv) {
 }  // namespace
 
 int runProgram(int argc, char** argv, ApplicationFactory makeApplication) {
+    keepLargeBlocksMapped();
     ProgramRunner runner;
     return runner.run(argc, argv, makeApplication);
 }
