@@ -1,7 +1,7 @@
-// The resident memory of the game in a long sitting: the real program plays the road 100 times in one
-// process, and its resident size is read after the first, the tenth and the hundredth round. The floor
-// is the first round's figure, taken in the same process: once the first round has loaded what stays
-// cached, later rounds should not grow (goal: 10 and 100 rounds within a few per cent of one).
+// The resident memory of the game in a long sitting: the real program plays the whole road 100 times in
+// one process, the two dogs in turn, and its resident size is read after the first, the tenth and the
+// hundredth play-through. The floor is the first play-through's figure, taken in the same process: once
+// it has loaded what stays cached, later ones should not grow (goal: within 5 per cent of it).
 
 #include <benchmark/benchmark.h>
 
@@ -29,7 +29,7 @@ void BM_SoakResidentMemory(benchmark::State& state) {
     const testsupport::PlayThrough otherDog(shape, 2);
     std::string script = road.launch();
     for (int round = 1; round <= kRounds; ++round) {
-        script += (round % 2 == 1 ? road : otherDog).homeToSpa() + road.listToHome();
+        script += (round % 2 == 1 ? road : otherDog).road();
         if (round == 1 || round == 10 || round == kRounds) script += "memory\n";
     }
     for (auto _ : state) {
@@ -62,9 +62,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     if (last.after1 > 0) {
         std::printf("\n");
-        for (const auto& [label, value] : {std::pair{"resident after 10 / after 1 round", last.after10 / last.after1},
-                                           std::pair{"resident after 100 / after 1 round", last.after100 / last.after1}}) {
-            std::printf("ratio %-40s %8.3f (target <= %.2f: %s)\n", label, value, kGrowthTarget,
+        for (const auto& [label, value] : {std::pair{"resident after 10 / after 1 play-through", last.after10 / last.after1},
+                                           std::pair{"resident after 100 / after 1 play-through", last.after100 / last.after1}}) {
+            std::printf("ratio %-46s %8.3f (target <= %.2f: %s)\n", label, value, kGrowthTarget,
                         value <= kGrowthTarget ? "met" : "NOT met");
         }
     }
