@@ -1,9 +1,9 @@
-// A long sitting: the road played again and again in one process. Whatever a round creates it lets go
-// of, so back home after every round the engine holds exactly what it held after the first.
+// A long sitting: the whole road played again and again in one process, the two dogs in turn. Whatever
+// a play-through creates it lets go of, so back home after every one the engine holds exactly what it
+// held after the first.
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,28 +15,28 @@ namespace {
 // PAWVELLA_SOAK_ROUNDS: 100, or fewer in the sanitizer build, which runs the game several times slower.
 constexpr int kRounds = PAWVELLA_SOAK_ROUNDS;
 
-TEST(SoakTest, EveryRoundComesBackToTheSameCounts) {
+TEST(SoakTest, EveryPlayThroughComesBackToTheSameCounts) {
     // A small frame of the design's shape: what is counted does not depend on the frame's size, and
-    // drawing fewer pixels makes a hundred rounds affordable.
+    // drawing fewer pixels makes a hundred play-throughs affordable.
     const testsupport::ScreenShape shape(128, 192);
     const testsupport::PlayThrough road(shape, 1);
     const testsupport::PlayThrough otherDog(shape, 2);
     std::string script = road.launch();
-    for (int round = 0; round < kRounds; ++round) {
-        script += (round % 2 == 0 ? road : otherDog).homeToSpa() + road.listToHome() + "counts\n";
-    }
+    for (int round = 0; round < kRounds; ++round) script += (round % 2 == 0 ? road : otherDog).road() + "counts\n";
     testsupport::GameInstallation game(PAWVELLA_PROGRAM, PAWVELLA_ASSET_DIR);
     ASSERT_EQ(game.play(script, shape.frameOption()), 0) << game.errors();
     EXPECT_EQ(game.errors().find("[error]"), std::string::npos) << game.errors();
 
     const std::vector<std::string> counts = game.traced("counts");
     ASSERT_EQ(counts.size(), static_cast<size_t>(kRounds)) << game.errors();
+    // Every play-through reached the show, kept its photo and came home.
+    EXPECT_EQ(game.traced("scene", "\"name\":\"Show1\"").size(), static_cast<size_t>(kRounds));
+    EXPECT_EQ(game.traced("file", ".jpg").size(), static_cast<size_t>(kRounds));
     EXPECT_EQ(game.traced("scene", "\"name\":\"Home\"").size(), static_cast<size_t>(kRounds) + 1);
-    // Both dogs have been played once by the end of the second round; from then on nothing may grow.
     const auto figures = [](const std::string& line) { return line.substr(line.find("\"ev\"")); };
-    const std::string settled = figures(counts[std::min(1, kRounds - 1)]);
-    for (int round = 2; round < kRounds; ++round) {
-        EXPECT_EQ(figures(counts[static_cast<size_t>(round)]), settled) << "after round " << round + 1;
+    const std::string first = figures(counts.front());
+    for (int round = 1; round < kRounds; ++round) {
+        EXPECT_EQ(figures(counts[static_cast<size_t>(round)]), first) << "after play-through " << round + 1;
     }
 }
 
