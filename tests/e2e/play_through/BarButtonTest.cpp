@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,9 @@ struct Case {
     bool screenUnchanged;
 };
 
+// CTest lists each case by this, not by its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 std::string then(std::initializer_list<std::string> parts) {
     std::string script;
     for (const std::string& part : parts) script += part;
@@ -94,6 +98,23 @@ const Case kCases[] = {
     {"SpaGoHomeConfirmed", Screen::Spa,
      then({PlayThrough::tap(kRoad.listHome()), kShort, PlayThrough::tap(kRoad.dialogOk()), kShort}), {"Home"},
      {{"music", "play_bgm.mp3", 3}}, false},
+    {"SpaBackCancelled", Screen::Spa,
+     then({PlayThrough::tap(kRoad.rightBack()), kShort, PlayThrough::tap(kRoad.dialogCancel()), kShort}), {},
+     {{"effect", "button_back.mp3", 1}}, true},
+    {"SpaBackConfirmed", Screen::Spa,
+     then({PlayThrough::tap(kRoad.rightBack()), kShort, PlayThrough::tap(kRoad.dialogOk()), kShort}), {"Select"}, {},
+     false},
+    {"SpaBackKeyCancelled", Screen::Spa,
+     then({"key back\n", kShort, PlayThrough::tap(kRoad.dialogCancel()), kShort}), {}, {}, true},
+    {"SpaBackKeyConfirmed", Screen::Spa, then({"key back\n", kShort, PlayThrough::tap(kRoad.dialogOk()), kShort}),
+     {"Select"}, {}, false},
+    {"SpaResetCancelled", Screen::Spa,
+     then({PlayThrough::tap(kRoad.listReset()), kShort, PlayThrough::tap(kRoad.dialogCancel()), kShort}), {},
+     {{"effect", "select_filtericon1.mp3", 1}}, true},
+    // A fresh spa: the same screen, the dog dirty again, the question gone.
+    {"SpaResetConfirmed", Screen::Spa,
+     then({PlayThrough::tap(kRoad.listReset()), kShort, PlayThrough::tap(kRoad.dialogOk()), kShort}), {"Spa"}, {},
+     true},
     {"DressGoHomeCancelled", Screen::Dress,
      then({PlayThrough::tap(kRoad.listHome()), kShort, PlayThrough::tap(kRoad.dialogCancel()), kShort}), {}, {},
      true},
