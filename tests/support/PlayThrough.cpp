@@ -115,7 +115,7 @@ std::string PlayThrough::groomAll() const {
         // The dryer has put the dry coat back and the spray's stars are still to come.
         if (tool == 6) script += shot("groomed");
     }
-    return script;
+    return script + shot("finished");
 }
 
 std::string PlayThrough::spaToDress() const { return tap(rightNext()) + wait(0.2); }

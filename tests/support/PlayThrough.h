@@ -27,7 +27,8 @@ public:
     /// One grooming step: the tool the shelf offers picked up, dragged over five check points and let
     /// go, then the shelf's scroll to the next tool.
     std::string groomStep() const;
-    /// The seven steps in shelf order. Shot: groomed (after the dryer, before the spray's stars).
+    /// The seven steps in shelf order. Shots: groomed (after the dryer, before the spray's stars),
+    /// finished (after the spray).
     std::string groomAll() const;
     /// The spa's next button.
     std::string spaToDress() const;

@@ -4,11 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -208,61 +205,6 @@ TEST_F(GamePlayTest, EachDogArrivesDirtyAtTheSpa) {
             stainedPixelsAmiss(shot, model, true, "common/model_" + std::to_string(model) + ".png");
         EXPECT_GT(checked, 20);
         EXPECT_EQ(wrong, 0) << "of " << checked;
-    }
-}
-
-// Launch to a finished grooming: each of the seven tools picked up from the shelf, dragged over the
-// dog through all ten check points, let go, and the shelf moving on to the next.
-TEST_F(GamePlayTest, EachDogIsGroomedFromLaunchToTheFinishedSpa) {
-    // Over the dog, in its own space: a zigzag down the body, then both columns of check points.
-    std::vector<std::pair<float, float>> sweep = {{246, -90}};  // the tool on the shelf
-    for (float y : {80.0f, 220.0f, 360.0f, 500.0f, 640.0f}) {
-        sweep.push_back({120, y});
-        sweep.push_back({340, y});
-    }
-    for (auto point : {std::pair<float, float>{300, 640}, {300, 80}, {190, 80}, {190, 640}}) sweep.push_back(point);
-    std::ostringstream script;
-    script << "wait 0.2\ntap 320 320\nwait 1.2\ntap %DOG%\nwait 0.5\nshot before.png\n";
-    for (int tool = 1; tool <= 7; ++tool) {
-        script << "down 320 105\n";
-        for (size_t i = 1; i < sweep.size(); ++i) {
-            const auto [x1, y1] = sweep[i - 1];
-            const auto [x2, y2] = sweep[i];
-            const int moves = std::max(1, static_cast<int>(std::hypot(x2 - x1, y2 - y1) / 20));
-            for (int m = 1; m <= moves; ++m) {
-                script << "move " << 74 + x1 + (x2 - x1) * m / moves << " " << 195 + y1 + (y2 - y1) * m / moves << "\n";
-            }
-        }
-        script << "up " << 74 + 190 << " " << 195 + 640 << "\nwait 1.2\nshot step" << tool << ".png\n";
-    }
-    const std::string steps = script.str();
-    for (int model : {1, 2}) {
-        SCOPED_TRACE(::testing::Message() << "dog " << model);
-        std::string forDog = steps;
-        forDog.replace(forDog.find("%DOG%"), 5, dogOnSelect(model));
-        ASSERT_EQ(game.play(forDog), 0) << game.errors();
-
-        // Each tool was picked up in its turn, each hold barked at its release.
-        const char* picks[] = {"showerhead_pick", "shampoo_pick", "bathflower_pick", "showerhead_pick",
-                               "towel_pick",      "hairdry_pick", "colorspray_pick"};
-        std::vector<std::string> effects = game.traced("effect", "_pick.mp3");
-        ASSERT_EQ(effects.size(), 7u) << game.trace();
-        for (int tool = 0; tool < 7; ++tool) EXPECT_NE(effects[tool].find(picks[tool]), std::string::npos) << tool;
-        EXPECT_EQ(game.traced("effect", "hairdry_use_end.mp3").size(), 1u);
-        EXPECT_GE(game.traced("effect", "colorspray_use.mp3").size(), 1u);
-
-        const std::string id = std::to_string(model);
-        engine::RefPtr<engine::Image> before = game.shot("before.png");
-        engine::RefPtr<engine::Image> dried = game.shot("step6.png");
-        auto [dirtyWrong, dirtyChecked] = stainedPixelsAmiss(before, model, true, "common/model_" + id + ".png");
-        EXPECT_EQ(dirtyWrong, 0) << "dirty at the start, of " << dirtyChecked;
-        auto [cleanWrong, cleanChecked] = stainedPixelsAmiss(dried, model, false, "common/model_" + id + ".png");
-        EXPECT_EQ(cleanWrong, 0) << "clean and dry after the dryer, of " << cleanChecked;
-        engine::RefPtr<engine::Image> finished = game.shot("step7.png");
-        ASSERT_TRUE(finished);
-        // The lit dot has moved from the first page to the seventh.
-        EXPECT_NE(difference(before->getPixel(280, 960 - 15), finished->getPixel(280, 960 - 15)), 0);
-        EXPECT_EQ(difference(before->getPixel(280, 960 - 15), finished->getPixel(400, 960 - 15)), 0);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,8 @@ struct Road {
     int height;
     int dog;
 };
+
+void PrintTo(const Road& road, std::ostream* os) { *os << road.name; }
 
 class PlayThroughTest : public ::testing::TestWithParam<Road> {
 protected:
@@ -359,6 +362,13 @@ TEST_P(PlayThroughTest, TheWholeRoadTwice) {
     EXPECT_EQ(dirty, 0) << dirty << " dirty, " << neither << " neither, of " << dirty + clean + neither;
     EXPECT_LE(neither * 50, clean) << neither << " neither, of " << dirty + clean + neither;
     expectGroomingSounds(1);
+    // The lit dot has moved from the first tool's page to the seventh's.
+    RefPtr<engine::Image> finished = game.shot("first-finished.png");
+    ASSERT_TRUE(finished);
+    const Vec2 firstDot = screen.scene({280, 15}, testsupport::kBottom);
+    const Vec2 seventhDot = screen.scene({400, 15}, testsupport::kBottom);
+    EXPECT_GT(difference(shown(*spa, screen, firstDot), shown(*finished, screen, firstDot)), 60);
+    EXPECT_LE(difference(shown(*spa, screen, firstDot), shown(*finished, screen, seventhDot)), 6);
 
     RefPtr<engine::Image> dressed = game.shot("first-dressed.png");
     ASSERT_TRUE(dressed);
