@@ -66,8 +66,8 @@ void catchStopSignals() {
 // Every screen decodes pictures of several megabytes and frees them when it ends. The C library would
 // hand the first such block back to the system and then, taking that as a hint, raise its threshold and
 // keep every later one in the heap, where the next screen's differently sized pictures rarely fit the
-// holes: a long sitting's resident size then grew by a quarter. A fixed threshold keeps large blocks
-// mapped, so what a screen frees is given back when it ends.
+// holes: a long sitting's resident size kept growing. A fixed threshold keeps large blocks mapped, so
+// what a screen frees is given back when it ends.
 void keepLargeBlocksMapped() {
 #if defined(__GLIBC__)
     constexpr int kLargeBlock = 128 * 1024;  // the library's own starting threshold
