@@ -29,6 +29,14 @@ function(pawvella_test_folder name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # The test framework's header takes most of a test file's compile time, so it is precompiled. One
+  # precompiled header (test_support's) serves every folder whose flags match; the platform's libraries
+  # bring SDL's feature macros, with which that one cannot be used, so those folders make their own.
+  if("platform_runtime" IN_LIST ARG_LIBS)
+    target_precompile_headers(${name} PRIVATE ${PAWVELLA_TEST_PCH})
+  elseif(TARGET test_support)
+    target_precompile_headers(${name} REUSE_FROM test_support)
+  endif()
   target_compile_definitions(${name} PRIVATE
     PAWVELLA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     PAWVELLA_ASSET_DIR="${CMAKE_SOURCE_DIR}/assets"

@@ -27,7 +27,7 @@ JNIEnv* javaEnvironment() {
             vm->AttachCurrentThread(reinterpret_cast<void**>(&made), nullptr);
             return made;
         }
-        std::string classPath = std::string("-Djava.class.path=") + PAWVELLA_JNI_CLASS_PATH;
+        std::string classPath = "-Djava.class.path=" PAWVELLA_JNI_CLASS_PATH;
         JavaVMOption options[] = {
             {classPath.data(), nullptr},
             {const_cast<char*>("-Xrs"), nullptr},  // leaves SIGINT, SIGTERM and SIGQUIT to the test runner

@@ -139,7 +139,7 @@ TEST_F(DressPlayTest, FromLaunchToADogWearingEveryCategory) {
     for (const Pick& pick : picks) {
         const std::string picture = "dress/" + std::to_string(pick.category) + "/" + std::to_string(pick.item) + ".png";
         Worn item{picture, kDogCorner + pick.anchor,
-                  engine::Image::createWithFile(std::string(PAWVELLA_ASSET_DIR) + "/sd/" + picture)};
+                  engine::Image::createWithFile(PAWVELLA_ASSET_DIR "/sd/" + picture)};
         ASSERT_TRUE(item.image) << picture;
         outfit.push_back(item);
     }

@@ -31,7 +31,7 @@ Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 // A packaged effect: MPEG-1 layer III frames from its first byte to its last.
 const Bytes& effect() {
-    static const Bytes bytes = readFile(std::string(PAWVELLA_ASSET_DIR) + "/sound/button_common.mp3");
+    static const Bytes bytes = readFile(PAWVELLA_ASSET_DIR "/sound/button_common.mp3");
     return bytes;
 }
 
