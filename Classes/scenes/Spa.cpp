@@ -291,14 +291,22 @@ void Spa::playLoopEffect(const char* file) {
     loopEffectId = engine::Sound::getInstance().playEffect(file, true, 1.0f, 0.0f, 1.0f);
 }
 
-void Spa::onToolTouchBegan(engine::Ref* sender) {
+engine::Touch* Spa::holdTool(engine::Ref* sender, int& tool) {
     auto* icon = static_cast<engine::Node*>(sender);
     auto* touch = dynamic_cast<engine::Touch*>(icon->getUserObject());
-    if (!touch) return;
-    const engine::Vec2 location = touch->getLocation();
+    if (!touch) return nullptr;
+    // The dog shuts its eyes while a tool is on it.
     isToolHeld = true;
     closeEyesSprite->setVisible(true);
-    const int n = icon->getTag() - 400;
+    tool = icon->getTag() - 400;
+    return touch;
+}
+
+void Spa::onToolTouchBegan(engine::Ref* sender) {
+    int n = 0;
+    engine::Touch* touch = holdTool(sender, n);
+    if (!touch) return;
+    const engine::Vec2 location = touch->getLocation();
     setselToolIndex(n);
 
     engine::Sprite* tool = engine::Sprite::create(named("spa/icon_%i_2.png", n));
@@ -364,13 +372,10 @@ void Spa::onToolTouchBegan(engine::Ref* sender) {
 }
 
 void Spa::onToolTouchMoved(engine::Ref* sender) {
-    auto* icon = static_cast<engine::Node*>(sender);
-    auto* touch = dynamic_cast<engine::Touch*>(icon->getUserObject());
+    int n = 0;
+    engine::Touch* touch = holdTool(sender, n);
     if (!touch) return;
     const engine::Vec2 location = touch->getLocation();
-    isToolHeld = true;
-    closeEyesSprite->setVisible(true);
-    const int n = icon->getTag() - 400;
     if (selTool) selTool->setPosition(location);
 
     const engine::Vec2 onDog = modelSprite->convertToNodeSpace(location);

@@ -11,6 +11,7 @@ namespace engine {
 class ParticleSystem;
 class Scene;
 class Sprite;
+class Touch;
 }  // namespace engine
 class DotLayer;
 class ScribbleNode;
@@ -97,6 +98,9 @@ private:
     ScribbleNode* addCoat(engine::Vec2 position);
     void placeBottomRow(float lift);
 
+    /// What pick-up and drag share: the touch of the tool icon `sender` (nullptr when it has none), the
+    /// tool's number in `tool`, and the tool held.
+    engine::Touch* holdTool(engine::Ref* sender, int& tool);
     /// Counts the check points whose box holds `onDog` (the dog's space) and were not touched yet.
     void countCheckPoints(engine::Vec2 onDog);
     bool isStepDone() const;
