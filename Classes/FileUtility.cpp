@@ -15,11 +15,10 @@ std::string FileUtility::getStoragePath() {
 bool FileUtility::createDirectory(const char* path) {
     PAW_ASSERT(path, "createDirectory without a path");
     if (!path) return false;
-    // The album is shared with other apps of the device, so it gets every permission bit; the mask is
-    // process-wide and is zero only for this one call.
-    const mode_t previousMask = ::umask(0);
-    const bool made = ::mkdir(path, 0777) == 0;
-    const int error = errno;
-    ::umask(previousMask);
-    return made || error == EEXIST;
+    if (::mkdir(path, 0777) != 0) return errno == EEXIST;
+    // The album is shared with other apps of the device, so it gets every permission bit. Set here
+    // rather than by clearing the file-creation mask for the call: the mask is the whole process's, and
+    // the photo writer may be creating a file on its own thread at that moment.
+    ::chmod(path, 0777);
+    return true;
 }
