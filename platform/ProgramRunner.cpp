@@ -19,6 +19,7 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/KeyCode.h"
 #include "engine/events/Notifications.h"
+#include "engine/io/BackgroundWriter.h"
 #include "engine/io/Files.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Application.h"
@@ -293,6 +294,9 @@ void ProgramRunner::countForStatistics() {
 
 void ProgramRunner::stepFrames(int count) {
     for (int i = 0; i < count && !hasEnded(); ++i) {
+        // A headless run's time does not pass while a file is being written: the write ends before
+        // the next frame, however long the disk takes, so a script gives the same result on every run.
+        if (options.headless) engine::BackgroundWriter::getInstance().waitUntilIdle();
         const double start = backend->now();
         stepFrame(kFixedStep);
         backend->waitUntil(start + kFixedStep);

@@ -1,10 +1,14 @@
 // The smallest game the runner can run: a blue backdrop, a red square in the middle that turns green
 // and back on each tap and can be dragged about, and a white marker that slides along the bottom edge
 // while the frame loop runs, so a stopped loop shows in a screenshot. The back key ends the program.
-// Taps and lifecycle notifications are recorded as stored settings, which the trace shows.
+// Taps and lifecycle notifications are recorded as stored settings, which the trace shows. With
+// RUNNER_TEST_SLOW_WRITE set to a path, it also writes a file there in the background at launch, which
+// takes the writer a third of a second, and records its end the same way.
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <thread>
 
 #include "engine/base/Create.h"
 #include "engine/events/EventDispatcher.h"
@@ -12,6 +16,7 @@
 #include "engine/events/Notifications.h"
 #include "engine/events/Touch.h"
 #include "engine/events/TouchListener.h"
+#include "engine/io/BackgroundWriter.h"
 #include "engine/io/Settings.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
@@ -128,8 +133,21 @@ public:
         if (!layer) return false;
         scene->addChild(layer);
         stage.runWithScene(scene);
+        if (const char* path = std::getenv("RUNNER_TEST_SLOW_WRITE")) writeSlowly(path);
         return true;
     }
+    // A disk slower than any frame.
+    static void writeSlowly(const char* path) {
+        engine::BackgroundWriter::getInstance().write(
+            path,
+            [](std::vector<uint8_t>& bytes, std::string&) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(330));
+                bytes = {'o', 'k'};
+                return true;
+            },
+            [](bool ok, size_t, const std::string&) { engine::Settings::getInstance().setBool("written", ok); });
+    }
+
     void applicationDidEnterBackground() override { engine::Stage::getInstance().stopAnimation(); }
     void applicationWillEnterForeground() override { engine::Stage::getInstance().startAnimation(); }
 };

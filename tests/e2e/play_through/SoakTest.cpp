@@ -16,9 +16,9 @@ namespace {
 constexpr int kRounds = PAWVELLA_SOAK_ROUNDS;
 
 TEST(SoakTest, EveryPlayThroughComesBackToTheSameCounts) {
-    // A small frame of the design's shape: what is counted does not depend on the frame's size, and
-    // drawing fewer pixels makes a hundred play-throughs affordable.
-    const testsupport::ScreenShape shape(128, 192);
+    // The design's shape at a tenth of its size: what is counted does not depend on the frame's size,
+    // and software rendering spends most of a play-through filling pixels.
+    const testsupport::ScreenShape shape(64, 96);
     const testsupport::PlayThrough road(shape, 1);
     const testsupport::PlayThrough otherDog(shape, 2);
     std::string script = road.launch();

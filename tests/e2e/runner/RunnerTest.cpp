@@ -260,6 +260,25 @@ TEST(RunnerTest, HeadlessRunWithoutAScriptLastsFiveSeconds) {
     EXPECT_NEAR(timeOf(lines.back()), 5.0, kOneStepOfFloatTime) << lines.back();
 }
 
+// However long the disk takes, a headless run's file written in the background has landed, and its end
+// has been told, by the next frame: the trace is the same on every run.
+TEST(RunnerTest, HeadlessTimeWaitsForAFileBeingWritten) {
+    testsupport::TempDir dir;
+    Program program(dir);
+    ::setenv("RUNNER_TEST_SLOW_WRITE", dir.file("slow.txt").c_str(), 1);
+    const RunResult result = program.runScript("wait 0.1\n");
+    ::unsetenv("RUNNER_TEST_SLOW_WRITE");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(readWholeFile(dir.file("slow.txt")), "ok");
+    const std::vector<std::string> lines = program.traceLines();
+    std::vector<std::string> written;
+    for (const std::string& line : lines) {
+        if (isEvent(line, "setting") && line.find("\"written\"") != std::string::npos) written.push_back(line);
+    }
+    ASSERT_EQ(written.size(), 1u) << traceText(lines);
+    EXPECT_NEAR(timeOf(written[0]), 0.0, kOneStepOfFloatTime) << "told at the first frame\n" << traceText(lines);
+}
+
 TEST(RunnerTest, StatisticsSwitchedOnAreShownOnceASecond) {
     testsupport::TempDir dir;
     Program program(dir);
