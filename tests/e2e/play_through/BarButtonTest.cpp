@@ -19,7 +19,9 @@ namespace {
 
 using testsupport::PlayThrough;
 
-const testsupport::ScreenShape kShape(640, 960);
+// The design's shape at half its size: the buttons' places are the same in scene coordinates, and the
+// software rasteriser has a quarter of the pixels to fill on every frame of the way there.
+const testsupport::ScreenShape kShape(320, 480);
 const PlayThrough kRoad(kShape, 1);
 
 enum class Screen { Home, Select, Spa, Dress, Show };
@@ -155,7 +157,8 @@ TEST_P(BarButtonTest, AnswersAsThePlayerExpects) {
     const Case& c = GetParam();
     size_t reached = 0;
     const std::string road = reach(c.screen, reached);
-    ASSERT_EQ(game.play(road + "shot before.png\n" + c.answer + "shot after.png\n"), 0) << game.errors();
+    ASSERT_EQ(game.play(road + "shot before.png\n" + c.answer + "shot after.png\n", kShape.frameOption()), 0)
+        << game.errors();
     EXPECT_EQ(game.errors().find("[error]"), std::string::npos) << game.errors();
 
     const std::vector<std::string> scenes = game.traced("scene");
@@ -174,7 +177,9 @@ TEST_P(BarButtonTest, AnswersAsThePlayerExpects) {
     engine::RefPtr<engine::Image> shotAfter = game.shot("after.png");
     ASSERT_TRUE(before && shotAfter);
     // The right edge halfway up shows the background on every screen; a question left open dims it.
-    const engine::Color4B was = before->getPixel(630, 480), is = shotAfter->getPixel(630, 480);
+    int x = 0, y = 0;
+    kShape.pixel({630, 480}, x, y);
+    const engine::Color4B was = before->getPixel(x, y), is = shotAfter->getPixel(x, y);
     const int change = std::abs(was.r - is.r) + std::abs(was.g - is.g) + std::abs(was.b - is.b);
     if (c.screenUnchanged) {
         EXPECT_LE(change, 6) << "the question is closed";
