@@ -381,15 +381,19 @@ TEST_P(PlayThroughTest, TheWholeRoadTwice) {
 }
 
 #if PAWVELLA_EVERY_SHAPE
+// Both dogs at the design's shape and the tablet's; one at each tall phone's, whose frames cost the
+// software rasteriser three to four times as much. What differs between the dogs (their pictures, where
+// items sit on them) is in the dog's own space and the same at every shape; what differs between shapes
+// (the bars at the edges, the shelf, the photo's size, the backgrounds) is the same for both dogs.
 const Road kRoads[] = {
-    {"Dog1At640x960", 640, 960, 1},    {"Dog2At640x960", 640, 960, 2},    {"Dog1At1080x1920", 1080, 1920, 1},
-    {"Dog2At1080x1920", 1080, 1920, 2}, {"Dog1At1080x2400", 1080, 2400, 1}, {"Dog2At1080x2400", 1080, 2400, 2},
-    {"Dog1At768x1024", 768, 1024, 1},  {"Dog2At768x1024", 768, 1024, 2},
+    {"Dog1At640x960", 640, 960, 1},     {"Dog2At640x960", 640, 960, 2},    {"Dog1At1080x1920", 1080, 1920, 1},
+    {"Dog2At1080x2400", 1080, 2400, 2}, {"Dog1At768x1024", 768, 1024, 1},  {"Dog2At768x1024", 768, 1024, 2},
 };
 #else
-// The sanitizer build is there for the game's use of memory, which is the same at every shape, while the
-// large frames cost it minutes of software rasterising: it plays the design shape only.
-const Road kRoads[] = {{"Dog1At640x960", 640, 960, 1}, {"Dog2At640x960", 640, 960, 2}};
+// The sanitizer build is there for the game's use of memory, which is the same at every shape and for
+// either dog, while each play-through costs it most of a minute: it plays one, and its soak plays the
+// whole road with both dogs.
+const Road kRoads[] = {{"Dog1At640x960", 640, 960, 1}};
 #endif
 
 INSTANTIATE_TEST_SUITE_P(EveryShape, PlayThroughTest, ::testing::ValuesIn(kRoads),
