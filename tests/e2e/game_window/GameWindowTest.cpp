@@ -9,12 +9,9 @@
 #include <string>
 
 #include "tests/support/TempDir.h"
+#include "tests/support/XSession.h"
 
 namespace {
-
-bool haveCommand(const char* name) {
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path);
@@ -26,14 +23,14 @@ std::string readFile(const std::string& path) {
 // $1 the program, $2 the assets, $3 the working directory. The game runs a 640 x 960 window for up to
 // 20 s of frames; the session waits for the home screen in the trace, clicks play at the design point
 // (320, 320) (640 pixels from the window's top), waits for the selection, then closes the window.
-const char* kSession = R"SH(#!/bin/sh
+const char* kSession = R"SH(
 dir=$3
 "$1" --frame 640x960 --assets "$2" --data-dir "$dir/data" --trace "$dir/trace.jsonl" \
      --script "$dir/script.txt" >"$dir/game.log" 2>&1 &
 game=$!
 wait_for() { for i in $(seq 1 200); do grep -q "$1" "$dir/trace.jsonl" 2>/dev/null && return 0; sleep 0.1; done; return 1; }
 wait_for '"name":"Home"' || { echo "no home screen"; kill $game; exit 1; }
-wid=$(xdotool search --sync --onlyvisible --name '^Pawvella' | head -n 1)
+wid=$(findwindow '^Pawvella') || { echo "no window"; kill $game; exit 1; }
 sleep 0.5
 import -window root "$dir/home.png"
 eval "$(xdotool getwindowgeometry --shell "$wid")"
@@ -46,11 +43,10 @@ exit 0
 )SH";
 
 TEST(GameWindowTest, TheHomeScreenAppearsAndPlayReachesTheSelection) {
-    for (const char* tool : {"xvfb-run", "xdotool", "import"}) {
-        if (!haveCommand(tool)) GTEST_SKIP() << tool << " is not installed";
-    }
+    const std::string missing = testsupport::missingTool({"xvfb-run", "xdotool", "import"});
+    if (!missing.empty()) GTEST_SKIP() << missing << " is not installed";
     testsupport::TempDir dir;
-    std::ofstream(dir.file("session.sh")) << kSession;
+    std::ofstream(dir.file("session.sh")) << testsupport::kSessionFunctions << kSession;
     std::ofstream(dir.file("script.txt")) << "wait 20\n";
     const std::string command = "timeout 120 xvfb-run -a -s '-screen 0 720x1280x24' sh '" + dir.file("session.sh") +
                                 "' '" PAWVELLA_PROGRAM "' '" PAWVELLA_ASSET_DIR "' '" + dir.path() + "' >'" +

@@ -13,12 +13,9 @@
 #include "engine/base/RefPtr.h"
 #include "engine/render/Image.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/XSession.h"
 
 namespace {
-
-bool haveCommand(const char* name) {
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -29,11 +26,11 @@ std::string readFile(const std::string& path) {
 
 // What happens inside the X session. The waits only let the window draw its next frames; each check
 // that matters waits for the trace or for xdotool, not for a fixed time.
-const char* const kSession = R"SH(#!/bin/sh
+const char* const kSession = R"SH(
 app="$1"; dir="$2"
 "$app" --frame 320x480 --trace "$dir/trace.jsonl" --data-dir "$dir/data" >"$dir/app.log" 2>&1 &
 pid=$!
-wid=$(xdotool search --sync --onlyvisible --name '^Pawvella$' | head -n 1)
+wid=$(findwindow '^Pawvella$')
 [ -n "$wid" ] || { echo "no window" >"$dir/failure.txt"; kill $pid; exit 1; }
 waitfor() { for i in $(seq 200); do grep -q "$1" "$dir/trace.jsonl" 2>/dev/null && return 0; sleep 0.05; done; return 1; }
 # A loaded machine may take a while to show the next frame: take the screenshot once the pixel the test
@@ -90,7 +87,7 @@ Geometry readGeometry(const std::string& path) {
 // Runs `session` (its $1 the test program, $2 the folder) on a virtual screen of `screen` pixels;
 // returns what the session, the program and the X server said, for failure messages.
 std::string runSession(const testsupport::TempDir& dir, const char* session, const std::string& screen) {
-    std::ofstream(dir.file("session.sh")) << session;
+    std::ofstream(dir.file("session.sh")) << testsupport::kSessionFunctions << session;
     const std::string command = "timeout 120 xvfb-run -a -s '-screen 0 " + screen + "x24' sh '" + dir.file("session.sh") +
                                 "' '" RUNNER_TEST_APP "' '" + dir.path() + "' >'" + dir.file("xvfb.log") + "' 2>&1";
     std::system(command.c_str());
@@ -109,9 +106,8 @@ std::string runSession(const testsupport::TempDir& dir, const char* session, con
 }
 
 TEST(WindowTest, ClicksReachTheGameThroughTheLetterbox) {
-    for (const char* tool : {"xvfb-run", "xdotool", "import"}) {
-        if (!haveCommand(tool)) GTEST_SKIP() << tool << " is not installed";
-    }
+    const std::string missing = testsupport::missingTool({"xvfb-run", "xdotool", "import"});
+    if (!missing.empty()) GTEST_SKIP() << missing << " is not installed";
     testsupport::TempDir dir;
     const std::string diagnostics = runSession(dir, kSession, "720x1280");
     ASSERT_EQ(readFile(dir.file("status.txt")), "0\n") << diagnostics;
@@ -141,7 +137,7 @@ TEST(WindowTest, ClicksReachTheGameThroughTheLetterbox) {
 // A wide screen with a window manager (matchbox, which keeps windows maximised, as a kiosk does): the
 // window is landscape, F11 makes it the whole screen and back. Each time the frame is re-made upright in
 // the middle, one frame pixel per screen pixel, between bands that take no clicks.
-const char* const kFullScreenSession = R"SH(#!/bin/sh
+const char* const kFullScreenSession = R"SH(
 app="$1"; dir="$2"
 # Without its own binding, matchbox leaves F11 to the game.
 mkdir -p "$dir/.matchbox" && : >"$dir/.matchbox/kbdconfig"
@@ -150,7 +146,7 @@ wm=$!
 sleep 0.5
 "$app" --trace "$dir/trace.jsonl" --data-dir "$dir/data" >"$dir/app.log" 2>&1 &
 pid=$!
-wid=$(xdotool search --sync --onlyvisible --name '^Pawvella$' | head -n 1)
+wid=$(findwindow '^Pawvella$')
 [ -n "$wid" ] || { echo "no window" >"$dir/failure.txt"; kill $pid $wm; exit 1; }
 waitlog() { for i in $(seq 100); do grep -q "$1" "$dir/app.log" && return 0; sleep 0.05; done; return 1; }
 # The screenshot once the window has its new size and the frame drawn for it is on screen: its edge at
@@ -188,9 +184,8 @@ kill $wm
 )SH";
 
 TEST(WindowTest, FullScreenAndBackKeepsTheFrameUprightBetweenBands) {
-    for (const char* tool : {"xvfb-run", "xdotool", "import", "matchbox-window-manager"}) {
-        if (!haveCommand(tool)) GTEST_SKIP() << tool << " is not installed";
-    }
+    const std::string missing = testsupport::missingTool({"xvfb-run", "xdotool", "import", "matchbox-window-manager"});
+    if (!missing.empty()) GTEST_SKIP() << missing << " is not installed";
     testsupport::TempDir dir;
     const std::string diagnostics = runSession(dir, kFullScreenSession, "1280x720");
     ASSERT_EQ(readFile(dir.file("status.txt")), "0\n") << diagnostics;
