@@ -72,12 +72,21 @@ void main() {
 constexpr int kWashColumns = 8;
 constexpr int kWashRows = 12;
 
-void drawQuad(GLuint program, const GLfloat* texCoords) {
+// The whole target as a strip of four corners, with `texCoords` (four pairs) at them. WebGL draws only
+// from buffers, so the corners go through `buffer` every time: sixteen floats, a few times a frame.
+void drawQuad(GLuint program, GLuint buffer, const GLfloat* texCoords) {
     static const GLfloat positions[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    GLfloat vertices[16];
+    for (int i = 0; i < 8; ++i) {
+        vertices[i] = positions[i];
+        vertices[8 + i] = texCoords[i];
+    }
     glUseProgram(program);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glVertexAttribPointer(kPositionAttribute, 2, GL_FLOAT, GL_FALSE, 0, positions);
-    glVertexAttribPointer(kTexCoordAttribute, 2, GL_FLOAT, GL_FALSE, 0, texCoords);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof vertices, vertices, GL_STREAM_DRAW);
+    glVertexAttribPointer(kPositionAttribute, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glVertexAttribPointer(kTexCoordAttribute, 2, GL_FLOAT, GL_FALSE, 0,
+                          reinterpret_cast<const void*>(8 * sizeof(GLfloat)));
     glEnableVertexAttribArray(kPositionAttribute);
     glEnableVertexAttribArray(kTexCoordAttribute);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
@@ -98,8 +107,13 @@ struct SavedAttribute {
         glGetVertexAttribPointerv(index, GL_VERTEX_ATTRIB_ARRAY_POINTER, &pointer);
     }
     void restore(GLuint index) const {
-        glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(buffer));
-        glVertexAttribPointer(index, size, static_cast<GLenum>(type), normalized ? GL_TRUE : GL_FALSE, stride, pointer);
+        // Without a buffer the pointer is the renderer's untouched default, and WebGL refuses to be
+        // handed one; the renderer sets its own before it draws.
+        if (buffer != 0) {
+            glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(buffer));
+            glVertexAttribPointer(index, size, static_cast<GLenum>(type), normalized ? GL_TRUE : GL_FALSE, stride,
+                                  pointer);
+        }
         if (enabled) {
             glEnableVertexAttribArray(index);
         } else {
@@ -110,14 +124,17 @@ struct SavedAttribute {
 
 }  // namespace
 
-FramePresenter::~FramePresenter() = default;
+FramePresenter::~FramePresenter() {
+    if (quadBuffer != 0) glDeleteBuffers(1, &quadBuffer);
+}
 
 bool FramePresenter::init() {
     copyProgram = engine::Program::createWithSources(kVertexShader, kCopyShader);
     averageProgram = engine::Program::createWithSources(kVertexShader, kAverageShader);
     bandProgram = engine::Program::createWithSources(kVertexShader, kBandShader);
     wash = engine::FrameBuffer::create(kWashColumns, kWashRows);
-    if (!copyProgram || !averageProgram || !bandProgram || !wash) {
+    if (quadBuffer == 0) glGenBuffers(1, &quadBuffer);
+    if (!copyProgram || !averageProgram || !bandProgram || !wash || quadBuffer == 0) {
         engine::Log::error("window", "cannot build the frame presenter's programs");
         return false;
     }
@@ -139,7 +156,7 @@ void FramePresenter::drawWash(engine::FrameBuffer& frame, const Letterbox& box, 
     glUniform1i(averageSampler, 0);
     glUniform2f(averageCell, 1.0f / kWashColumns, 1.0f / kWashRows);
     glBindTexture(GL_TEXTURE_2D, frame.getTexture()->getName());
-    drawQuad(averageProgram->getName(), whole);
+    drawQuad(averageProgram->getName(), quadBuffer, whole);
 
     // The output's corners in frame units (GL's origin is the bottom-left corner).
     const float width = box.frameWidth * box.scale, height = box.frameHeight * box.scale;
@@ -154,7 +171,7 @@ void FramePresenter::drawWash(engine::FrameBuffer& frame, const Letterbox& box, 
     // The centres of the outermost texels: beyond them the colour stays that of the frame's edge.
     glUniform2f(bandClamp, 0.5f / kWashColumns, 0.5f / kWashRows);
     glBindTexture(GL_TEXTURE_2D, wash->getTexture()->getName());
-    drawQuad(bandProgram->getName(), texCoords);
+    drawQuad(bandProgram->getName(), quadBuffer, texCoords);
 }
 
 void FramePresenter::draw(engine::FrameBuffer& frame, const Letterbox& box, GLuint target, int outputWidth,
@@ -194,7 +211,7 @@ void FramePresenter::draw(engine::FrameBuffer& frame, const Letterbox& box, GLui
     glBindTexture(GL_TEXTURE_2D, frame.getTexture()->getName());
     glUseProgram(copyProgram->getName());
     glUniform1i(copySampler, 0);
-    drawQuad(copyProgram->getName(), whole);
+    drawQuad(copyProgram->getName(), quadBuffer, whole);
     engine::checkGlError("presenting the frame");
 
     position.restore(kPositionAttribute);

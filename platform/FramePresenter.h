@@ -34,6 +34,7 @@ private:
     engine::RefPtr<engine::Program> averageProgram;
     engine::RefPtr<engine::Program> bandProgram;
     engine::RefPtr<engine::FrameBuffer> wash;  // the frame averaged down to a few texels
+    GLuint quadBuffer = 0;                     // the corners of the quad being drawn
     GLint copySampler = -1, averageSampler = -1, averageCell = -1, bandSampler = -1, bandClamp = -1;
 };
 

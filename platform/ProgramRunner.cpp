@@ -29,8 +29,6 @@
 #include "platform/FramePresenter.h"
 #include "platform/Letterbox.h"
 #include "platform/MessageCatalogue.h"
-#include "platform/desktop/DesktopPlatform.h"
-#include "platform/headless/HeadlessPlatform.h"
 
 namespace platform {
 
@@ -84,52 +82,79 @@ std::string programName(char** argv) {
 
 }  // namespace
 
-int runProgram(int argc, char** argv, ApplicationFactory makeApplication) {
-    keepLargeBlocksMapped();
-    ProgramRunner runner;
-    return runner.run(argc, argv, makeApplication);
-}
-
 ProgramRunner::~ProgramRunner() { tearDown(); }
 
 int ProgramRunner::run(int argc, char** argv, const ApplicationFactory& makeApplication) {
+    keepLargeBlocksMapped();
+    if (start(argc, argv, makeApplication)) {
+        while (step()) {
+        }
+    }
+    return finish();
+}
+
+bool ProgramRunner::start(int argc, char** argv, const ApplicationFactory& makeApplication) {
     const std::string name = programName(argv);
     std::string error;
     if (!options.parse(argc, argv, error)) {
         std::fprintf(stderr, "%s: %s\n%s", name.c_str(), error.c_str(), ProgramOptions::usageLine(name.c_str()).c_str());
-        return 2;
+        exitStatus = 2;
+        return false;
     }
     if (options.helpRequested) {
         std::fputs(ProgramOptions::usage(name.c_str()).c_str(), stdout);
-        return 0;
+        return false;
     }
     if (options.versionRequested) {
         std::fputs(ProgramOptions::versionText(name.c_str()).c_str(), stdout);
-        return 0;
+        return false;
     }
     for (const std::string& warning : options.configWarnings) engine::Log::warning("config", "%s", warning.c_str());
     // The whole script is read before anything starts, so a bad line costs no launch.
     if (!options.scriptPath.empty() && !script.load(options.scriptPath, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
-        return 2;
+        exitStatus = 2;
+        return false;
     }
 
     catchStopSignals();
-    int failureStatus = 0;
-    if (!setUp(makeApplication, failureStatus)) {
+    if (!setUp(makeApplication, exitStatus)) {
         tearDown();
-        return failureStatus;
+        return false;
     }
-    if (!options.scriptPath.empty()) {
-        playScript();
-    } else {
-        runInteractive();
+    launched = true;
+    if (options.scriptPath.empty() && backend->hasFixedStep()) {
+        framesToRun = static_cast<int>(kUnscriptedHeadlessRun / kFixedStep + 0.5);
     }
+    return true;
+}
+
+bool ProgramRunner::step() {
+    if (!launched || hasEnded()) return false;
+    if (!options.scriptPath.empty()) return stepScript();
+    if (backend->hasFixedStep()) {
+        if (framesToRun <= 0) return false;
+        --framesToRun;
+        stepFixedFrame();
+        return !hasEnded();
+    }
+    stepInteractive();
+    return !hasEnded();
+}
+
+int ProgramRunner::finish() {
     // A script that runs out ends the game the way the game itself would, so the trace has its "end".
-    engine::Stage& stage = engine::Stage::getInstance();
-    if (!stage.hasEnded()) stage.end();
+    if (launched) {
+        engine::Stage& stage = engine::Stage::getInstance();
+        if (!stage.hasEnded()) stage.end();
+        launched = false;
+    }
     tearDown();
-    return 0;
+    return exitStatus;
+}
+
+bool ProgramRunner::hasFixedStep() const {
+    return !options.scriptPath.empty() || (backend && backend->hasFixedStep());
 }
 
 bool ProgramRunner::setUp(const ApplicationFactory& makeApplication, int& failureStatus) {
@@ -150,18 +175,17 @@ bool ProgramRunner::setUp(const ApplicationFactory& makeApplication, int& failur
     if (!options.tracePath.empty()) trace.open(options.tracePath);  // logs itself; the game runs untraced
     installMessageCatalogue(messageCatalogueDirectory());
 
-    if (options.headless) {
-        backend = std::make_unique<HeadlessPlatform>();
-    } else {
-        backend = std::make_unique<DesktopPlatform>();
-    }
+    backend = makePlatform(options);
     if (!backend->createContext(options.frameWidth, options.frameHeight, kDesignWidth, kDesignHeight)) {
         engine::Log::error(kTag, "no OpenGL ES 2.0 context%s", options.headless ? "" : " (try --headless)");
         return false;
     }
     if (options.fullscreen) backend->setFullscreen(true);
     // --nosound leaves the device closed: Sound stays on its silent backend and the game notices nothing.
-    if (!options.noSound && audio.open(options.headless)) engine::Sound::getInstance().setBackend(&audio);
+    if (!options.noSound) {
+        audio = openAudioDevice(options);
+        if (audio) engine::Sound::getInstance().setBackend(audio.get());
+    }
 
     // The game is laid out upright. A wide or square output (a maximised window, a full screen, such a
     // --frame) gets an upright frame of the design's shape in its middle; an upright one is the frame's
@@ -233,7 +257,9 @@ void ProgramRunner::tearDown() {
     shotPresenter.reset();
     engine::AutoreleasePool::getInstance().drain();
     engine::Trace::getInstance().close();
-    audio.close();  // takes the sounds off it first
+    // Sound lets go of its clips before the device that made them goes.
+    if (audio) engine::Sound::getInstance().setBackend(nullptr);
+    audio.reset();
     backend->destroyContext();
     backend.reset();
 }
@@ -292,15 +318,13 @@ void ProgramRunner::countForStatistics() {
     statisticsDrawCalls = 0;
 }
 
-void ProgramRunner::stepFrames(int count) {
-    for (int i = 0; i < count && !hasEnded(); ++i) {
-        // A headless run's time does not pass while a file is being written: the write ends before
-        // the next frame, however long the disk takes, so a script gives the same result on every run.
-        if (options.headless) engine::BackgroundWriter::getInstance().waitUntilIdle();
-        const double start = backend->now();
-        stepFrame(kFixedStep);
-        backend->waitUntil(start + kFixedStep);
-    }
+void ProgramRunner::stepFixedFrame() {
+    // A headless run's time does not pass while a file is being written: the write ends before the next
+    // frame, however long the disk takes, so a script gives the same result on every run.
+    if (options.headless) engine::BackgroundWriter::getInstance().waitUntilIdle();
+    const double start = backend->now();
+    stepFrame(kFixedStep);
+    backend->waitUntil(start + kFixedStep);
 }
 
 bool ProgramRunner::pumpEvents() {
@@ -325,7 +349,7 @@ void ProgramRunner::handle(const InputEvent& event) {
     case InputEvent::Kind::TouchEnded:
     case InputEvent::Kind::TouchCancelled: {
         engine::View* view = engine::Stage::getInstance().getOpenGLView();
-        if (view) touch(event.kind, view->convertFramePixelToDesign(event.framePixel));
+        if (view) touch(event.kind, event.touchId, view->convertFramePixelToDesign(event.framePixel));
         break;
     }
     case InputEvent::Kind::BackKey: {
@@ -348,15 +372,13 @@ void ProgramRunner::handle(const InputEvent& event) {
     }
 }
 
-void ProgramRunner::touch(InputEvent::Kind phase, engine::Vec2 design) {
-    // The one touch the desktop and the scripts have.
-    constexpr int kTouchId = 0;
+void ProgramRunner::touch(InputEvent::Kind phase, int touchId, engine::Vec2 design) {
     engine::EventDispatcher& dispatcher = engine::Stage::getInstance().getEventDispatcher();
     switch (phase) {
-    case InputEvent::Kind::TouchBegan: dispatcher.dispatchTouchBegan(kTouchId, design); break;
-    case InputEvent::Kind::TouchMoved: dispatcher.dispatchTouchMoved(kTouchId, design); break;
-    case InputEvent::Kind::TouchEnded: dispatcher.dispatchTouchEnded(kTouchId, design); break;
-    case InputEvent::Kind::TouchCancelled: dispatcher.dispatchTouchCancelled(kTouchId, design); break;
+    case InputEvent::Kind::TouchBegan: dispatcher.dispatchTouchBegan(touchId, design); break;
+    case InputEvent::Kind::TouchMoved: dispatcher.dispatchTouchMoved(touchId, design); break;
+    case InputEvent::Kind::TouchEnded: dispatcher.dispatchTouchEnded(touchId, design); break;
+    case InputEvent::Kind::TouchCancelled: dispatcher.dispatchTouchCancelled(touchId, design); break;
     default: break;
     }
 }
@@ -377,65 +399,75 @@ void ProgramRunner::enterForeground() {
     application->applicationWillEnterForeground();
 }
 
-void ProgramRunner::playScript() {
-    for (const Script::Command& command : script.commands()) {
-        if (hasEnded()) return;
-        playCommand(command);
+bool ProgramRunner::stepScript() {
+    while (!hasEnded()) {
+        if (framesToRun > 0) {
+            --framesToRun;
+            stepFixedFrame();
+            return !hasEnded();
+        }
+        if (moves.empty()) {
+            if (nextCommand >= script.commands().size()) return false;
+            queueCommand(script.commands()[nextCommand++]);
+            continue;
+        }
+        ScriptMove move = std::move(moves.front());
+        moves.pop_front();
+        if (move.action) move.action();
+        framesToRun = move.frames;
     }
+    return false;
 }
 
-void ProgramRunner::playCommand(const Script::Command& command) {
+void ProgramRunner::queueCommand(const Script::Command& command) {
     using Kind = Script::Command::Kind;
+    // The scripts have one finger.
+    constexpr int kTouchId = 0;
+    const auto touchAt = [this](InputEvent::Kind phase, engine::Vec2 design) {
+        return [this, phase, design] { touch(phase, kTouchId, design); };
+    };
     switch (command.kind) {
     case Kind::Wait:
-        stepFrames(command.frames);
+        moves.push_back({nullptr, command.frames});
         break;
     case Kind::Tap:
-        touch(InputEvent::Kind::TouchBegan, command.from);
-        stepFrames(1);
-        if (hasEnded()) return;
-        touch(InputEvent::Kind::TouchEnded, command.from);
-        stepFrames(1);
+        moves.push_back({touchAt(InputEvent::Kind::TouchBegan, command.from), 1});
+        moves.push_back({touchAt(InputEvent::Kind::TouchEnded, command.from), 1});
         break;
     case Kind::Down:
     case Kind::Move:
     case Kind::Up:
-        touch(command.kind == Kind::Down   ? InputEvent::Kind::TouchBegan
-              : command.kind == Kind::Move ? InputEvent::Kind::TouchMoved
-                                           : InputEvent::Kind::TouchEnded,
-              command.from);
-        stepFrames(1);
+        moves.push_back({touchAt(command.kind == Kind::Down   ? InputEvent::Kind::TouchBegan
+                                 : command.kind == Kind::Move ? InputEvent::Kind::TouchMoved
+                                                              : InputEvent::Kind::TouchEnded,
+                                 command.from),
+                         1});
         break;
     case Kind::Drag:
-        touch(InputEvent::Kind::TouchBegan, command.from);
-        stepFrames(1);
-        for (int i = 1; i <= command.steps && !hasEnded(); ++i) {
+        moves.push_back({touchAt(InputEvent::Kind::TouchBegan, command.from), 1});
+        for (int i = 1; i <= command.steps; ++i) {
             const float share = static_cast<float>(i) / static_cast<float>(command.steps);
-            touch(InputEvent::Kind::TouchMoved, command.from + (command.to - command.from) * share);
-            stepFrames(1);
+            moves.push_back({touchAt(InputEvent::Kind::TouchMoved, command.from + (command.to - command.from) * share), 1});
         }
-        if (hasEnded()) return;
-        touch(InputEvent::Kind::TouchEnded, command.to);
-        stepFrames(1);
+        moves.push_back({touchAt(InputEvent::Kind::TouchEnded, command.to), 1});
         break;
     case Kind::KeyBack:
-        handle({InputEvent::Kind::BackKey, 0, {}});
-        stepFrames(1);
+        moves.push_back({[this] { handle({InputEvent::Kind::BackKey, 0, {}}); }, 1});
         break;
     case Kind::Background:
-        enterBackground();
+        moves.push_back({[this] { enterBackground(); }, 0});
         break;
     case Kind::Foreground:
-        enterForeground();
+        moves.push_back({[this] { enterForeground(); }, 0});
         break;
     case Kind::Shot:
-        saveShot(command.fileName);
+        moves.push_back({[this, fileName = command.fileName] { saveShot(fileName); }, 0});
         break;
     case Kind::Counts:
-        traceLiveCounts();
+        moves.push_back({traceLiveCounts, 0});
         break;
     case Kind::Memory:
-        traceResidentMemory();
+        moves.push_back({traceResidentMemory, 0});
         break;
     }
 }
@@ -477,30 +509,23 @@ void ProgramRunner::saveShot(const std::string& fileName) {
     image->saveToFile(directory + fileName);  // logs itself on failure; the script goes on
 }
 
-void ProgramRunner::runInteractive() {
+void ProgramRunner::stepInteractive() {
     engine::Stage& stage = engine::Stage::getInstance();
-    if (backend->hasFixedStep()) {
-        stepFrames(static_cast<int>(kUnscriptedHeadlessRun / kFixedStep + 0.5));
-        return;
+    const double interval = std::max(stage.getAnimationInterval(), 0.001);
+    const double now = backend->now();
+    if (previousFrame < 0) previousFrame = nextFrame = now;
+    // The first frame after a pause gets one interval, not the time spent in the background.
+    const double elapsed = wasAnimating ? std::min(now - previousFrame, kLongestFrame) : interval;
+    previousFrame = now;
+    wasAnimating = stage.isAnimating() && !inBackground;
+    stepFrame(elapsed);
+    if (hasEnded()) return;
+    if (!stage.isAnimating()) {
+        // Stopped: keep showing the last frame (the window may need repainting) and keep listening.
+        backend->present(*frame);
     }
-    double previous = backend->now();
-    double next = previous;
-    bool wasAnimating = false;
-    while (!hasEnded()) {
-        const double interval = std::max(stage.getAnimationInterval(), 0.001);
-        const double now = backend->now();
-        // The first frame after a pause gets one interval, not the time spent in the background.
-        const double elapsed = wasAnimating ? std::min(now - previous, kLongestFrame) : interval;
-        previous = now;
-        wasAnimating = stage.isAnimating() && !inBackground;
-        stepFrame(elapsed);
-        if (!stage.isAnimating()) {
-            // Stopped: keep showing the last frame (the window may need repainting) and keep listening.
-            backend->present(*frame);
-        }
-        next = std::max(next + interval, backend->now() - interval);
-        backend->waitUntil(next);
-    }
+    nextFrame = std::max(nextFrame + interval, backend->now() - interval);
+    backend->waitUntil(nextFrame);
 }
 
 }  // namespace platform

@@ -1,11 +1,12 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 
 #include "engine/base/RefPtr.h"
 #include "engine/render/FrameBuffer.h"
-#include "platform/AudioDevice.h"
+#include "engine/audio/AudioBackend.h"
 #include "platform/FramePresenter.h"
 #include "platform/Platform.h"
 #include "platform/ProgramOptions.h"
@@ -24,10 +25,21 @@ using ApplicationFactory = std::function<engine::Application*(const DeviceServic
 /// Runs a Pawvella program: parses the command line, sets up files, the trace, the GL context (window or
 /// headless), the audio device and the view, launches the application made by `makeApplication`, then
 /// plays the script (or the interactive loop). Returns the exit status: 0 when the script or the game
-/// ends, 1 when the context or the launch fails, 2 for a bad option or a malformed script line.
+/// ends, 1 when the context or the launch fails, 2 for a bad option or a malformed script line. Each
+/// edition defines it: natively it blocks until the end; in a browser it hands the frames to the page's
+/// loop and returns at once.
 int runProgram(int argc, char** argv, ApplicationFactory makeApplication);
 
-/// The frame loop on top of a Platform backend. One per process; main-thread only.
+/// The backend an edition offers for `options` (a window, an offscreen context, a canvas), defined once
+/// per edition beside its runProgram.
+std::unique_ptr<Platform> makePlatform(const ProgramOptions& options);
+/// The edition's audio device, open, or nullptr (logged) when none can be had: the game then plays
+/// silently on Sound's own backend.
+std::unique_ptr<engine::AudioBackend> openAudioDevice(const ProgramOptions& options);
+
+/// The frame loop on top of a Platform backend, in three pieces so that whoever owns the loop (a blocking
+/// native loop, a browser's animation frames) can drive it: start, step until it says the program ended,
+/// finish. One per process; main-thread only.
 class ProgramRunner {
 public:
     static constexpr double kFixedStep = 1.0 / 60;  // seconds per frame in scripts and headless runs
@@ -38,9 +50,29 @@ public:
     ProgramRunner& operator=(const ProgramRunner&) = delete;
     ~ProgramRunner();
 
+    /// The three pieces in one blocking loop, as a native program runs.
     int run(int argc, char** argv, const ApplicationFactory& makeApplication);
 
+    /// Reads the command line and the script, sets up and launches the game. True when frames are to
+    /// follow; false when the program is over already (help, a bad option, a failed launch): finish()
+    /// then gives the status.
+    bool start(int argc, char** argv, const ApplicationFactory& makeApplication);
+    /// One frame: the script's next frame (with the lines before it that take no time), or one real-time
+    /// frame of the interactive loop, waiting for its time where the backend can wait. False once the
+    /// program has ended (the script ran out, the game ended, the player quit).
+    bool step();
+    /// Ends the game if it still runs, releases everything and returns the exit status.
+    int finish();
+    /// True when time moves by whole fixed frames (headless or scripted), whatever the wall clock says.
+    bool hasFixedStep() const;
+
 private:
+    // One scripted move: what to do, then how many fixed frames to run after it.
+    struct ScriptMove {
+        std::function<void()> action;
+        int frames = 0;
+    };
+
     bool setUp(const ApplicationFactory& makeApplication, int& failureStatus);
     void tearDown();
     DeviceServices deviceServices();
@@ -52,25 +84,35 @@ private:
     void fitFrameToOutput();
     // The frame as the player sees it on the whole output: the frame itself when it fills the output.
     engine::FrameBuffer* composeOutput();
-    void stepFrames(int count);
+    // One frame of kFixedStep, paced to the wall clock where the backend paces.
+    void stepFixedFrame();
     void countForStatistics();
     // Polls the backend and hands what happened to the engine; false once the player quit.
     bool pumpEvents();
     void handle(const InputEvent& event);
-    void touch(InputEvent::Kind phase, engine::Vec2 design);
+    void touch(InputEvent::Kind phase, int touchId, engine::Vec2 design);
     void enterBackground();
     void enterForeground();
     bool hasEnded() const;
 
-    void playScript();
-    void playCommand(const Script::Command& command);
+    bool stepScript();
+    // Turns a script line into moves at the end of the queue.
+    void queueCommand(const Script::Command& command);
     void saveShot(const std::string& fileName);
-    void runInteractive();
+    void stepInteractive();
 
     ProgramOptions options;
     Script script;
+    size_t nextCommand = 0;
+    std::deque<ScriptMove> moves;
+    int framesToRun = 0;  // left of the current move, or of a headless run without a script
+    int exitStatus = 0;
+    bool launched = false;
+    // The interactive loop's clock: when the last frame started and when the next one is due.
+    double previousFrame = -1, nextFrame = 0;
+    bool wasAnimating = false;
     std::unique_ptr<Platform> backend;
-    AudioDevice audio;
+    std::unique_ptr<engine::AudioBackend> audio;
     engine::RefPtr<engine::FrameBuffer> frame;
     int shapeWidth = 0, shapeHeight = 0;  // the frame's shape, chosen at launch (pixels, any scale)
     engine::RefPtr<engine::FrameBuffer> shotOutput;  // a wider output composed for screenshots

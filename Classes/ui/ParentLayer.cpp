@@ -21,7 +21,7 @@ bool ParentLayer::init() {
 
     const engine::Size size = getContentSize();
     engine::ColorLayer* backdrop =
-        engine::ColorLayer::create(engine::Color4B(0, 0, 0, kBackdropOpacity), size.width, size.height);
+        engine::ColorLayer::create(engine::Color4B{0, 0, 0, kBackdropOpacity}, size.width, size.height);
     if (backdrop) addChild(backdrop);
 
     engine::KeyboardListener* keys = engine::KeyboardListener::create();

@@ -178,9 +178,9 @@ std::pair<int, int> stainedPixelsAmiss(engine::Image* shot, int model, bool dirt
             const engine::Color4B stain = dirt->getPixel(x, y), under = coat->getPixel(x, y);
             if (stain.a < 200 || under.a != 255) continue;
             const float a = dirty ? stain.a / 255.0f : 0.0f;
-            const engine::Color4B want(static_cast<uint8_t>(stain.r * a + under.r * (1 - a) + 0.5f),
+            const engine::Color4B want{static_cast<uint8_t>(stain.r * a + under.r * (1 - a) + 0.5f),
                                        static_cast<uint8_t>(stain.g * a + under.g * (1 - a) + 0.5f),
-                                       static_cast<uint8_t>(stain.b * a + under.b * (1 - a) + 0.5f), 255);
+                                       static_cast<uint8_t>(stain.b * a + under.b * (1 - a) + 0.5f), 255};
             ++checked;
             wrong += difference(shot->getPixel(74 + x, 960 - 195 - 712 + y), want) > 9;
         }

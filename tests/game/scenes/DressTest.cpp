@@ -167,7 +167,7 @@ protected:
             const int x = static_cast<int>(point.x - box.getMinX());
             const int yFromTop = image->getHeight() - 1 - static_cast<int>(point.y - box.getMinY());
             if (point.x < box.getMinX() || point.y < box.getMinY() || x >= image->getWidth() || yFromTop < 0) {
-                return engine::Color4B(0, 0, 0, 0);
+                return engine::Color4B{0, 0, 0, 0};
             }
             return image->getPixel(x, yFromTop);
         };

@@ -77,8 +77,8 @@ engine::Color4B composite(const std::vector<engine::Image*>& layers, int x, int 
         g = c.g * a + g * (1 - a);
         b = c.b * a + b * (1 - a);
     }
-    return engine::Color4B(static_cast<uint8_t>(r + 0.5f), static_cast<uint8_t>(g + 0.5f),
-                           static_cast<uint8_t>(b + 0.5f), 255);
+    return engine::Color4B{static_cast<uint8_t>(r + 0.5f), static_cast<uint8_t>(g + 0.5f),
+                           static_cast<uint8_t>(b + 0.5f), 255};
 }
 
 // Well-stained pixels of the dog picture, where the picture itself is opaque.

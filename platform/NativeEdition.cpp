@@ -1,0 +1,26 @@
+// The native edition's pieces of the runner: an SDL window or an offscreen EGL context, SDL's mixer,
+// and a loop that blocks until the game ends.
+#include "platform/AudioDevice.h"
+#include "platform/ProgramRunner.h"
+#include "platform/desktop/DesktopPlatform.h"
+#include "platform/headless/HeadlessPlatform.h"
+
+namespace platform {
+
+std::unique_ptr<Platform> makePlatform(const ProgramOptions& options) {
+    if (options.headless) return std::make_unique<HeadlessPlatform>();
+    return std::make_unique<DesktopPlatform>();
+}
+
+std::unique_ptr<engine::AudioBackend> openAudioDevice(const ProgramOptions& options) {
+    auto device = std::make_unique<AudioDevice>();
+    if (!device->open(options.headless)) return nullptr;
+    return device;
+}
+
+int runProgram(int argc, char** argv, ApplicationFactory makeApplication) {
+    ProgramRunner runner;
+    return runner.run(argc, argv, makeApplication);
+}
+
+}  // namespace platform
