@@ -8,7 +8,9 @@ class FileUtility {
 public:
     /// The external-storage root without a trailing "/", as the device reports it; "" when it does not.
     static std::string getStoragePath();
-    /// Creates the one directory `path` (its parent must exist) open to everyone (mode 0777, whatever the
-    /// process's file-creation mask). True if it was made or already existed; false otherwise.
+    /// Creates the one directory `path` (its parent must exist) as any program makes a folder: mode 0777
+    /// less the file-creation mask. Where the device's shared storage needs it
+    /// (SystemFunctionBackend::sharedStorageNeedsOpenFolders) the folder gets 0777 whatever the mask.
+    /// True if it was made or already existed; false otherwise.
     static bool createDirectory(const char* path);
 };

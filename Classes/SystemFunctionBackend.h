@@ -18,6 +18,10 @@ public:
     virtual void popAlertDialog(const char* message) = 0;
     /// Tells the photo library that the picture at the full `path` is new.
     virtual void refreshDCIM(const std::string& path) = 0;
+    /// True where folders made in the shared storage must be open to every user, whatever the process's
+    /// file-creation mask: a phone's photo library and other apps read the album under user ids of their
+    /// own. False (the default) on a desktop, where the album is the account's own folder.
+    virtual bool sharedStorageNeedsOpenFolders() const { return false; }
 
     /// The backend calls go to: the one installed, else the desktop one.
     static SystemFunctionBackend& current();

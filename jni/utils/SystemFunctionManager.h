@@ -26,6 +26,9 @@ public:
     std::string getSdCardPath() override;
     void popAlertDialog(const char* message) override;
     void refreshDCIM(const std::string& path) override;
+    /// True: the device's shared storage is reached by the photo library and the gallery apps as other
+    /// users, and its storage bridge gives them only what the folder's mode bits allow.
+    bool sharedStorageNeedsOpenFolders() const override { return true; }
 
 private:
     SystemFunctionManager();

@@ -1,18 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <jni.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Classes/DesktopSystemFunctions.h"
+#include "Classes/FileUtility.h"
 #include "Classes/SystemFunction.h"
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
 #include "jni/utils/JavaVmHolder.h"
 #include "jni/utils/NativeMethods.h"
 #include "jni/utils/SystemFunctionManager.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -169,6 +172,19 @@ TEST_F(JavaSide, StorageRootIsTheStringJavaReturns) {
     setStringField(env, java, "sdCardPath", nullptr);
     EXPECT_EQ("", sf.getSdCardPath()) << "a null string reads as empty";
     EXPECT_EQ(0, countLogged("failed!"));
+}
+
+TEST_F(JavaSide, AlbumMadeOnThePhoneIsOpenToThePhotoLibrary) {
+    ASSERT_NE(nullptr, startSystemFunction());
+    testsupport::TempDir storage;
+    const std::string album = storage.file("Pawvella");
+    const mode_t previousMask = ::umask(077);
+    const bool made = FileUtility::createDirectory(album.c_str());
+    ::umask(previousMask);
+    ASSERT_TRUE(made);
+    struct stat info {};
+    ASSERT_EQ(0, ::stat(album.c_str(), &info));
+    EXPECT_EQ(0777u, info.st_mode & 07777) << std::oct << "got " << (info.st_mode & 07777);
 }
 
 TEST_F(JavaSide, EachCallReachesItsJavaMethodWithItsArgument) {

@@ -9,6 +9,7 @@
 
 #include "Classes/DesktopSystemFunctions.h"
 #include "Classes/FileUtility.h"
+#include "Classes/SystemFunctionBackend.h"
 
 namespace fs = std::filesystem;
 
@@ -52,17 +53,52 @@ TEST(FileUtility, StoragePathIsWhatTheDeviceReports) {
     EXPECT_EQ("", FileUtility::getStoragePath());
 }
 
-TEST(FileUtility, CreatedDirectoryGetsEveryPermissionUnderARestrictiveMask) {
+TEST(FileUtility, CreatedAlbumFollowsTheCreationMaskOnTheDesktop) {
+    // Any local user could delete or replace a child's photos in an album open to everyone.
+    struct Case {
+        mode_t mask;
+        mode_t expected;
+    };
+    for (const Case& c : {Case{077, 0700}, Case{022, 0755}, Case{002, 0775}}) {
+        TempDir storage;
+        const std::string album = storage.path + "/Pawvella";
+        ScopedUmask mask(c.mask);
+
+        EXPECT_TRUE(FileUtility::createDirectory(album.c_str()));
+
+        EXPECT_TRUE(fs::is_directory(album));
+        EXPECT_EQ(c.expected, permissionsOf(album))
+            << std::oct << "under mask " << c.mask << " got " << permissionsOf(album);
+        EXPECT_EQ(c.mask, ::umask(c.mask)) << "the process mask should be left alone";
+    }
+}
+
+namespace {
+
+/// A device whose shared storage is read by other users' apps, as a phone's is.
+class SharedStorageDevice : public SystemFunctionBackend {
+public:
+    SharedStorageDevice() { install(this); }
+    ~SharedStorageDevice() override { install(nullptr); }
+    void showMoreGame() override {}
+    std::string getSdCardPath() override { return {}; }
+    void popAlertDialog(const char*) override {}
+    void refreshDCIM(const std::string&) override {}
+    bool sharedStorageNeedsOpenFolders() const override { return true; }
+};
+
+}  // namespace
+
+TEST(FileUtility, CreatedAlbumIsOpenToEveryoneWhereSharedStorageNeedsIt) {
     TempDir storage;
     const std::string album = storage.path + "/Pawvella";
     ScopedUmask restrictive(077);
+    SharedStorageDevice phone;
 
     EXPECT_TRUE(FileUtility::createDirectory(album.c_str()));
 
-    EXPECT_TRUE(fs::is_directory(album));
     EXPECT_EQ(0777u, permissionsOf(album)) << std::oct << "got " << permissionsOf(album);
-    const mode_t maskAfter = ::umask(077);
-    EXPECT_EQ(077u, maskAfter) << "the process mask should be put back";
+    EXPECT_EQ(077u, ::umask(077)) << "the process mask should be left alone";
 }
 
 TEST(FileUtility, ExistingDirectoryIsSuccessAndLeftAsItIs) {
