@@ -15,6 +15,7 @@
 #include "engine/base/Trace.h"
 #include "engine/events/Notifications.h"
 #include "engine/io/BackgroundWriter.h"
+#include "engine/io/Files.h"
 #include "engine/render/Image.h"
 
 namespace {
@@ -28,6 +29,13 @@ std::string nameFromTheClock() {
     ::gettimeofday(&now, nullptr);
     const int64_t milliseconds = static_cast<int64_t>(now.tv_sec) * 1000 + static_cast<int64_t>(now.tv_usec) / 1000;
     return std::to_string(milliseconds);
+}
+
+// The names saveToAlumn gives photos: the millisecond time and ".jpg".
+bool isPhotoName(const std::string& name) {
+    constexpr size_t kEnding = 4;  // ".jpg"
+    return name.size() > kEnding && name.compare(name.size() - kEnding, kEnding, ".jpg") == 0 &&
+           name.find_first_not_of("0123456789") == name.size() - kEnding;
 }
 
 // The end of every save, on the main thread: the player hears how it went, the media library looks at
@@ -50,7 +58,12 @@ void AlumnAdapter::saveToAlumn(engine::Image* image, engine::Ref* sender) {
     const std::string storage = FileUtility::getStoragePath();
     // An empty root would put the album at the top of the file system.
     const bool hasAlbum = !storage.empty();
-    if (hasAlbum) FileUtility::createDirectory((storage + "/" + kAlbumFolder).c_str());
+    const std::string album = storage + "/" + kAlbumFolder;
+    if (hasAlbum) {
+        FileUtility::createDirectory(album.c_str());
+        // A save killed before its rename leaves its temporary in the album; nothing else would remove it.
+        engine::removeStaleTemporariesIn(album, isPhotoName, kTag);
+    }
     SystemFunction systemFunction;
     const std::string path = systemFunction.getSdCardPath() + "/" + kAlbumFolder + "/" + name + ".jpg";
     engine::Log::debug(kTag, "Android: AlumnAdapter::saveToAlumn at %s", path.c_str());

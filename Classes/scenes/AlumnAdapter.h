@@ -23,6 +23,7 @@ public:
     /// save failed and left nothing, the main thread tells the player, asks the media library to look
     /// at the file, and posts kSaveEndNotification with `sender` (kept alive until then). With no
     /// external storage, or no picture (nullptr), nothing is written and the player is told it failed.
+    /// Each save first removes from the album the temporaries of earlier saves that were killed.
     /// Returns at once.
     static void saveToAlumn(engine::Image* image, engine::Ref* sender);
 };

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "engine/base/Log.h"
 
@@ -129,8 +130,16 @@ bool syncFolder(const std::string& folder) {
     return ok;
 }
 
+std::string fileNameOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 // A name beside `path` that no other writer uses: the process id keeps processes apart, the counter
 // keeps the threads of this one apart, the clock keeps apart a process that reuses a dead one's id.
+// The leading dot hides it: photo viewers, file managers and a phone's media scanner skip such names,
+// so a write cut short is never shown as a broken picture (the ending alone did not stop viewers that
+// look at a file's content).
 std::string temporaryNameFor(const std::string& path) {
     static std::atomic<unsigned long> counter{0};
     const unsigned long serial = counter.fetch_add(1);
@@ -138,7 +147,7 @@ std::string temporaryNameFor(const std::string& path) {
     char suffix[96];
     std::snprintf(suffix, sizeof suffix, "%s%ld-%lu-%llx", kTemporaryInfix, static_cast<long>(::getpid()), serial,
                   ticks);
-    return path + suffix;
+    return folderOf(path) + "." + fileNameOf(path) + suffix;
 }
 
 // Opened with the usual permissions, which the kernel narrows by the file-creation mask; the mask is
@@ -231,18 +240,22 @@ bool writerIsGone(const std::string& ownPart) {
 
 }  // namespace
 
-int removeStaleTemporaries(const std::string& path, const char* tag) {
-    const std::string folder = folderOf(path);
-    const size_t slash = path.rfind('/');
-    const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + kTemporaryInfix;
-    DIR* directory = ::opendir(folder.c_str());
+int removeStaleTemporariesIn(const std::string& folder, const std::function<bool(const std::string&)>& isOurs,
+                             const char* tag) {
+    const std::string directoryPath = withTrailingSlash(folder);
+    DIR* directory = ::opendir(directoryPath.c_str());
     if (!directory) return 0;
     int removed = 0;
     while (const dirent* entry = ::readdir(directory)) {
         const std::string name = entry->d_name;
-        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-        if (!writerIsGone(name.substr(prefix.size()))) continue;
-        const std::string stale = folder + name;
+        const size_t infix = name.rfind(kTemporaryInfix);
+        if (infix == std::string::npos || infix == 0) continue;
+        // "NAME.tmp-..." as earlier versions named them, ".NAME.tmp-..." as they are named now.
+        const size_t start = name.front() == '.' ? 1 : 0;
+        const std::string target = name.substr(start, infix - start);
+        if (target.empty() || !isOurs(target)) continue;
+        if (!writerIsGone(name.substr(infix + std::strlen(kTemporaryInfix)))) continue;
+        const std::string stale = directoryPath + name;
         if (!isRegularFile(stale)) continue;
         if (::unlink(stale.c_str()) == 0) {
             Log::info(tag, "removed %s, left by an interrupted write", stale.c_str());
@@ -253,6 +266,12 @@ int removeStaleTemporaries(const std::string& path, const char* tag) {
     }
     ::closedir(directory);
     return removed;
+}
+
+int removeStaleTemporaries(const std::string& path, const char* tag) {
+    const std::string name = fileNameOf(path);
+    return removeStaleTemporariesIn(folderOf(path), [&name](const std::string& target) { return target == name; },
+                                    tag);
 }
 
 bool writeFileAtomically(const std::string& path, const void* bytes, size_t length, const char* tag) {

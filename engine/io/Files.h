@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,7 +40,8 @@ private:
 };
 
 /// Writes `bytes` to `path` through a temporary file in the same folder and a rename, so that a reader
-/// sees the old file or the new one, never half of one. Returns false and logs (under `tag`) on failure,
+/// sees the old file or the new one, never half of one. The temporary's name is hidden (".NAME.tmp-..."),
+/// so photo viewers do not list a write that was cut short. Returns false and logs (under `tag`) on failure,
 /// leaving no temporary file behind.
 /// The folder is synced after the rename, so the new name survives a power cut too.
 bool writeFileAtomically(const std::string& path, const void* bytes, size_t length, const char* tag = "files");
@@ -52,6 +54,11 @@ bool writeFileAtomically(const std::string& path, const void* bytes, size_t leng
 /// writer is gone go: a temporary of this process or of another one still running stays. Main-thread
 /// only. Returns how many went.
 int removeStaleTemporaries(const std::string& path, const char* tag = "files");
+/// The same for every file of `folder` whose name `isOurs` accepts (a folder of photos, each its own
+/// name). Another program's file is never touched: only names of the form these writes give their
+/// temporaries, for a target `isOurs` claims, whose writer is gone. Main-thread only.
+int removeStaleTemporariesIn(const std::string& folder, const std::function<bool(const std::string& name)>& isOurs,
+                             const char* tag = "files");
 
 /// Creates a directory and its parents with permission bits `mode`; true if it exists afterwards.
 bool makeDirectories(const std::string& path, unsigned mode = 0755);

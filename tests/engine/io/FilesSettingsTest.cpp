@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -29,6 +31,21 @@ namespace {
 void writeText(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
     std::ofstream(path) << text;
+}
+
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The id of a process that has ended: temporaries named after it are stale.
+std::string endedProcessId() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return std::to_string(child);
 }
 
 }  // namespace
@@ -86,6 +103,49 @@ TEST(Files, AtomicWriteGivesTheFileTheModeTheCreationMaskAllowsAndLeavesTheMaskA
     struct stat info {};
     ASSERT_EQ(::stat(dir.file("kept.txt").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+TEST(Files, AWriteKilledHalfWayLeavesOnlyAHiddenTemporaryThatTheNextCleanUpRemoves) {
+    TempDir album;
+    const std::string photo = album.file("1700000000000.jpg");
+    // The kernel kills a writer that passes its file-size limit: a real death in the middle of write().
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        const rlimit noCore{0, 0}, small{1000, 1000};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        std::signal(SIGXFSZ, SIG_DFL);
+        const std::vector<char> bytes(4096, 'j');
+        std::string error;
+        writeFileAtomically(photo, bytes.data(), bytes.size(), error);
+        ::_exit(0);
+    }
+    ASSERT_GT(writer, 0);
+    int status = 0;
+    ::waitpid(writer, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status;
+
+    std::vector<std::string> left = namesIn(album.path());
+    ASSERT_EQ(1u, left.size());
+    const std::string temporary = left[0];
+    EXPECT_EQ(0u, temporary.rfind(".1700000000000.jpg.tmp-" + std::to_string(writer) + "-", 0))
+        << temporary << ": viewers list a name without a leading dot";
+
+    const std::string dead = endedProcessId(), alive = std::to_string(::getpid());
+    writeText(album.file("1700000000001.jpg.tmp-" + dead + "-0-1a2b"), "as the last version named them");
+    writeText(album.file(".1700000000002.jpg.tmp-" + alive + "-0-1a2b"), "being written by us");
+    writeText(album.file("holiday.jpg.tmp-" + dead + "-0-1a2b"), "another program's");
+    writeText(album.file("1700000000003.jpg"), "a photo");
+    const auto isPhoto = [](const std::string& name) { return name.size() == 17 && name.substr(13) == ".jpg"; };
+
+    CapturedLog log;
+    EXPECT_EQ(2, removeStaleTemporariesIn(album.path(), isPhoto, "photo"));
+
+    std::vector<std::string> expected = {".1700000000002.jpg.tmp-" + alive + "-0-1a2b", "1700000000003.jpg",
+                                         "holiday.jpg.tmp-" + dead + "-0-1a2b"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, namesIn(album.path()));
+    EXPECT_EQ(1, log.count(temporary + ", left by an interrupted write")) << log.text();
 }
 
 class SettingsTest : public ::testing::Test {
@@ -183,12 +243,9 @@ TEST_F(SettingsTest, TemporariesOfAKilledFlushAreRemovedAtTheNextLaunch) {
     settings.setBool("kIs_Sound", true);
     ASSERT_TRUE(settings.flush());
     // A process that has ended: its temporaries are stale. Ours may be in flight on another thread.
-    const pid_t child = ::fork();
-    if (child == 0) ::_exit(0);
-    ASSERT_GT(child, 0);
-    ::waitpid(child, nullptr, 0);
-    const std::string dead = std::to_string(child), alive = std::to_string(::getpid());
+    const std::string dead = endedProcessId(), alive = std::to_string(::getpid());
     writeText(dir.file("settings.xml.tmp-" + dead + "-0-1a2b3c"), "<settings><value key=");
+    writeText(dir.file(".settings.xml.tmp-" + dead + "-2-1a2b3c"), "<settings>");
     writeText(dir.file("settings.xml.tmp-Ab12Cd"), "");  // as an earlier version named them
     writeText(dir.file("settings.xml.tmp-" + alive + "-4-ff"), "being written");
     writeText(dir.file("settings.xml.tmp-longer-than-ours"), "not ours");
@@ -198,12 +255,10 @@ TEST_F(SettingsTest, TemporariesOfAKilledFlushAreRemovedAtTheNextLaunch) {
     CapturedLog log;
     EXPECT_TRUE(settings.getBool("kIs_Sound"));
 
-    std::vector<std::string> names;
-    for (auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
+    const std::vector<std::string> names = namesIn(dir.path());
     std::vector<std::string> expected = {"other.xml.tmp-" + dead + "-0-1a2b3c", "settings.xml",
                                          "settings.xml.tmp-" + alive + "-4-ff", "settings.xml.tmp-longer-than-ours"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(expected, names);
-    EXPECT_EQ(2, log.count("left by an interrupted write")) << log.text();
+    EXPECT_EQ(3, log.count("left by an interrupted write")) << log.text();
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -308,6 +310,27 @@ TEST_F(Show1Test, TwoPhotosSecondsApartGetTwoNames) {
     ASSERT_EQ(names.size(), 2u);
     EXPECT_LT(std::stoll(names[0]), std::stoll(names[1]));
     EXPECT_EQ(traced("system", AlumnAdapter::kSavedText).size(), 2u);
+}
+
+TEST_F(Show1Test, APhotoClearsTheAlbumOfWhatKilledSavesLeftButNotOfOtherProgramsFiles) {
+    reachShow();
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const std::string dead = std::to_string(ended);
+    fs::create_directories(album());
+    const std::vector<std::string> leftovers = {"1700000000000.jpg.tmp-" + dead + "-0-5e1f",
+                                                ".1700000000001.jpg.tmp-" + dead + "-1-5e2f"};
+    const std::string notOurs = "holiday.png.tmp-" + dead + "-0-5e1f";
+    for (const std::string& name : leftovers) std::ofstream(album() + "/" + name) << "cut short";
+    std::ofstream(album() + "/" + notOurs) << "another program's";
+
+    takePhoto();
+
+    const std::vector<std::string> names = namesIn(album());
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0].substr(13), ".jpg") << names[0];
+    EXPECT_EQ(names[1], notOurs);
 }
 
 TEST_F(Show1Test, AFailedSaveTellsThePlayerLeavesNoFileAndTheSceneCarriesOn) {
