@@ -87,6 +87,50 @@ std::optional<std::string> Files::getStringFromFile(const std::string& name) con
     return std::string(data->begin(), data->end());
 }
 
+SmallFileRead readSmallFile(const std::string& path, size_t limit, std::string& bytes, std::string& error) {
+    bytes.clear();
+    // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) {
+        if (errno == ENOENT) return SmallFileRead::Missing;
+        error = std::strerror(errno);
+        return SmallFileRead::Unfit;
+    }
+    struct stat info {};
+    SmallFileRead result = SmallFileRead::Unfit;
+    if (::fstat(descriptor, &info) != 0) {
+        error = std::strerror(errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        error = S_ISDIR(info.st_mode)    ? "a folder, not a file"
+                : S_ISFIFO(info.st_mode) ? "a pipe, not a file"
+                                         : "a device or other special file, not a regular file";
+    } else if (static_cast<unsigned long long>(info.st_size) > limit) {
+        error = std::to_string(info.st_size) + " bytes, more than the " + std::to_string(limit) + " allowed";
+    } else {
+        // One byte more than the limit tells a file that grew since fstat.
+        bytes.resize(limit + 1);
+        size_t got = 0;
+        bool failed = false;
+        while (got < bytes.size()) {
+            const ssize_t count = ::read(descriptor, bytes.data() + got, bytes.size() - got);
+            if (count < 0 && errno == EINTR) continue;
+            if (count < 0) failed = true;
+            if (count <= 0) break;
+            got += static_cast<size_t>(count);
+        }
+        if (failed) {
+            error = std::strerror(errno);
+        } else if (got > limit) {
+            error = "more than the " + std::to_string(limit) + " bytes allowed";
+        } else {
+            result = SmallFileRead::Read;
+        }
+        bytes.resize(result == SmallFileRead::Read ? got : 0);
+    }
+    ::close(descriptor);
+    return result;
+}
+
 void Files::setWritablePath(const std::string& path) {
     writablePath = withTrailingSlash(path);
     if (!writablePath.empty() && !makeDirectories(writablePath)) {

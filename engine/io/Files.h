@@ -60,6 +60,17 @@ int removeStaleTemporaries(const std::string& path, const char* tag = "files");
 int removeStaleTemporariesIn(const std::string& folder, const std::function<bool(const std::string& name)>& isOurs,
                              const char* tag = "files");
 
+/// What readSmallFile found at a path.
+enum class SmallFileRead {
+    Read,     // a regular file within the limit: its bytes are in `bytes`
+    Missing,  // nothing has the name
+    Unfit,    // a folder, a pipe, a device, a file over the limit, or one that cannot be opened or read
+};
+/// Reads the whole regular file at `path` if it holds at most `limit` bytes, never blocking (a FIFO in
+/// its place) and never reading without end (a link to /dev/zero). For files that another program or a
+/// person may have put where the game keeps its own: on Unfit, `error` says why. Any thread.
+SmallFileRead readSmallFile(const std::string& path, size_t limit, std::string& bytes, std::string& error);
+
 /// Creates a directory and its parents with permission bits `mode`; true if it exists afterwards.
 bool makeDirectories(const std::string& path, unsigned mode = 0755);
 

@@ -4,9 +4,11 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
+#include <ctime>
 #include <limits>
 #include <sstream>
+
 #include <sys/stat.h>
 
 #include "engine/base/Log.h"
@@ -24,6 +26,7 @@ std::string Settings::filePath() const { return Files::getInstance().getWritable
 
 void Settings::reload() {
     loaded = false;
+    damaged = false;
     entries.clear();
     unsaved = false;
     reported.clear();
@@ -38,30 +41,32 @@ void Settings::loadIfNeeded() const {
     // A flush killed between creating its temporary and the rename leaves the temporary behind; nothing
     // else would ever remove it.
     removeStaleTemporaries(path, "settings");
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
+    std::string text, error;
+    switch (readSmallFile(path, kLargestFile, text, error)) {
+    case SmallFileRead::Missing:
         Log::info("settings", "no stored settings at %s yet: starting empty", path.c_str());
         return;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in) {
-        Log::error("settings", "cannot read %s: starting empty", path.c_str());
+    case SmallFileRead::Unfit:
+        Log::error("settings", "cannot read %s (%s): starting empty; it is kept aside at the first write",
+                   path.c_str(), error.c_str());
+        damaged = true;
         return;
+    case SmallFileRead::Read:
+        break;
     }
-    parse(text.str(), path);
+    damaged = !parse(text, path);
 }
 
 void Settings::loadFromText(std::string_view xml, const std::string& nameForLog) {
     loaded = true;
+    damaged = false;
     entries.clear();
     reported.clear();
     unsaved = false;
     parse(xml, nameForLog);
 }
 
-void Settings::parse(std::string_view xml, const std::string& nameForLog) const {
+bool Settings::parse(std::string_view xml, const std::string& nameForLog) const {
     pugi::xml_document document;
     // A stored string comes back exactly as it was set: a value of only spaces is kept, and line ends
     // inside a value are not rewritten.
@@ -71,7 +76,7 @@ void Settings::parse(std::string_view xml, const std::string& nameForLog) const 
     if (!result || !root) {
         Log::error("settings", "cannot read %s (%s): starting empty", nameForLog.c_str(),
                    result ? "no <settings> element" : result.description());
-        return;
+        return false;
     }
     for (pugi::xml_node value : root.children("value")) {
         std::string key = value.attribute("key").as_string();
@@ -83,6 +88,7 @@ void Settings::parse(std::string_view xml, const std::string& nameForLog) const 
         }
         entries[key] = Entry{type, value.text().as_string()};
     }
+    return true;
 }
 
 const Settings::Entry* Settings::find(const std::string& key, const char* type) const {
@@ -167,9 +173,45 @@ std::string Settings::toText() const {
     return text.str();
 }
 
+namespace {
+
+// "settings.xml.damaged-20261225T221500Z": beside the file, where a person looking for the lost values
+// finds it, stamped with the moment so that a second damaged file never replaces the first.
+std::string asideNameFor(const std::string& path) {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc {};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+    const std::string base = path + ".damaged-" + stamp;
+    std::string aside = base;
+    struct stat info {};
+    for (int serial = 2; ::lstat(aside.c_str(), &info) == 0; ++serial) aside = base + "-" + std::to_string(serial);
+    return aside;
+}
+
+}  // namespace
+
+bool Settings::keepDamagedFileAside() {
+    if (!damaged) return true;
+    const std::string path = filePath();
+    const std::string aside = asideNameFor(path);
+    if (::rename(path.c_str(), aside.c_str()) == 0) {
+        Log::warning("settings", "kept the unreadable %s aside as %s", path.c_str(), aside.c_str());
+    } else if (errno != ENOENT) {  // gone already: nothing left to keep
+        // Writing now would destroy what the player had; the values stay in memory for the next try.
+        Log::error("settings", "cannot keep the unreadable %s aside as %s (%s): not writing over it", path.c_str(),
+                   aside.c_str(), std::strerror(errno));
+        return false;
+    }
+    damaged = false;
+    return true;
+}
+
 bool Settings::flush() {
     std::string bytes = toText();
     Trace::getInstance().write("flush");
+    if (!keepDamagedFileAside()) return false;
     if (!writeFileAtomically(filePath(), bytes.data(), bytes.size(), "settings")) return false;
     unsaved = false;
     return true;

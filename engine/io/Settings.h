@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <set>
 #include <string>
@@ -9,11 +10,18 @@ namespace engine {
 
 /// The persistent key-value store ("settings.xml" in the writable directory). Values are kept in memory
 /// and written by `flush`; a key never written reads false, 0 or "". The file is read on first use; a
-/// missing or corrupt file reads as empty, with one log line. A value stored with another type than the
+/// missing file reads as empty. One that cannot be read or parsed (cut short, unreadable, not a regular
+/// file, over kLargestFile) reads as empty too, with one log line, and is renamed aside
+/// ("settings.xml.damaged-<UTC time>") before the first write, so nothing the player had is destroyed. A value stored with another type than the
 /// one asked for (or an unreadable number) reads as the default, with one log line per key. Main-thread only.
 class Settings {
 public:
     static Settings& getInstance();
+
+    /// The largest settings file read, in bytes. The game keeps about ten short values (under 1 KiB);
+    /// a thousand times that still reads in a millisecond, while a file past it is none the game wrote
+    /// and would cost its size in memory several times over, and again at every write.
+    static constexpr size_t kLargestFile = 1024 * 1024;
 
     bool getBool(const std::string& key) const;
     int getInt(const std::string& key) const;
@@ -24,7 +32,8 @@ public:
     void setString(const std::string& key, const std::string& value);
 
     /// Writes every value to storage through a temporary file and a rename; false (and a log line) when
-    /// that fails, in which case the file on storage is the one from before.
+    /// that fails, in which case the file on storage is the one from before. A damaged file is first
+    /// renamed aside; when that fails nothing is written.
     bool flush();
 
     /// True when a value was set after the last successful flush.
@@ -46,12 +55,16 @@ private:
         std::string text;
     };
     void loadIfNeeded() const;
-    void parse(std::string_view xml, const std::string& nameForLog) const;
+    // False (with a log line) when `xml` is no settings file; what could be read is kept either way.
+    bool parse(std::string_view xml, const std::string& nameForLog) const;
+    bool keepDamagedFileAside();
     const Entry* find(const std::string& key, const char* type) const;
     void reportUnreadable(const std::string& key, const Entry& entry, const char* wanted) const;
     void store(const std::string& key, const std::string& type, const std::string& text);
 
     mutable bool loaded = false;
+    // The file on storage could not be read: it goes aside before anything is written over it.
+    mutable bool damaged = false;
     bool unsaved = false;
     mutable std::map<std::string, Entry> entries;
     // Keys already reported as unreadable since the last load, so a value read every frame logs once.

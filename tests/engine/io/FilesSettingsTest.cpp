@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,71 @@ TEST_F(SettingsTest, UnflushedValuesAreLostButACorruptFileReadsAsEmpty) {
     EXPECT_FALSE(settings.getBool("kIs_Sound"));
     ASSERT_EQ(1u, log.lines().size());
     EXPECT_NE(std::string::npos, log.lines()[0].find("settings.xml"));
+}
+
+TEST_F(SettingsTest, AFileThatCannotBeReadIsKeptAsideAtTheFirstWriteAndNeverBlocksOrFloods) {
+    Settings& settings = Settings::getInstance();
+    const std::string path = settings.filePath();
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        fs::file_type kept;  // what the aside name holds afterwards
+    };
+    const std::vector<Case> cases = {
+        {"cut short", [&] { writeText(path, "<settings><value key=\"kIs_Sound\" type=\"bool\">tr"); },
+         fs::file_type::regular},
+        {"no settings inside", [&] { writeText(path, "<photos/>"); }, fs::file_type::regular},
+        // Opening one for reading waits for a writer that never comes.
+        {"a FIFO", [&] { ASSERT_EQ(0, ::mkfifo(path.c_str(), 0600)); }, fs::file_type::fifo},
+        // Reads without end until memory runs out.
+        {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", path); }, fs::file_type::symlink},
+        {"a folder", [&] { fs::create_directory(path); }, fs::file_type::directory},
+        // Sparse: costs no disk, but read whole it would cost its size in memory.
+        {"over the size limit",
+         [&] {
+             writeText(path, "<settings><value key=\"kIs_Sound\" type=\"bool\">true</value></settings>");
+             fs::resize_file(path, 2 * Settings::kLargestFile);
+         },
+         fs::file_type::regular},
+        {"not readable by the player", [&] {
+             writeText(path, "<settings><value key=\"kIs_Sound\" type=\"bool\">true</value></settings>");
+             fs::permissions(path, fs::perms::none);
+         },
+         fs::file_type::regular},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Permission bits do not stop root.
+        if (std::string(c.what) == "not readable by the player" && ::geteuid() == 0) continue;
+        c.make();
+        const fs::file_status before = fs::symlink_status(path);
+        std::error_code noError;
+        const auto sizeBefore = fs::is_regular_file(before) ? fs::file_size(path) : 0;
+        settings.reload();
+
+        CapturedLog log;
+        EXPECT_FALSE(settings.getBool("kIs_Sound"));
+        EXPECT_EQ(1, log.count("cannot read " + path)) << log.text();
+        EXPECT_EQ(before.type(), fs::symlink_status(path).type()) << "reading alone changes nothing";
+
+        settings.setInt("count", 3);
+        ASSERT_TRUE(settings.flush());
+        std::vector<std::string> names = namesIn(dir.path());
+        ASSERT_EQ(2u, names.size()) << log.text();
+        EXPECT_EQ("settings.xml", names[0]);
+        const std::string aside = dir.file(names[1]);
+        EXPECT_EQ(0u, names[1].rfind("settings.xml.damaged-", 0)) << names[1];
+        EXPECT_EQ(c.kept, fs::symlink_status(aside).type());
+        if (c.kept == fs::file_type::regular) {
+            EXPECT_EQ(sizeBefore, fs::file_size(aside)) << "kept whole";
+        }
+        EXPECT_EQ(1, log.count("kept the unreadable " + path + " aside as " + aside)) << log.text();
+        settings.reload();
+        EXPECT_EQ(3, settings.getInt("count")) << "the new file reads back";
+
+        fs::remove_all(aside, noError);
+        fs::remove(path, noError);
+    }
 }
 
 TEST_F(SettingsTest, AValueStoredWithTheWrongTypeReadsAsTheDefaultAndIsLoggedOnce) {
