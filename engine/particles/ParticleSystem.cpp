@@ -26,7 +26,10 @@ bool ParticleSystem::initWithDefinition(const ParticleDefinition& definition) {
     return true;
 }
 
-void ParticleSystem::resetSystem() { emitter->restart(); }
+void ParticleSystem::resetSystem() {
+    if (!emitter->getParticles().empty()) redrawIfShown();
+    emitter->restart();
+}
 
 void ParticleSystem::stopSystem() { emitter->stop(); }
 
@@ -36,8 +39,11 @@ Vec2 ParticleSystem::sourcePosition() const {
 }
 
 void ParticleSystem::update(float dt) {
+    // Particles move every step; the step that lets the last one go must still be drawn to take it away.
+    const bool hadParticles = !emitter->getParticles().empty();
     emitter->setSourcePosition(sourcePosition());
     emitter->update(dt);
+    if (hadParticles || !emitter->getParticles().empty()) redrawIfShown();
     if (autoRemoveOnFinish && emitter->isFinished() && getParent()) {
         // This runs inside the node's own timer: the pool, not the removal, drops the last reference.
         retain();

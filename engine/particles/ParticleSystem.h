@@ -50,7 +50,11 @@ public:
     /// (GL_ONE, GL_ONE) for additive files, else the premultiplied default; particles' colours are
     /// premultiplied when queued.
     BlendFunc getBlendFunc() const { return blendFunc; }
-    void setBlendFunc(BlendFunc blend) { blendFunc = blend; }
+    void setBlendFunc(BlendFunc blend) {
+        if (blend == blendFunc) return;
+        blendFunc = blend;
+        redrawIfShown();
+    }
     Texture2D* getTexture() const { return texture.get(); }
 
     void update(float dt) override;

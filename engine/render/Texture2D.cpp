@@ -1,5 +1,7 @@
 #include "engine/render/Texture2D.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/base/Create.h"
@@ -72,6 +74,15 @@ bool Texture2D::initWithPixels(const void* premultipliedRgba, int widthPixels, i
     pixelsWide = widthPixels;
     pixelsHigh = heightPixels;
     antiAliased = true;
+    // Premultiplied, a texel with alpha 0 is all zeros, so the alpha bytes alone tell both.
+    const auto* bytes = static_cast<const uint8_t*>(premultipliedRgba);
+    const size_t length = static_cast<size_t>(widthPixels) * static_cast<size_t>(heightPixels) * 4;
+    opaque = true;
+    blank = true;
+    for (size_t alpha = 3; alpha < length && (opaque || blank); alpha += 4) {
+        opaque = opaque && bytes[alpha] == 255;
+        blank = blank && bytes[alpha] == 0;
+    }
     return true;
 }
 

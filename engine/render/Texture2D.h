@@ -35,6 +35,14 @@ public:
     bool isAntiAliased() const { return antiAliased; }
     /// Always true: every texture made here holds premultiplied colour.
     bool hasPremultipliedAlpha() const { return true; }
+    /// True when every texel is fully opaque (known from the upload): drawn whole at full opacity it
+    /// replaces what lies under it, so it needs no blending.
+    bool isOpaque() const { return opaque; }
+    /// True while the texture is known to hold only transparent black, which premultiplied drawing
+    /// leaves no trace of: an empty texture, or a render target's picture since its last clear.
+    bool isBlank() const { return blank; }
+    /// Whoever draws into the texture says what it holds now: false once anything may have been drawn.
+    void setBlank(bool onlyTransparentBlack) { blank = onlyTransparentBlack; }
 
 private:
     Texture2D() = default;
@@ -45,6 +53,8 @@ private:
     int pixelsWide = 0;
     int pixelsHigh = 0;
     bool antiAliased = true;
+    bool opaque = false;
+    bool blank = false;
 };
 
 }  // namespace engine

@@ -15,7 +15,11 @@ public:
     static ColorLayer* create(Color4B color, float width, float height);
 
     bool initWithColor(Color4B color, float width, float height);
-    void setBlendFunc(BlendFunc blend) { blendFunc = blend; }
+    void setBlendFunc(BlendFunc blend) {
+        if (blend == blendFunc) return;
+        blendFunc = blend;
+        redrawIfShown();
+    }
     BlendFunc getBlendFunc() const { return blendFunc; }
 
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;

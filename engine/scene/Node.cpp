@@ -61,32 +61,44 @@ void Node::removeComponent(Component* component) {
 // --- transform ---
 
 void Node::setPosition(Vec2 newPosition) {
+    if (newPosition == position) return;
     position = newPosition;
+    redrawIfShown();
     markTransformDirty();
 }
 
 void Node::setAnchorPoint(Vec2 anchor) {
+    if (anchor == anchorPoint) return;
     anchorPoint = anchor;
+    redrawIfShown();
     markTransformDirty();
 }
 
 void Node::setContentSize(Size size) {
+    if (size == contentSize) return;
     contentSize = size;
+    redrawIfShown();
     markTransformDirty();
 }
 
 void Node::setScale(float scale) {
+    if (scaleX == scale && scaleY == scale) return;
     scaleX = scaleY = scale;
+    redrawIfShown();
     markTransformDirty();
 }
 
 void Node::setScaleX(float scale) {
+    if (scaleX == scale) return;
     scaleX = scale;
+    redrawIfShown();
     markTransformDirty();
 }
 
 void Node::setScaleY(float scale) {
+    if (scaleY == scale) return;
     scaleY = scale;
+    redrawIfShown();
     markTransformDirty();
 }
 
@@ -96,7 +108,9 @@ float Node::getScale() const {
 }
 
 void Node::setRotation(float degreesClockwise) {
+    if (rotation == degreesClockwise) return;
     rotation = degreesClockwise;
+    redrawIfShown();
     markTransformDirty();
 }
 
@@ -140,6 +154,16 @@ bool Node::hitTest(Vec2 worldPoint) const {
 
 // --- look ---
 
+void Node::setVisible(bool shown) {
+    if (visible == shown) return;
+    visible = shown;
+    redrawIfShown();
+}
+
+void Node::redrawIfShown() const {
+    if (running) Stage::getInstance().setNeedsRedraw();
+}
+
 void Node::setOpacity(uint8_t opacity) {
     realOpacity = opacity;
     updateDisplayedOpacity();
@@ -162,14 +186,18 @@ void Node::setCascadeColorEnabled(bool enabled) {
 
 void Node::updateDisplayedOpacity() {
     unsigned parentOpacity = parent && parent->cascadeOpacity ? parent->displayedOpacity : 255;
-    displayedOpacity = static_cast<uint8_t>((realOpacity * parentOpacity + 127) / 255);
+    const auto opacity = static_cast<uint8_t>((realOpacity * parentOpacity + 127) / 255);
+    if (opacity != displayedOpacity) redrawIfShown();
+    displayedOpacity = opacity;
     for (Node* child : children) child->updateDisplayedOpacity();
 }
 
 void Node::updateDisplayedColor() {
     Color3B parentColor = parent && parent->cascadeColor ? parent->displayedColor : Color3B::white();
     auto mix = [](uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * b + 127) / 255); };
-    displayedColor = {mix(realColor.r, parentColor.r), mix(realColor.g, parentColor.g), mix(realColor.b, parentColor.b)};
+    const Color3B color{mix(realColor.r, parentColor.r), mix(realColor.g, parentColor.g), mix(realColor.b, parentColor.b)};
+    if (color != displayedColor) redrawIfShown();
+    displayedColor = color;
     for (Node* child : children) child->updateDisplayedColor();
 }
 
@@ -260,12 +288,14 @@ void Node::setLocalZOrder(int z) {
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     localZOrder = z;
     parent->insertChild(this);
+    redrawIfShown();
 }
 
 // --- life on the stage ---
 
 void Node::onEnter() {
     running = true;
+    redrawIfShown();
     if (updatesItself && !isCallbackScheduled(kUpdateKey)) scheduleUpdate();
     Stage& stage = Stage::getInstance();
     stage.getScheduler().resumeTarget(this);
@@ -284,6 +314,7 @@ void Node::onEnterTransitionDidFinish() {
 }
 
 void Node::onExit() {
+    redrawIfShown();
     running = false;
     Stage& stage = Stage::getInstance();
     stage.getScheduler().pauseTarget(this);
@@ -367,6 +398,10 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld, bool)
 
 void Node::draw(Renderer&, const AffineTransform&) {}
 
-void Node::setProgram(Program* newProgram) { program = newProgram; }
+void Node::setProgram(Program* newProgram) {
+    if (program.get() == newProgram) return;
+    program = newProgram;
+    redrawIfShown();
+}
 
 }  // namespace engine

@@ -75,7 +75,7 @@ public:
     bool hitTest(Vec2 worldPoint) const;
 
     // --- look ---
-    virtual void setVisible(bool visible) { this->visible = visible; }
+    virtual void setVisible(bool visible);
     bool isVisible() const { return visible; }
     virtual void setOpacity(uint8_t opacity);
     uint8_t getOpacity() const { return realOpacity; }
@@ -205,6 +205,9 @@ protected:
     /// Recomputes the displayed opacity/colour from the parent and passes it on to the children.
     virtual void updateDisplayedOpacity();
     virtual void updateDisplayedColor();
+    /// Tells the stage to draw the next frame when this node is on it: call it where something this node
+    /// draws changed. A node off the stage shows nothing; it is drawn again once it joins one.
+    void redrawIfShown() const;
 
 private:
     template <class F>

@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/events/Notifications.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Stage.h"
 
 namespace engine {
 
@@ -36,6 +37,7 @@ bool RenderTarget::initWithSize(int widthPixels, int heightPixels) {
 
 void RenderTarget::begin() {
     RefPtr<FrameBuffer> target = frameBuffer;
+    changedPicture(false);
     Renderer& renderer = Renderer::getInstance();
     Renderer::Matrix projection = Renderer::orthographic(static_cast<float>(getPixelsWide()),
                                                          static_cast<float>(getPixelsHigh()));
@@ -56,6 +58,13 @@ void RenderTarget::beginWithClear(float red, float green, float blue, float alph
 void RenderTarget::clear(float red, float green, float blue, float alpha) {
     beginWithClear(red, green, blue, alpha);
     end();
+    changedPicture(red == 0 && green == 0 && blue == 0 && alpha == 0);
+}
+
+void RenderTarget::changedPicture(bool blank) {
+    frameBuffer->getTexture()->setBlank(blank);
+    // Another sprite may show this picture too, on the stage while this node is not.
+    Stage::getInstance().setNeedsRedraw();
 }
 
 void RenderTarget::end() {
@@ -90,11 +99,13 @@ bool RenderTarget::saveToFile(const std::string& path) {
 }
 
 void RenderTarget::setAntiAliasTexParameters() {
+    if (!antiAliased) Stage::getInstance().setNeedsRedraw();
     antiAliased = true;
     frameBuffer->getTexture()->setAntiAliasTexParameters();
 }
 
 void RenderTarget::setAliasTexParameters() {
+    if (antiAliased) Stage::getInstance().setNeedsRedraw();
     antiAliased = false;
     frameBuffer->getTexture()->setAliasTexParameters();
 }
@@ -107,6 +118,7 @@ void RenderTarget::onComeToBackground(Ref*) {
 void RenderTarget::onComeToForeground(Ref*) {
     if (!savedPicture) return;
     RefPtr<Image> picture = std::move(savedPicture);
+    const bool blank = frameBuffer->getTexture()->isBlank();
     GLuint textureName = frameBuffer->getTexture()->getName();
     if (!glIsTexture(textureName) || !glIsFramebuffer(frameBuffer->getName())) {
         // The GL context was lost with everything in it: make the framebuffer again.
@@ -117,6 +129,7 @@ void RenderTarget::onComeToForeground(Ref*) {
         }
         frameBuffer = remade;
         sprite->setTexture(frameBuffer->getTexture());
+        frameBuffer->getTexture()->setBlank(blank);
         if (!antiAliased) frameBuffer->getTexture()->setAliasTexParameters();
         textureName = frameBuffer->getTexture()->getName();
     }
@@ -135,6 +148,7 @@ void RenderTarget::onComeToForeground(Ref*) {
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
     checkGlError("render target restore");
+    Stage::getInstance().setNeedsRedraw();
 }
 
 }  // namespace engine

@@ -58,6 +58,8 @@ public:
 private:
     RenderTarget() = default;
     bool initWithSize(int widthPixels, int heightPixels);
+    // The picture is being drawn into (or was cleared to transparent black): the next frame shows it.
+    void changedPicture(bool blank);
 
     RefPtr<FrameBuffer> frameBuffer;
     RefPtr<Sprite> sprite;

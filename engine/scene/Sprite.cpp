@@ -61,6 +61,7 @@ bool Sprite::initWithTexture(Texture2D* newTexture, Rect rectInPixels) {
 }
 
 void Sprite::setTexture(Texture2D* newTexture) {
+    if (texture.get() != newTexture) redrawIfShown();
     texture = newTexture;
     if (textureRect.size.width <= 0 || textureRect.size.height <= 0) setTextureRect(wholeTexture(newTexture));
 }
@@ -70,6 +71,7 @@ void Sprite::setTexture(const std::string& name) {
 }
 
 void Sprite::setTextureRect(Rect rectInPixels) {
+    if (!(textureRect == rectInPixels)) redrawIfShown();
     textureRect = rectInPixels;
     setContentSize(rectInPixels.size);
 }
@@ -77,6 +79,7 @@ void Sprite::setTextureRect(Rect rectInPixels) {
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
     PAW_ASSERT(frame, "setSpriteFrame with a null frame");
     if (!frame) return;
+    if (texture.get() != frame->getTexture()) redrawIfShown();
     texture = frame->getTexture();
     setTextureRect(frame->getRect());
 }
@@ -90,6 +93,24 @@ void Sprite::setSpriteFrame(const std::string& cachedFrameName) {
     setSpriteFrame(frame);
 }
 
+void Sprite::setBlendFunc(BlendFunc blend) {
+    if (blend == blendFunc) return;
+    blendFunc = blend;
+    redrawIfShown();
+}
+
+void Sprite::setFlippedY(bool flipped) {
+    if (flipped == flippedY) return;
+    flippedY = flipped;
+    redrawIfShown();
+}
+
+void Sprite::setFlippedX(bool flipped) {
+    if (flipped == flippedX) return;
+    flippedX = flipped;
+    redrawIfShown();
+}
+
 SpriteFrame* Sprite::getSpriteFrame() const { return texture ? SpriteFrame::create(texture, textureRect) : nullptr; }
 
 bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {
@@ -98,6 +119,14 @@ bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     if (!texture || textureRect.size.width <= 0 || textureRect.size.height <= 0) return;
+    BlendFunc blend = blendFunc;
+    if (blend == BlendFunc::premultiplied() && !getProgram()) {
+        // Drawn as it is, transparent black adds nothing over what is there (an empty canvas), and an
+        // opaque picture at full opacity replaces it outright: both give the pixels blending would give,
+        // for less work. A program of its own may make any colour of them.
+        if (texture->isBlank()) return;
+        if (texture->isOpaque() && getDisplayedOpacity() == 255) blend = BlendFunc::disabled();
+    }
 
     float textureWidth = static_cast<float>(texture->getPixelsWide());
     float textureHeight = static_cast<float>(texture->getPixelsHigh());
@@ -123,7 +152,7 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     quad.bottomRight = corner(size.width, 0, right, bottom);
     quad.topLeft = corner(0, size.height, left, top);
     quad.topRight = corner(size.width, size.height, right, top);
-    renderer.addQuad(quad, texture, getProgram(), blendFunc);
+    renderer.addQuad(quad, texture, getProgram(), blend);
 }
 
 }  // namespace engine

@@ -46,12 +46,12 @@ public:
     SpriteFrame* getSpriteFrame() const;
     bool isFrameDisplayed(const SpriteFrame* frame) const;
 
-    void setBlendFunc(BlendFunc blend) { blendFunc = blend; }
+    void setBlendFunc(BlendFunc blend);
     BlendFunc getBlendFunc() const { return blendFunc; }
     /// Shows the picture upside down (a render target's picture needs that to stand upright).
-    void setFlippedY(bool flipped) { flippedY = flipped; }
+    void setFlippedY(bool flipped);
     bool isFlippedY() const { return flippedY; }
-    void setFlippedX(bool flipped) { flippedX = flipped; }
+    void setFlippedX(bool flipped);
     bool isFlippedX() const { return flippedX; }
 
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;

@@ -46,6 +46,7 @@ void Stage::applyPendingScene() {
     if (next == runningScene) return;
     tearDownRunningScene();
     runningScene = next;
+    needsRedraw = true;
     Trace::getInstance().write("scene", {{"name", next->getName()}});
     next->onEnter();
     next->onEnterTransitionDidFinish();
@@ -74,12 +75,14 @@ void Stage::mainLoop(double elapsedSeconds) {
         finishBackgroundWork();
         pendingScene.reset();
         tearDownRunningScene();
+        drewFrame = false;
         AutoreleasePool::getInstance().drain();
         return;
     }
     // Work handed back by other threads runs first, even on a stopped stage: a file finished in the
     // background is reported without waiting for the game to come back.
     MainThreadQueue::getInstance().runPosted();
+    drewFrame = false;
     if (animating) {
         applyPendingScene();
         double seconds = elapsedSeconds > 0 ? elapsedSeconds : 0;
@@ -88,16 +91,21 @@ void Stage::mainLoop(double elapsedSeconds) {
         actionManager.beginFrame();
         scheduler.update(dt);
         actionManager.update(dt);
-        drawScene();
+        if (needsRedrawing()) {
+            // Cleared first: a change made while drawing (a picture loaded late) shows in the next frame.
+            needsRedraw = false;
+            drewFrame = drawScene();
+            if (drewFrame) ++drawnFrameCount;
+        }
         ++frameCount;
     }
     AutoreleasePool::getInstance().drain();
 }
 
-void Stage::drawScene() {
-    if (!view || !runningScene) return;
+bool Stage::drawScene() {
+    if (!view || !runningScene) return false;
     Size frame = view->getFrameSize();
-    if (frame.width <= 0 || frame.height <= 0) return;
+    if (frame.width <= 0 || frame.height <= 0) return false;
     Size visible = view->getVisibleSize();
     Vec2 origin = view->getVisibleOrigin();
 
@@ -117,6 +125,7 @@ void Stage::drawScene() {
     glClear(GL_COLOR_BUFFER_BIT);
     runningScene->visit(renderer, AffineTransform::identity(), false);
     renderer.render();
+    return true;
 }
 
 Size Stage::getWinSize() const { return view ? view->getDesignResolutionSize() : Size(); }
@@ -140,6 +149,10 @@ void Stage::reset() {
     animationInterval = 1.0 / 60.0;
     totalTime = 0;
     frameCount = 0;
+    drawnFrameCount = 0;
+    needsRedraw = true;
+    redrawEveryFrame = false;
+    drewFrame = false;
     AutoreleasePool::getInstance().drain();
 }
 

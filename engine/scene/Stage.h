@@ -28,9 +28,13 @@ public:
     /// Applies a pending scene at once (what the next frame would do first); the platform's tests use it.
     void applyPendingScene();
 
-    /// A stopped stage runs no time, timers or actions and draws nothing (background).
+    /// A stopped stage runs no time, timers or actions and draws nothing (background). Starting again
+    /// draws the next frame whatever changed meanwhile.
     void stopAnimation() { animating = false; }
-    void startAnimation() { animating = true; }
+    void startAnimation() {
+        animating = true;
+        needsRedraw = true;
+    }
     bool isAnimating() const { return animating; }
     /// The frame interval the platform should keep, in seconds (the game sets 1/60).
     void setAnimationInterval(double seconds) { animationInterval = seconds; }
@@ -51,11 +55,29 @@ public:
 
     View* getOpenGLView() const { return view.get(); }
     /// The view (retained) that gives the frame size and the design resolution.
-    void setOpenGLView(View* newView) { view = newView; }
+    void setOpenGLView(View* newView) {
+        view = newView;
+        needsRedraw = true;
+    }
 
     /// One frame of `elapsedSeconds` of game time. Draws into the framebuffer bound now, with a viewport
-    /// of the view's frame size; without a view nothing is drawn.
+    /// of the view's frame size, when something drawable changed since the last frame drawn; a still
+    /// screen is left as it is (that framebuffer keeps the picture). Without a view nothing is drawn.
     void mainLoop(double elapsedSeconds);
+    /// Something the running scene shows has changed, so the next frame is drawn. Nodes on the stage,
+    /// sprites, labels, render targets, particles and the view say so themselves; call it for a change
+    /// the engine cannot see (a framebuffer's contents lost, a new one to draw into).
+    void setNeedsRedraw() { needsRedraw = true; }
+    bool needsRedrawing() const { return needsRedraw || redrawEveryFrame; }
+    /// Whether the last mainLoop drew the scene: false on a still screen, so there is nothing new to show.
+    bool drewLastFrame() const { return drewFrame; }
+    /// Draws every frame, changed or not: what a measurement of the drawing itself needs. Off at launch.
+    void setRedrawEveryFrame(bool on) { redrawEveryFrame = on; }
+    /// How many frames the scene was drawn in since launch (at most getFrameCount()).
+    unsigned long long getDrawnFrameCount() const { return drawnFrameCount; }
+    /// Draws the running scene into the framebuffer bound now, changed or not, as a frame would; false
+    /// when there is nothing to draw into (no view, no scene, an empty frame). Leaves time as it is.
+    bool drawScene();
     /// Game time in seconds since launch: the sum of the frames run (the trace's clock).
     double getTotalTime() const { return totalTime; }
     unsigned long long getFrameCount() const { return frameCount; }
@@ -76,7 +98,6 @@ public:
 
 private:
     Stage();
-    void drawScene();
     void finishBackgroundWork();
     void tearDownRunningScene();
 
@@ -93,6 +114,10 @@ private:
     double animationInterval = 1.0 / 60.0;
     double totalTime = 0;
     unsigned long long frameCount = 0;
+    unsigned long long drawnFrameCount = 0;
+    bool needsRedraw = true;
+    bool redrawEveryFrame = false;
+    bool drewFrame = false;
 };
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/scene/Stage.h"
+
 namespace engine {
 
 View* View::create(const std::string& name) {
@@ -11,12 +13,15 @@ View* View::create(const std::string& name) {
 }
 
 void View::setFrameSize(float widthPixels, float heightPixels) {
+    // A new frame size is a new frame to fill.
+    if (!(frameSize == Size(widthPixels, heightPixels))) Stage::getInstance().setNeedsRedraw();
     frameSize = Size(widthPixels, heightPixels);
     if (designSize.width <= 0 || designSize.height <= 0) designSize = frameSize;
     updateScale();
 }
 
 void View::setDesignResolutionSize(float width, float height, ResolutionPolicy) {
+    if (!(designSize == Size(width, height))) Stage::getInstance().setNeedsRedraw();
     designSize = Size(width, height);
     updateScale();
 }

@@ -59,6 +59,7 @@ void Label::setVerticalAlignment(VAlignment alignment) {
 void Label::relayout() {
     layout = FontLayout(font.get(), text, options);
     setContentSize(layout.getContentSize());
+    redrawIfShown();
 }
 
 void Label::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
