@@ -74,6 +74,9 @@ public:
     /// Shows the finished frame to the player (desktop: letterboxed into the window, the bands beside it
     /// filled; headless: nothing, the runner composes screenshots itself).
     virtual void present(engine::FrameBuffer& frame) = 0;
+    /// True once after the output lost what it showed (a window uncovered, resized or shown again), so
+    /// the runner shows the last frame again although nothing in it changed. Headless: never.
+    virtual bool takeRepaintRequest() { return false; }
     /// Releases the context and any window; the runner calls it after the engine's GL objects are gone.
     virtual void destroyContext() = 0;
     /// Tells the player `message` the way this platform shows alerts (desktop: a message box over the

@@ -286,8 +286,11 @@ void ProgramRunner::stepFrame(double seconds) {
     stage.mainLoop(seconds);
     frame->unbind();
     if (!drawing) return;
-    countForStatistics();
-    backend->present(*frame);
+    // A still screen is neither drawn nor shown again: the window keeps showing it, unless it lost it.
+    if (stage.drewLastFrame() || backend->takeRepaintRequest()) {
+        countForStatistics();
+        backend->present(*frame);
+    }
     backend->advanceClock(seconds);
 }
 
@@ -520,8 +523,8 @@ void ProgramRunner::stepInteractive() {
     wasAnimating = stage.isAnimating() && !inBackground;
     stepFrame(elapsed);
     if (hasEnded()) return;
-    if (!stage.isAnimating()) {
-        // Stopped: keep showing the last frame (the window may need repainting) and keep listening.
+    if (!stage.isAnimating() && backend->takeRepaintRequest()) {
+        // Stopped: the last frame again where the window lost it, and keep listening.
         backend->present(*frame);
     }
     nextFrame = std::max(nextFrame + interval, backend->now() - interval);

@@ -138,8 +138,18 @@ engine::Vec2 DesktopPlatform::windowPointToFramePixel(int x, int y) const {
     return currentLetterbox().windowToFrame(windowPixel);
 }
 
+bool DesktopPlatform::takeRepaintRequest() {
+    const bool requested = repaintRequested;
+    repaintRequested = false;
+    return requested;
+}
+
 void DesktopPlatform::handleWindowEvent(const SDL_WindowEvent& event, std::vector<InputEvent>& events) {
     switch (event.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+        // Uncovered or redrawn by the window system: what it showed may be gone.
+        repaintRequested = true;
+        break;
     case SDL_WINDOWEVENT_MINIMIZED:
         if (!minimised) {
             minimised = true;
@@ -153,6 +163,7 @@ void DesktopPlatform::handleWindowEvent(const SDL_WindowEvent& event, std::vecto
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
     case SDL_WINDOWEVENT_SHOWN:
+        repaintRequested = true;
         if (minimised) {
             minimised = false;
             events.push_back({InputEvent::Kind::EnterForeground, 0, {}});
@@ -160,6 +171,8 @@ void DesktopPlatform::handleWindowEvent(const SDL_WindowEvent& event, std::vecto
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         engine::Log::info("window", "now %dx%d", event.data1, event.data2);
+        // The bands beside the frame move even where the frame keeps its size.
+        repaintRequested = true;
         break;
     case SDL_WINDOWEVENT_CLOSE:
         events.push_back({InputEvent::Kind::Quit, 0, {}});

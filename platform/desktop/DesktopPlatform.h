@@ -34,6 +34,7 @@ public:
     void destroyContext() override;
     void showAlert(const std::string& message) override;
     void setFullscreen(bool on) override;
+    bool takeRepaintRequest() override;
     void showStatistics(const std::string& text) override;
 
 private:
@@ -51,6 +52,7 @@ private:
     bool videoInitialised = false;
     bool touchDown = false;
     bool minimised = false;
+    bool repaintRequested = true;  // the window shows nothing until the first frame is presented
 };
 
 }  // namespace platform
