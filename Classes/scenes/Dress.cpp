@@ -16,7 +16,6 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/MenuItemImage.h"
 #include "ui/DialogLayer.h"
@@ -137,9 +136,6 @@ void Dress::initPageView() {
 
 void Dress::onEnter() {
     ParentScene::onEnter();
-    // What the spa loaded is not needed here.
-    engine::SpriteFrameCache::getInstance().removeUnusedSpriteFrames();
-    engine::TextureCache::getInstance().removeUnusedTextures();
     idleLife.start();
     placeBottomLeft(shelf, kShelfOnStage);
     if (dots) placeBottom(dots, kDotsOnStage);

@@ -5,8 +5,6 @@
 #include "VisibleRect.h"
 #include "engine/audio/Sound.h"
 #include "engine/base/Create.h"
-#include "engine/render/TextureCache.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 #include "ui/DialogLayer.h"
@@ -44,9 +42,6 @@ bool Select::init() {
 
 void Select::onEnter() {
     ParentScene::onEnter();
-    // The home screen's pictures are no longer needed.
-    engine::SpriteFrameCache::getInstance().removeUnusedSpriteFrames();
-    engine::TextureCache::getInstance().removeUnusedTextures();
     isMenuLocked = false;
 }
 

@@ -12,7 +12,6 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 
@@ -58,9 +57,6 @@ bool Show1::init() {
 
 void Show1::onEnter() {
     ParentScene::onEnter();
-    // The dress scene's shelf and picker pictures are no longer needed.
-    engine::SpriteFrameCache::getInstance().removeUnusedSpriteFrames();
-    engine::TextureCache::getInstance().removeUnusedTextures();
     isMenuLocked = false;
 
     UserManager* play = UserManager::getInstance();
@@ -103,10 +99,14 @@ void Show1::onMenu(engine::Ref* sender) {
 }
 
 void Show1::nextBackground() {
+    const std::string previous = backgroundPicture(backgroundIndex);
     backgroundIndex = (backgroundIndex + 1) % kBackgroundCount;
-    engine::Texture2D* texture = engine::TextureCache::getInstance().addImage(backgroundPicture(backgroundIndex));
+    engine::TextureCache& cache = engine::TextureCache::getInstance();
+    engine::Texture2D* texture = cache.addImage(backgroundPicture(backgroundIndex));
     // Only the picture changes: the sprite keeps its place and no node is added per press.
     if (texture && bgSprite) bgSprite->setTexture(texture);
+    // A whole screen's picture each: the one left is loaded again when its turn comes round.
+    if (texture) cache.removeTextureIfUnused(previous);
 }
 
 void Show1::capture() {

@@ -17,10 +17,8 @@
 #include "engine/events/Touch.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Layout.h"
 #include "ui/ButtonSprite3.h"
 #include "ui/DialogLayer.h"
@@ -239,9 +237,6 @@ void Spa::pageViewEvent(engine::Ref* sender, engine::PagedView::EventType type) 
 
 void Spa::onEnter() {
     ParentScene::onEnter();
-    // What the select screen left behind goes before the spa's own pictures are used.
-    engine::SpriteFrameCache::getInstance().removeUnusedSpriteFrames();
-    engine::TextureCache::getInstance().removeUnusedTextures();
     isMenuLocked = false;
     idleLife.start();
     placeBottomRow(0);

@@ -31,9 +31,16 @@ Texture2D* Texture2D::createWithImage(Image* image) {
     Image copy;
     copy.initWithSize(image->getWidth(), image->getHeight());
     std::copy(image->getData(), image->getData() + image->getDataLength(), copy.getData());
-    copy.premultiplyAlpha();
-    return createWith(new Texture2D(), &Texture2D::initWithPixels, copy.getData(), copy.getWidth(),
-                      copy.getHeight());
+    return createWithImageInPlace(copy);
+}
+
+Texture2D* Texture2D::createWithImageInPlace(Image& image) {
+    if (image.getWidth() <= 0 || image.getHeight() <= 0) {
+        Log::error(kTag, "cannot make a texture from an empty picture");
+        return nullptr;
+    }
+    image.premultiplyAlpha();
+    return createWith(new Texture2D(), &Texture2D::initWithPixels, image.getData(), image.getWidth(), image.getHeight());
 }
 
 Texture2D* Texture2D::createEmpty(int widthPixels, int heightPixels) {

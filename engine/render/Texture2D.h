@@ -19,6 +19,9 @@ public:
     /// Uploads a premultiplied copy of `image` (the image itself is left as it is). Autoreleased;
     /// nullptr + a log line when the image is empty, too large for the GL or the upload fails.
     static Texture2D* createWithImage(Image* image);
+    /// The same, premultiplying `image` itself (it is left premultiplied): one picture's worth of memory
+    /// less at the upload, for a caller that drops the image afterwards.
+    static Texture2D* createWithImageInPlace(Image& image);
     /// A widthPixels x heightPixels texture of transparent black, for render targets. nullptr + log on failure.
     static Texture2D* createEmpty(int widthPixels, int heightPixels);
 

@@ -16,7 +16,8 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     // broken one); nothing is cached, so the next call tries again and logs again.
     Image image;
     if (!image.initWithFile(name)) return nullptr;
-    Texture2D* texture = Texture2D::createWithImage(&image);
+    // The decoded picture is the cache's own: premultiplied where it is, not copied first.
+    Texture2D* texture = Texture2D::createWithImageInPlace(image);
     if (!texture) return nullptr;
     textures.emplace(name, texture);
     return texture;
@@ -29,6 +30,11 @@ Texture2D* TextureCache::getTextureForKey(const std::string& name) const {
 
 void TextureCache::removeUnusedTextures() {
     std::erase_if(textures, [](const auto& entry) { return entry.second->getReferenceCount() == 1; });
+}
+
+void TextureCache::removeTextureIfUnused(const std::string& name) {
+    auto found = textures.find(name);
+    if (found != textures.end() && found->second->getReferenceCount() == 1) textures.erase(found);
 }
 
 void TextureCache::removeAllTextures() { textures.clear(); }

@@ -20,6 +20,8 @@ public:
     Texture2D* getTextureForKey(const std::string& name) const;
     /// Drops the textures whose only reference is the cache's own.
     void removeUnusedTextures();
+    /// Drops the texture of `name` when nothing but the cache holds it; nothing happens otherwise.
+    void removeTextureIfUnused(const std::string& name);
     void removeAllTextures();
     size_t getTextureCount() const { return textures.size(); }
 

@@ -8,6 +8,8 @@
 #include "engine/io/Settings.h"
 #include "engine/render/GL.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/SpriteFrameCache.h"
 
 namespace engine {
 
@@ -45,6 +47,7 @@ void Stage::applyPendingScene() {
     RefPtr<Scene> next = std::move(pendingScene);
     if (next == runningScene) return;
     tearDownRunningScene();
+    dropUnusedPictures();
     runningScene = next;
     needsRedraw = true;
     Trace::getInstance().write("scene", {{"name", next->getName()}});
@@ -100,6 +103,14 @@ void Stage::mainLoop(double elapsedSeconds) {
         ++frameCount;
     }
     AutoreleasePool::getInstance().drain();
+}
+
+void Stage::dropUnusedPictures() {
+    // The screen that ended is gone, and the next one, made already, holds what it shows: the pictures
+    // only the caches still hold are ones no screen shows. Dropped before the next screen starts loading
+    // more, so the two screens' pictures are not all in memory at once.
+    SpriteFrameCache::getInstance().removeUnusedSpriteFrames();
+    TextureCache::getInstance().removeUnusedTextures();
 }
 
 bool Stage::drawScene() {

@@ -22,7 +22,8 @@ public:
     void runWithScene(Scene* scene);
     /// `scene` (retained) takes over at the start of the next frame, never inside the caller, so a
     /// handler that asks for it finishes on the old scene. The old scene leaves the stage (onExit,
-    /// cleanup) and is released before the new one enters. The last request of a frame wins.
+    /// cleanup) and is released before the new one enters; the pictures and sprite frames that only the
+    /// caches still hold go then too. The last request of a frame wins.
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const { return runningScene.get(); }
     /// Applies a pending scene at once (what the next frame would do first); the platform's tests use it.
@@ -100,6 +101,7 @@ private:
     Stage();
     void finishBackgroundWork();
     void tearDownRunningScene();
+    void dropUnusedPictures();
 
     RefPtr<Scene> runningScene;
     RefPtr<Scene> pendingScene;

@@ -23,6 +23,7 @@
 #include "engine/render/FrameBuffer.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "scenes/AlumnAdapter.h"
@@ -238,6 +239,12 @@ TEST_F(Show1Test, EachPressASecondApartShowsTheNextBackgroundAndOneWithinASecond
         EXPECT_EQ(whichBackground([&](Vec2 p) { return onFrame(seen, p); }), expected);
         pressBackground();  // within the second: nothing changes
         EXPECT_EQ(show1->getBackgroundIndex(), expected - 1);
+        int cachedBackgrounds = 0;
+        for (int picture = 1; picture <= 4; ++picture) {
+            const std::string name = "show/bg_" + std::to_string(picture) + ".jpg";
+            cachedBackgrounds += engine::TextureCache::getInstance().getTextureForKey(name) != nullptr;
+        }
+        EXPECT_EQ(cachedBackgrounds, 1) << "only the background shown is kept";
         stepSeconds(1.0);
     }
     EXPECT_NE(show1->getBgSprite()->getTexture(), firstTexture);
