@@ -165,7 +165,10 @@ def show(index):
         body += path("M610 1160 V880", None, P.BROWN, 10) + path("M520 900 Q610 780 700 900 Z", P.RED, P.OUTLINE, 6)
     else:  # starry night with a moon
         defs, body = _sky("#203a78", "#6a4ccc")
-        body += circle(560, 330, 70, P.LEMON, None) + circle(590, 310, 62, "#243f80", None)
+        # the crescent is the disc with a second disc cut out of it, so the sky shows through the cut
+        defs += (f'<mask id="crescent" maskUnits="userSpaceOnUse" x="0" y="0" width="{W}" height="{H}">'
+                 f'{circle(560, 330, 72, P.WHITE, None)}{circle(590, 310, 62, "#000", None)}</mask>')
+        body += group(circle(560, 330, 70, P.LEMON, None), extra='mask="url(#crescent)"')
         for _ in range(60):
             body += star(r.uniform(0, W), r.uniform(0, 1100), r.uniform(4, 11), P.LEMON, None)
         body += _hills(1050, "#3e5aa8", 36, 0.5) + _hills(1150, "#2e4790", 24, 2)

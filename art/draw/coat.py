@@ -1,9 +1,10 @@
 """The four coat layers of the spa: dirt, water, shower gel and foam, each 394 x 712.
 
-Dirt, water and gel are clipped to the dog's own silhouette so they line up with it.
-The foam picture is shared by both dogs and drawn 45 units to the right of them in the
-game, so its bubbles sit 45 units left inside the picture and only where both dogs have
-fur; bubbles may spill a little over the outline, as foam does.
+Dirt and water are masked by the dog's own coat, the union of its parts, so they line up
+with it and cover all of it. Shower gel and foam are heaps of round blobs placed wholly on
+the fur. The foam picture is shared by both dogs and drawn 45 units to the right of them in
+the game, so its bubbles sit 45 units left inside the picture and only where both dogs
+have fur.
 """
 
 import math
@@ -42,8 +43,18 @@ def _scatter(model, seed, count, margin=-6, eye_gap=0):
     return r, points
 
 
+# Dirt and water reach this far into the dog's outline and fade out over it, so that no clean rim is left
+# along the edge of the fur and nothing shows beyond the dog.
+COAT_REACH = 4
+COAT_SOFT = 1.5
+
+
+def _over_coat(model, body):
+    mask = dogs.coat_mask(model, "fur", COAT_REACH, COAT_SOFT)
+    return doc(W, H, dogs.masked(body, "fur"), mask)
+
+
 def dirty_picture(model):
-    clip = dogs.silhouette_clip(model, "fur")
     body = [group(path(f"M0 0 H{W} V{H} H0 Z", P.MUD, None), opacity=0.32)]
     r, spots = _scatter(model, 100 + model, 34, eye_gap=34)
     for i, (x, y) in enumerate(spots):
@@ -54,11 +65,10 @@ def dirty_picture(model):
     # muddy paws
     for x in ((92, 190, 262, 350) if model == 1 else (92, 195, 259, 346)):
         body.append(ellipse(x, 694, 40, 18, P.DIRT_DARK, None, opacity=0.7))
-    return doc(W, H, group("".join(body), clip="fur"), clip)
+    return _over_coat(model, "".join(body))
 
 
 def water_picture(model):
-    clip = dogs.silhouette_clip(model, "fur")
     body = [group(path(f"M0 0 H{W} V{H} H0 Z", P.WATER, None), opacity=0.2)]
     r, spots = _scatter(model, 300 + model, 26, eye_gap=30)
     for x, y in spots:
@@ -68,36 +78,51 @@ def water_picture(model):
         body.append(circle(x - s * 0.3, y - s * 0.2, s * 0.25, P.WHITE, None))
     for x, y in _scatter(model, 350 + model, 12, margin=-20, eye_gap=40)[1]:
         body.append(path(f"M{num(x)} {num(y)} q 8 30 0 56", None, P.WHITE, 6, opacity=0.6))
-    return doc(W, H, group("".join(body), clip="fur"), clip)
+    return _over_coat(model, "".join(body))
+
+
+# Lather and foam are heaps of round blobs, each wholly on the fur (up to this far into the outline), so
+# that their edges are the blobs' own round ones wherever the dog's outline runs.
+BLOB_REACH = 3
+
+
+def _heap(models, seed, spacing, sizes, eye_gap):
+    """Blob centres and radii on the fur of every dog in `models`, one tried at each point of a grid
+    `spacing` pixels apart, shaken a little and taken in a shuffled order so that the heap looks
+    tumbled but leaves no bare patch: each blob as large as drawn from `sizes` or as large as fits there,
+    and clear of the eyes by `eye_gap`."""
+    r = Rand(seed)
+    small, large = sizes
+    points = [(x + r.uniform(-0.4, 0.4) * spacing, y + r.uniform(-0.4, 0.4) * spacing)
+              for y in range(spacing // 2, H, spacing) for x in range(spacing // 2, W, spacing)]
+    order = sorted(range(len(points)), key=lambda _: r.next())
+    blobs = []
+    for x, y in (points[i] for i in order):
+        size = r.uniform(small, large)
+        while size >= small * 0.5:
+            clear = all(not _near_eyes(m, x, y, size + eye_gap) for m in models)
+            if clear and dogs.disc_inside(models, x, y, size, BLOB_REACH):
+                blobs.append((x, y, size))
+                break
+            size *= 0.8
+    return blobs
 
 
 def showergel_picture(model):
-    clip = dogs.silhouette_clip(model, "fur")
     body = []
-    r, spots = _scatter(model, 400 + model, 70, margin=0, eye_gap=30)
-    for x, y in spots:
-        s = r.uniform(14, 28)
+    blobs = _heap([model], 400 + model, 22, (12, 28), 26)
+    for x, y, s in blobs:
         body.append(circle(x, y, s, P.GEL, P.GEL_SHADE, 3, opacity=0.9))
         body.append(path(f"M{num(x - s * 0.5)} {num(y)} q {num(s * 0.5)} {num(-s * 0.6)} {num(s)} 0",
                          None, P.WHITE, 4, opacity=0.9))
-    return doc(W, H, group("".join(body), clip="fur"), clip)
+    return doc(W, H, "".join(body))
 
 
 def bubbles_picture():
-    r = Rand(500)
+    blobs = _heap([1, 2], 500, 20, (9, 24), 26)
     out = []
-    placed = 0
-    tries = 0
-    while placed < 110 and tries < 8000:
-        tries += 1
-        x, y = r.uniform(0, W), r.uniform(0, H)
-        if not (dogs.inside(1, x, y, -8) and dogs.inside(2, x, y, -8)):
-            continue
-        if _near_eyes(1, x, y, 30) or _near_eyes(2, x, y, 30):
-            continue
-        s = r.uniform(9, 24)
+    for x, y, s in blobs:
         bx = x - BUBBLES_SHIFT
         out.append(circle(bx, y, s, P.FOAM, P.FOAM_SHADE, 3, opacity=0.92))
         out.append(circle(bx - s * 0.35, y - s * 0.35, s * 0.22, P.WHITE, P.SKY, 1.5))
-        placed += 1
     return doc(W, H, "".join(out))

@@ -147,10 +147,40 @@ def colours(model, wet=False):
     return {"fur": P.SNOW, "light": P.CREAM, "ear": P.PATCH, "patch": P.PATCH, "wet": wet}
 
 
-def silhouette_clip(model, id_):
-    # clip paths take shapes only (no groups), so the parts go in as they are
-    shapes = "".join(p.svg("#000", stroke=None) for p in silhouette_parts(model))
-    return f'<clipPath id="{id_}">{shapes}</clipPath>'
+def coat_mask(model, id_, reach=0.0, soft=0.0):
+    """A mask of the dog's whole coat for a layer drawn over it (use with `masked`).
+
+    `reach` grows the coat that many pixels into the outline around it, `soft` fades its edge out over
+    about twice that many. A mask rather than a clip path: a clip path of overlapping parts is filled by
+    winding, and parts drawn in opposite directions cancel where they overlap, leaving holes."""
+    grow = {"stroke": "#fff", "width": 2 * reach} if reach else {"stroke": None}
+    shapes = "".join(p.svg("#fff", **grow) for p in silhouette_parts(model))
+    blur = ""
+    if soft:
+        blur = f' filter="url(#{id_}-soft)"'
+        shapes_defs = (f'<filter id="{id_}-soft" x="0" y="0" width="{W}" height="{H}" filterUnits="userSpaceOnUse">'
+                       f'<feGaussianBlur stdDeviation="{num(soft)}"/></filter>')
+    else:
+        shapes_defs = ""
+    return (shapes_defs + f'<mask id="{id_}" maskUnits="userSpaceOnUse" x="0" y="0" width="{W}" height="{H}">'
+            f"<g{blur}>{shapes}</g></mask>")
+
+
+def masked(body, id_, opacity=None):
+    return group(body, opacity=opacity, extra=f'mask="url(#{id_})"')
+
+
+def disc_inside(models, x, y, r, reach=0.0):
+    """Whether the disc of radius r around (x, y) lies inside the coat of every dog in `models`, up to
+    `reach` pixels into the outline: its centre and points all round its rim are checked."""
+    for model in models:
+        if not inside(model, x, y, reach):
+            return False
+        for k in range(20):
+            a = math.tau * k / 20
+            if not inside(model, x + r * math.cos(a), y + r * math.sin(a), reach):
+                return False
+    return True
 
 
 def _face(model):
@@ -181,22 +211,30 @@ def fur_of(model):
     return P.GOLD if model == 1 else P.SNOW
 
 
-def _wet_details(model, clip_id):
-    """Streaks of shine, drips at the chin and belly and flattened tufts: a wet dog at a glance."""
+def _front_paws(model):
+    return [p.geometry[:2] for p in _parts(model) if p.kind == "e" and p.geometry[1] >= 686 and p.fill == "light"]
+
+
+def _wet_details(model, mask_id):
+    """Streaks of shine, drops at the chin and the ear tips, wet paws: a wet dog at a glance. Every
+    drop sits on the fur, so the wet dog has exactly the dry dog's outline."""
     r = Rand(40 + model)
     out = []
-    # a cool sheen over the body below the chin (the face keeps its colour for the eyelids)
+    # a cool sheen over the body, fading in below the chin (the face keeps its colour for the eyelids)
     chin = 250 if model == 1 else 275
-    out.append(group(rect(0, chin, W, H - chin, 0, P.WATER_DEEP, None), opacity=0.16, clip=clip_id))
+    out.append(f'<linearGradient id="{mask_id}-sheen" gradientUnits="userSpaceOnUse" x1="0" y1="{chin - 10}" '
+               f'x2="0" y2="{chin + 40}"><stop offset="0" stop-color="{P.WATER_DEEP}" stop-opacity="0"/>'
+               f'<stop offset="1" stop-color="{P.WATER_DEEP}"/></linearGradient>')
+    out.append(masked(rect(0, chin - 10, W, H - chin + 10, 0, f"url(#{mask_id}-sheen)", None), mask_id, opacity=0.16))
     for _ in range(14):
         x, y = r.uniform(90, 360), r.uniform(300, 660)
         if inside(model, x, y, -10):
             out.append(path(f"M{num(x)} {num(y)} q 6 22 0 40", None, P.WHITE, 5, opacity=0.55))
-    for x, y in ([(150, 250), (200, 262), (256, 248), (312, 258), (362, 246)] if model == 1 else
-                 [(168, 300), (220, 272), (258, 272), (298, 272), (350, 296)]):
+    for x, y in ([(160, 206), (200, 262), (256, 250), (310, 258), (352, 206)] if model == 1 else
+                 [(168, 254), (220, 276), (258, 276), (298, 276), (350, 250)]):
         out.append(path(f"M{x} {y + 4} q -10 16 0 24 q 10 -8 0 -24 Z", P.WATER, P.WATER_DEEP, 3))
-    for x, y in [(120, 700), (236, 712 - 8), (330, 700)]:
-        out.append(ellipse(x, y, 14, 4, P.WATER, None, opacity=0.8))
+    for x, y in _front_paws(model):
+        out.append(ellipse(x - 6, y + 4, 14, 4, P.WATER, None, opacity=0.8))
     return "".join(out)
 
 
@@ -218,18 +256,16 @@ def dog_body(model, wet=False, clip_id="dogclip"):
     head = parts[[i for i, p in enumerate(parts) if p.kind == "e" and p.geometry[3] > 100
                   and p.geometry[1] < 200][0]]
     torso = [p for p in parts if p.kind == "p"][0]
-    defs = (silhouette_clip(model, clip_id)
+    defs = ((coat_mask(model, f"{clip_id}-coat") if wet else "")
             + f'<clipPath id="{clip_id}-head">{head.svg("#000", None)}</clipPath>'
             + f'<clipPath id="{clip_id}-torso">{torso.svg("#000", None)}</clipPath>')
     # toe lines on the front paws
     toes = []
-    for p in parts:
-        if p.kind == "e" and p.geometry[1] >= 686 and p.fill == "light":
-            cx, cy = p.geometry[0], p.geometry[1]
-            toes.append(path(f"M{cx - 11} {cy + 4} l0 12 M{cx + 11} {cy + 4} l0 12", None, P.OUTLINE, 4))
+    for cx, cy in _front_paws(model):
+        toes.append(path(f"M{cx - 11} {cy + 4} l0 12 M{cx + 11} {cy + 4} l0 12", None, P.OUTLINE, 4))
     body = outline + "".join(fills) + "".join(toes) + _face(model)
     if wet:
-        body += _wet_details(model, clip_id)
+        body += _wet_details(model, f"{clip_id}-coat")
     return defs, body
 
 
@@ -258,7 +294,7 @@ def closed_eyes_picture(model):
 def _tail_shape(model):
     """The tail in its own picture, root at the centre; its first stretch hides behind the body."""
     if model == 1:
-        d = "M200 240 C260 210 320 170 345 100 C358 62 340 30 312 36 C292 40 290 64 306 70"
+        d = "M240 232 C284 208 324 168 345 100 C358 62 340 30 312 36 C292 40 290 64 306 70"
         return (path(d, None, P.OUTLINE, 46) + path(d, None, P.GOLD, 32)
                 + path("M318 120 q12 -12 16 -30", None, P.GOLD_LIGHT, 8))
     d = "M170 160 C140 150 110 120 98 80 C90 52 96 34 106 22"

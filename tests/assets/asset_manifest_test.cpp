@@ -3,10 +3,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
-#include <png.h>
 #include <pugixml.hpp>
 #include <sqlite3.h>
-#include <turbojpeg.h>
 
 #include <cctype>
 #include <cstdio>
@@ -20,6 +18,7 @@
 #include <vector>
 
 #include "AssetManifest.h"
+#include "AssetPixels.h"
 
 namespace fs = std::filesystem;
 
@@ -43,30 +42,14 @@ const std::vector<Row>& manifest() {
     return rows;
 }
 
-std::optional<Size> pngSize(const fs::path& file) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, file.c_str())) return std::nullopt;
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return std::nullopt;
-    return Size{static_cast<int>(image.width), static_cast<int>(image.height)};
+std::optional<Size> sizeOf(const std::optional<assetpixels::Picture>& picture) {
+    if (!picture) return std::nullopt;
+    return Size{picture->width, picture->height};
 }
 
-std::optional<Size> jpegSize(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), {});
-    tjhandle handle = tjInitDecompress();
-    int width = 0, height = 0, subsampling = 0, colourspace = 0;
-    std::optional<Size> result;
-    if (tjDecompressHeader3(handle, data.data(), data.size(), &width, &height, &subsampling, &colourspace) == 0) {
-        std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3);
-        if (tjDecompress2(handle, data.data(), data.size(), pixels.data(), width, 0, height, TJPF_RGB, 0) == 0)
-            result = Size{width, height};
-    }
-    tjDestroy(handle);
-    return result;
-}
+std::optional<Size> pngSize(const fs::path& file) { return sizeOf(assetpixels::readPng(file)); }
+
+std::optional<Size> jpegSize(const fs::path& file) { return sizeOf(assetpixels::readJpeg(file)); }
 
 std::optional<Size> pictureSize(const Row& row) {
     return row.kind == "png" ? pngSize(kAssets / row.file) : jpegSize(kAssets / row.file);

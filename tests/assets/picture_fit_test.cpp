@@ -1,0 +1,160 @@
+// The pictures against the places the game puts them: coat layers over the dog they are painted on, the
+// night sky behind the moon.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "AssetPixels.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using assetpixels::Picture;
+
+const fs::path kSd = fs::path(PAWVELLA_ASSET_DIR) / "sd";
+
+Picture load(const std::string& name) {
+    std::optional<Picture> picture = assetpixels::read(kSd / name);
+    if (!picture) ADD_FAILURE() << "cannot decode " << name;
+    return picture.value_or(Picture{});
+}
+
+// A mask of one picture's pixels, grown or shrunk by a square of `radius` pixels each way.
+struct Mask {
+    int width = 0, height = 0;
+    std::vector<char> on;
+
+    bool operator()(int x, int y) const {
+        return x >= 0 && y >= 0 && x < width && y < height && on[static_cast<size_t>(y) * width + x];
+    }
+    Mask grown(int radius, bool grow = true) const {
+        Mask rows = *this, out = *this;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                bool any = !grow;
+                for (int d = -radius; d <= radius; ++d) {
+                    const bool here = (*this)(x + d, y);
+                    any = grow ? any || here : any && here;
+                }
+                rows.on[static_cast<size_t>(y) * width + x] = any;
+            }
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                bool any = !grow;
+                for (int d = -radius; d <= radius; ++d) {
+                    const bool here = rows(x, y + d);
+                    any = grow ? any || here : any && here;
+                }
+                out.on[static_cast<size_t>(y) * width + x] = any;
+            }
+        return out;
+    }
+    Mask shrunk(int radius) const { return grown(radius, false); }
+};
+
+template <class Test>
+Mask maskOf(const Picture& picture, Test test) {
+    Mask mask{picture.width, picture.height, std::vector<char>(static_cast<size_t>(picture.width) * picture.height)};
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) mask.on[static_cast<size_t>(y) * picture.width + x] = test(x, y);
+    return mask;
+}
+
+// The longest run of pixels along which the picture's alpha steps sharply from one pixel to its
+// neighbour across the run: a cut along a straight line, where a round blob's edge turns away after a few.
+int longestStraightCut(const Picture& picture) {
+    constexpr int kSharpStep = 96;
+    int longest = 0;
+    for (bool columns : {true, false}) {
+        const int lines = columns ? picture.width - 1 : picture.height - 1;
+        const int length = columns ? picture.height : picture.width;
+        for (int line = 0; line < lines; ++line) {
+            int run = 0;
+            for (int i = 0; i < length; ++i) {
+                const int a = columns ? picture.alpha(line, i) : picture.alpha(i, line);
+                const int b = columns ? picture.alpha(line + 1, i) : picture.alpha(i, line + 1);
+                run = std::abs(a - b) >= kSharpStep ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+        }
+    }
+    return longest;
+}
+
+struct CoatCase {
+    const char* layer;
+    int dog;
+    int shift;           // pixels the game draws the layer to the right of the dog
+    double coverage;     // share of the dog's opaque pixels the layer must reach, at least
+    bool roundBlobs;     // lather and foam: a spread of blobs whose edges never run straight
+};
+
+}  // namespace
+
+// Each coat picture, fully painted on, as the spa lays it over its dog: it reaches the dog's whole coat and
+// no further than the soft edge past the dog's outline.
+TEST(CoatLayers, CoverTheirDogToItsOutlineAndNoFurther) {
+    // Past the dog's last opaque pixel the layer may fade out over this many pixels.
+    constexpr int kSoftEdge = 4;
+    // A layer pixel at least this opaque counts as covering (a faint wash is still dirt to a child's eye).
+    constexpr int kCovering = 16;
+    const CoatCase cases[] = {
+        {"spa/dirty_1.png", 1, 0, 0.97, false},     {"spa/dirty_2.png", 2, 0, 0.97, false},
+        {"spa/water_1.png", 1, 0, 0.97, false},     {"spa/water_2.png", 2, 0, 0.97, false},
+        {"spa/model_wet_1.png", 1, 0, 0.99, false}, {"spa/model_wet_2.png", 2, 0, 0.99, false},
+        {"spa/showergel_1.png", 1, 0, 0.6, true},   {"spa/showergel_2.png", 2, 0, 0.6, true},
+        {"spa/bubbles.png", 1, 45, 0.6, true},      {"spa/bubbles.png", 2, 45, 0.6, true},
+    };
+    for (const CoatCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.layer << " on dog " << c.dog);
+        const Picture dog = load("common/model_" + std::to_string(c.dog) + ".png");
+        const Picture layer = load(c.layer);
+        ASSERT_EQ(layer.width, dog.width);
+        ASSERT_EQ(layer.height, dog.height);
+        const Mask body = maskOf(dog, [&](int x, int y) { return dog.alpha(x, y) >= 128; });
+        const Mask reach = body.grown(kSoftEdge);
+        long opaque = 0, covered = 0, outside = 0;
+        for (int y = 0; y < dog.height; ++y)
+            for (int x = 0; x < dog.width; ++x) {
+                const int a = layer.alpha(x - c.shift, y);
+                if (body(x, y)) {
+                    ++opaque;
+                    covered += a >= kCovering ? 1 : 0;
+                }
+                if (!reach(x, y) && a >= 8) ++outside;
+            }
+        const double share = static_cast<double>(covered) / static_cast<double>(opaque);
+        RecordProperty(std::string(c.layer) + "@dog" + std::to_string(c.dog), std::to_string(share));
+        EXPECT_GE(share, c.coverage) << "covers " << covered << " of the dog's " << opaque << " opaque pixels";
+        EXPECT_EQ(outside, 0) << "pixels beyond the dog's outline and its soft edge";
+        if (c.roundBlobs) {
+            EXPECT_LT(longestStraightCut(layer), 24) << "pixels along one straight cut through the lather";
+        }
+    }
+}
+
+// The crescent is cut out of the moon, so the sky's own gradient shows where the disc is missing.
+TEST(NightSky, TheMoonsCutOutShowsTheSky) {
+    const Picture night = load("show/bg_4.jpg");
+    ASSERT_GE(night.width, 720);
+    // The moon's disc is centred at (560, 330), radius 70; the cut-out at (590, 310), radius 62: its middle
+    // lies well inside the disc. The sky changes only from top to bottom, so the same row far to the left is
+    // the sky it must match; the median ignores the stars.
+    const int row = 310;
+    for (int channel = 0; channel < 3; ++channel) {
+        SCOPED_TRACE(::testing::Message() << "channel " << channel);
+        std::vector<int> sky, cut;
+        for (int x = 100; x < 400; ++x) sky.push_back(night.at(x, row)[channel]);
+        for (int y = row - 8; y <= row + 8; ++y)
+            for (int x = 590 - 8; x <= 590 + 8; ++x) cut.push_back(night.at(x, y)[channel]);
+        std::nth_element(sky.begin(), sky.begin() + sky.size() / 2, sky.end());
+        std::nth_element(cut.begin(), cut.begin() + cut.size() / 2, cut.end());
+        EXPECT_NEAR(cut[cut.size() / 2], sky[sky.size() / 2], 5);
+    }
+}
