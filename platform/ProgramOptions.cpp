@@ -1,12 +1,16 @@
 #include "platform/ProgramOptions.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 #include <string_view>
+
+#include "engine/base/Log.h"
+#include "engine/io/Files.h"
 
 namespace platform {
 
@@ -15,6 +19,17 @@ namespace {
 std::string environment(const char* name) {
     const char* value = std::getenv(name);
     return value ? std::string(value) : std::string();
+}
+
+// A configuration file's text, "" when there is none. Read as any file a person may have put there: a
+// FIFO must not block the launch, nor a link to a device fill the memory.
+std::string readConfigText(const std::string& path) {
+    constexpr size_t kLargestConfigFile = 64 * 1024;  // bytes; ours are a few lines
+    std::string text, error;
+    if (engine::readSmallFile(path, kLargestConfigFile, text, error) == engine::SmallFileRead::Unfit) {
+        engine::Log::warning("config", "ignored %s: %s", path.c_str(), error.c_str());
+    }
+    return text;
 }
 
 std::string withTrailingSlash(std::string path) {
@@ -27,9 +42,25 @@ std::string withoutTrailingSlash(std::string path) {
     return path;
 }
 
+bool isAbsolute(const std::string& path) { return !path.empty() && path.front() == '/'; }
+
+// An XDG folder variable as the rules read it: a relative path is invalid and ignored, not taken
+// relative to wherever the game happened to be started.
+std::string absoluteFromEnvironment(const char* name) {
+    std::string value = environment(name);
+    return isAbsolute(value) ? value : std::string();
+}
+
 std::string homeDirectory() {
-    std::string home = environment("HOME");
-    return home.empty() ? std::string(".") : withoutTrailingSlash(home);
+    std::string home = absoluteFromEnvironment("HOME");
+    if (home.empty()) {
+        // Started without HOME (a service, a cron job, `env -i`): the account's own home, never the
+        // current folder, which may be anywhere and is no place for a child's photos.
+        if (const passwd* account = ::getpwuid(::getuid()); account && isAbsolute(account->pw_dir ? account->pw_dir : "")) {
+            home = account->pw_dir;
+        }
+    }
+    return home.empty() ? std::string("/") : withoutTrailingSlash(home);
 }
 
 bool isDirectory(const std::string& path) {
@@ -38,13 +69,13 @@ bool isDirectory(const std::string& path) {
 }
 
 std::string defaultDataDirectory() {
-    std::string base = environment("XDG_DATA_HOME");
+    std::string base = absoluteFromEnvironment("XDG_DATA_HOME");
     if (base.empty()) base = homeDirectory() + "/.local/share";
     return withTrailingSlash(base) + "pawvella/";
 }
 
 std::string configHome() {
-    std::string config = environment("XDG_CONFIG_HOME");
+    std::string config = absoluteFromEnvironment("XDG_CONFIG_HOME");
     if (config.empty()) config = homeDirectory() + "/.config";
     return withoutTrailingSlash(config);
 }
@@ -52,7 +83,7 @@ std::string configHome() {
 // XDG_PICTURES_DIR is usually not in the environment but in user-dirs.dirs, as a line like
 // XDG_PICTURES_DIR="$HOME/Pictures".
 std::string picturesDirectoryFromUserDirs() {
-    std::ifstream in(configHome() + "/user-dirs.dirs");
+    std::istringstream in(readConfigText(configHome() + "/user-dirs.dirs"));
     std::string line;
     const std::string_view key = "XDG_PICTURES_DIR=";
     while (std::getline(in, line)) {
@@ -60,13 +91,13 @@ std::string picturesDirectoryFromUserDirs() {
         std::string value = line.substr(key.size());
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
         if (value.rfind("$HOME", 0) == 0) value = homeDirectory() + value.substr(5);
-        return value;
+        return isAbsolute(value) ? value : std::string();
     }
     return {};
 }
 
 std::string defaultPicturesDirectory() {
-    std::string dir = environment("XDG_PICTURES_DIR");
+    std::string dir = absoluteFromEnvironment("XDG_PICTURES_DIR");
     if (dir.empty()) dir = picturesDirectoryFromUserDirs();
     if (dir.empty()) dir = homeDirectory() + "/Pictures";
     return withoutTrailingSlash(dir);
@@ -165,8 +196,7 @@ bool ProgramOptions::setSwitch(const std::string& name, const std::string& value
 }
 
 void ProgramOptions::readConfigFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) return;  // no file is the usual case, and fine
+    std::istringstream in(readConfigText(path));  // no file is the usual case, and fine
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {

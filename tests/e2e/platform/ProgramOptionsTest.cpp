@@ -1,7 +1,9 @@
 #include "platform/ProgramOptions.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -102,6 +104,34 @@ TEST(ProgramOptionsTest, DefaultsFollowTheXdgFolders) {
     EXPECT_EQ(fromEnvironment.picturesDirectory, "/srv/photos");
 }
 
+TEST(ProgramOptionsTest, WithoutHomeOrWithRelativeXdgFoldersNothingGoesUnderTheCurrentFolder) {
+    const passwd* account = ::getpwuid(::getuid());
+    ASSERT_NE(account, nullptr);
+    const std::string accountHome = account->pw_dir;
+    struct Case {
+        const char* what;
+        const char* home;
+        const char* dataHome;
+        const char* picturesDir;
+    };
+    // The XDG rules: a relative path in these variables is invalid and ignored.
+    for (const Case& c : {Case{"HOME unset", nullptr, nullptr, nullptr}, Case{"HOME empty", "", nullptr, nullptr},
+                          Case{"relative XDG folders", nullptr, "data", "photos"},
+                          Case{"a relative HOME", "child", "./data", "../photos"}}) {
+        SCOPED_TRACE(c.what);
+        EnvironmentGuard environment;
+        environment.set("HOME", c.home);
+        environment.set("XDG_DATA_HOME", c.dataHome);
+        environment.set("XDG_PICTURES_DIR", c.picturesDir);
+        environment.set("XDG_CONFIG_HOME", c.dataHome);
+        platform::ProgramOptions options;
+        std::string error;
+        ASSERT_TRUE(parse({}, options, error)) << error;
+        EXPECT_EQ(options.dataDirectory, accountHome + "/.local/share/pawvella/");
+        EXPECT_EQ(options.picturesDirectory, accountHome + "/Pictures");
+    }
+}
+
 TEST(ProgramOptionsTest, BadCommandLinesAreRefusedWithAReason) {
     const struct {
         std::vector<std::string> arguments;
@@ -178,6 +208,21 @@ TEST(ProgramOptionsTest, TheUsersConfigurationFileIsUnderXdgConfigHome) {
     ASSERT_TRUE(parse({}, options, error)) << error;
     EXPECT_TRUE(options.noQuit);
     EXPECT_EQ(options.configFiles.back(), config.file("pawvella/pawvella.conf"));
+}
+
+TEST(ProgramOptionsTest, AConfigurationFileThatIsAPipeOrADeviceIsIgnoredWithoutWaiting) {
+    testsupport::TempDir config;
+    EnvironmentGuard environment;
+    environment.set("XDG_CONFIG_HOME", config.path().c_str());
+    environment.set("XDG_PICTURES_DIR", nullptr);
+    mkdir(config.file("pawvella").c_str(), 0755);
+    // Opening a FIFO for reading waits for a writer; /dev/zero never ends.
+    ASSERT_EQ(0, ::mkfifo(config.file("pawvella/pawvella.conf").c_str(), 0600));
+    ASSERT_EQ(0, ::symlink("/dev/zero", config.file("user-dirs.dirs").c_str()));
+    platform::ProgramOptions options;
+    std::string error;
+    ASSERT_TRUE(parse({}, options, error)) << error;
+    EXPECT_FALSE(options.noQuit);
 }
 
 }  // namespace
