@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "engine/base/Log.h"
@@ -38,7 +40,7 @@ std::string DesktopSystemFunctions::getSdCardPath() {
         if (engine::makeDirectories(picturesRoot)) {
             engine::Log::info(kTag, "made the pictures folder %s", picturesRoot.c_str());
         } else {
-            engine::Log::error(kTag, "cannot make the pictures folder %s", picturesRoot.c_str());
+            engine::Log::error(kTag, "cannot make the pictures folder %s: %s", picturesRoot.c_str(), std::strerror(errno));
         }
     }
     return picturesRoot;

@@ -11,6 +11,6 @@ public:
     /// Creates the one directory `path` (its parent must exist) as any program makes a folder: mode 0777
     /// less the file-creation mask. Where the device's shared storage needs it
     /// (SystemFunctionBackend::sharedStorageNeedsOpenFolders) the folder gets 0777 whatever the mask.
-    /// True if it was made or already existed; false otherwise.
+    /// True if it was made or already existed; false otherwise, with errno saying why.
     static bool createDirectory(const char* path);
 };

@@ -2,7 +2,9 @@
 
 #include <sys/time.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,11 +61,12 @@ void AlumnAdapter::saveToAlumn(engine::Image* image, engine::Ref* sender) {
     // An empty root would put the album at the top of the file system.
     const bool hasAlbum = !storage.empty();
     const std::string album = storage + "/" + kAlbumFolder;
-    if (hasAlbum) {
-        FileUtility::createDirectory(album.c_str());
-        // A save killed before its rename leaves its temporary in the album; nothing else would remove it.
-        engine::removeStaleTemporariesIn(album, isPhotoName, kTag);
-    }
+    const bool albumMade = hasAlbum && FileUtility::createDirectory(album.c_str());
+    // Read at once: the reason a read-only or missing pictures folder gives, not the "no such file" that
+    // writing into the album that is not there would report.
+    const int albumError = errno;
+    // A save killed before its rename leaves its temporary in the album; nothing else would remove it.
+    if (albumMade) engine::removeStaleTemporariesIn(album, isPhotoName, kTag);
     SystemFunction systemFunction;
     const std::string path = systemFunction.getSdCardPath() + "/" + kAlbumFolder + "/" + name + ".jpg";
     engine::Log::debug(kTag, "Android: AlumnAdapter::saveToAlumn at %s", path.c_str());
@@ -71,6 +74,12 @@ void AlumnAdapter::saveToAlumn(engine::Image* image, engine::Ref* sender) {
     if (!hasAlbum) {
         engine::Log::error(kTag, "cannot save %s: no external storage", path.c_str());
         finishSave(path, false, 0, false, sender);
+        return;
+    }
+    if (!albumMade) {
+        engine::Log::error(kTag, "cannot save %s: cannot make the album folder %s: %s", path.c_str(), album.c_str(),
+                           std::strerror(albumError));
+        finishSave(path, false, 0, true, sender);
         return;
     }
     if (!image || image->getWidth() <= 0 || image->getHeight() <= 0) {

@@ -20,6 +20,7 @@
 #include "engine/io/Files.h"
 #include "engine/io/Settings.h"
 #include "tests/support/CapturedLog.h"
+#include "tests/support/PermissionBits.h"
 #include "tests/support/TempDir.h"
 
 using namespace engine;
@@ -235,8 +236,6 @@ TEST_F(SettingsTest, AFileThatCannotBeReadIsKeptAsideAtTheFirstWriteAndNeverBloc
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        // Permission bits do not stop root.
-        if (std::string(c.what) == "not readable by the player" && ::geteuid() == 0) continue;
         c.make();
         const fs::file_status before = fs::symlink_status(path);
         std::error_code noError;
@@ -244,7 +243,10 @@ TEST_F(SettingsTest, AFileThatCannotBeReadIsKeptAsideAtTheFirstWriteAndNeverBloc
         settings.reload();
 
         CapturedLog log;
-        EXPECT_FALSE(settings.getBool("kIs_Sound"));
+        {
+            testsupport::PermissionBits bind;  // a mode-000 file is readable to root
+            EXPECT_FALSE(settings.getBool("kIs_Sound"));
+        }
         EXPECT_EQ(1, log.count("cannot read " + path)) << log.text();
         EXPECT_EQ(before.type(), fs::symlink_status(path).type()) << "reading alone changes nothing";
 

@@ -31,6 +31,7 @@
 #include "scenes/DogIdleLife.h"
 #include "tests/game/support/GameTest.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/PermissionBits.h"
 #include "tests/support/ScreenPoint.h"
 #include "tests/support/TempDir.h"
 #include "ui/DialogLayer.h"
@@ -386,6 +387,24 @@ TEST_F(Show1Test, AFailedSaveTellsThePlayerLeavesNoFileAndTheSceneCarriesOn) {
         stepSeconds(1.0);
         fs::remove_all(album());
     }
+}
+
+TEST_F(Show1Test, AReadOnlyPicturesFolderIsReportedAsWhatItIs) {
+    reachShow();
+    const std::string root = pictures.file("Pictures");
+    fs::create_directory(root);
+    fs::permissions(root, fs::perms::owner_read | fs::perms::owner_exec);
+    DesktopSystemFunctions::getInstance().setPicturesRoot(root);
+    {
+        testsupport::PermissionBits bind;
+        pressPhoto();
+        finishSaving();
+    }
+    fs::permissions(root, fs::perms::owner_all);
+    EXPECT_EQ(traced("system", AlumnAdapter::kNotSavedText).size(), 1u);
+    EXPECT_TRUE(namesIn(root).empty());
+    EXPECT_EQ(log.count("cannot make the album folder " + root + "/Pawvella: Permission denied"), 1) << log.text();
+    EXPECT_EQ(log.count("No such file"), 0) << log.text();
 }
 
 TEST_F(Show1Test, EveryPhotoLetsGoOfItsCaptureSoManyPhotosTakeNoMoreMemory) {
