@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "engine/base/Log.h"
 #include "engine/render/FrameBuffer.h"
@@ -16,6 +17,19 @@ constexpr const char* kApplicationId = "org.pawvella.Pawvella";
 
 // The share of the display's usable area a window may take, so its frame and title bar stay visible.
 constexpr float kDisplayShare = 0.9f;
+
+// SDL falls back on drivers that show nothing when it finds no display; a player would get an invisible
+// game running for ever. Only someone who names such a driver in SDL_VIDEODRIVER gets one.
+bool hasRealDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver ? driver : "";
+    if (name != "offscreen" && name != "dummy" && !name.empty()) return true;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (!name.empty() && asked && name == asked) return true;
+    engine::Log::error("window", "no display to show the game on (neither DISPLAY nor WAYLAND_DISPLAY reaches one); "
+                                 "--headless runs without one");
+    return false;
+}
 
 }  // namespace
 
@@ -35,6 +49,7 @@ bool DesktopPlatform::createContext(int requestedWidth, int requestedHeight, int
         return false;
     }
     videoInitialised = true;
+    if (!hasRealDisplay()) return false;
 
     SDL_Rect usable{0, 0, 720, 1280};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {

@@ -41,9 +41,14 @@ public:
         return run(arguments);
     }
 
-    RunResult run(std::vector<std::string> arguments) {
-        std::string command = shellQuoted(RUNNER_TEST_APP) + " --headless --data-dir " + shellQuoted(dir.file("data")) +
-                              " --trace " + shellQuoted(dir.file("trace.jsonl"));
+    RunResult run(std::vector<std::string> arguments) { return runWith("", {"--headless"}, arguments); }
+
+    // `environment` is a command's prefix ("env -u DISPLAY"); `how` the options that choose the output.
+    RunResult runWith(const std::string& environment, const std::vector<std::string>& how,
+                      const std::vector<std::string>& arguments) {
+        std::string command = environment + " " + shellQuoted(RUNNER_TEST_APP);
+        for (const std::string& option : how) command += " " + shellQuoted(option);
+        command += " --data-dir " + shellQuoted(dir.file("data")) + " --trace " + shellQuoted(dir.file("trace.jsonl"));
         for (const std::string& argument : arguments) command += " " + shellQuoted(argument);
         command += " >" + shellQuoted(dir.file("stdout.txt")) + " 2>" + shellQuoted(dir.file("stderr.txt"));
         const int raw = std::system(command.c_str());
@@ -305,6 +310,18 @@ TEST(RunnerTest, UnwritableTraceIsLoggedAndTheRunGoesOn) {
     EXPECT_EQ(result.status, 0);
     EXPECT_NE(result.errors.find("no/such/folder/trace.jsonl"), std::string::npos) << result.errors;
     EXPECT_TRUE(fileExists(program.shot("a.png")));
+}
+
+TEST(RunnerTest, WithoutADisplayAWindowedRunSaysSoAndExitsOne) {
+    testsupport::TempDir dir;
+    Program program(dir);
+    // Before, SDL fell back on its offscreen driver and the game ran unseen for ever; `timeout` ends
+    // such a run with 124.
+    const RunResult result =
+        program.runWith("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 60", {}, {});
+    EXPECT_EQ(result.status, 1) << result.errors;
+    EXPECT_NE(result.errors.find("no display to show the game on"), std::string::npos) << result.errors;
+    EXPECT_NE(result.errors.find("--headless"), std::string::npos) << result.errors;
 }
 
 TEST(RunnerTest, OtherFrameSizeGivesScreenshotsOfThatSize) {
