@@ -168,8 +168,7 @@ bool parseFrameSize(const std::string& text, int& width, int& height) {
     if (x > 5 || text.size() - x - 1 > 5) return false;
     width = std::atoi(text.substr(0, x).c_str());
     height = std::atoi(text.substr(x + 1).c_str());
-    constexpr int kLargestSide = 16384;
-    return width > 0 && height > 0 && width <= kLargestSide && height <= kLargestSide;
+    return width > 0 && height > 0;
 }
 
 }  // namespace
@@ -282,6 +281,11 @@ bool ProgramOptions::parse(int argc, char** argv, std::string& error) {
         *option->target = value;
         if (option->target == &frameText && !parseFrameSize(frameText, frameWidth, frameHeight)) {
             error = "--frame wants WIDTHxHEIGHT in pixels, such as 640x960, not '" + frameText + "'";
+            return false;
+        }
+        if (option->target == &frameText &&
+            static_cast<long long>(frameWidth) * frameHeight > ProgramOptions::kLargestFramePixels) {
+            error = "--frame " + frameText + " has more pixels than an 8K screen (7680x4320), the most a frame may have";
             return false;
         }
     }

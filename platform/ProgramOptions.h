@@ -7,6 +7,11 @@ namespace platform {
 
 /// The command line of a Pawvella program, with every default filled in.
 struct ProgramOptions {
+    /// The most pixels a --frame may have: an 8K screen's, either way up. The game keeps several buffers
+    /// of the frame's size (the frame, a photo's capture, the screenshot's output), each 133 MB at that
+    /// size; a larger frame would only sit in memory without drawing.
+    static constexpr long long kLargestFramePixels = 7680LL * 4320;
+
     int frameWidth = 0;  // pixels; 0 = the backend chooses (headless: 640 x 960)
     int frameHeight = 0;
     bool headless = false;
@@ -34,7 +39,7 @@ struct ProgramOptions {
     ProgramOptions();
 
     /// Reads the configuration files, then `argv[1..argc-1]`. Returns false with a one-line message in
-    /// `error` for an unknown option, a missing value or a malformed frame size. Defaults come from the
+    /// `error` for an unknown option, a missing value or a malformed or oversized frame size. Defaults come from the
     /// environment (XDG folders, HOME) and from where the program is installed.
     bool parse(int argc, char** argv, std::string& error);
 

@@ -180,6 +180,11 @@ bool ProgramRunner::setUp(const ApplicationFactory& makeApplication, int& failur
         engine::Log::error(kTag, "no OpenGL ES 2.0 context%s", options.headless ? "" : " (try --headless)");
         return false;
     }
+    if (!fitsTheContext(backend->getFrameWidth(), backend->getFrameHeight())) {
+        // A --frame this context cannot draw is a bad command line; a window too large for it, a failed launch.
+        if (options.frameWidth > 0) failureStatus = 2;
+        return false;
+    }
     if (options.fullscreen) backend->setFullscreen(true);
     // --nosound leaves the device closed: Sound stays on its silent backend and the game notices nothing.
     if (!options.noSound) {
@@ -215,6 +220,18 @@ bool ProgramRunner::setUp(const ApplicationFactory& makeApplication, int& failur
     }
     failureStatus = 0;
     return true;
+}
+
+bool ProgramRunner::fitsTheContext(int width, int height) const {
+    // The frame is a texture drawn into through a frame buffer: both limits bind it.
+    GLint largestTexture = 0, largestRenderbuffer = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largestTexture);
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largestRenderbuffer);
+    const int largest = std::min(largestTexture, largestRenderbuffer);
+    if (largest <= 0 || (width <= largest && height <= largest)) return true;
+    engine::Log::error(kTag, "a %dx%d frame is more than this OpenGL ES context can draw: at most %d pixels a side",
+                       width, height, largest);
+    return false;
 }
 
 bool ProgramRunner::makeFrame(int width, int height) {

@@ -79,6 +79,8 @@ private:
 
     // One frame of `seconds` game time, if the frame loop runs; then the frame is shown.
     void stepFrame(double seconds);
+    // False (logged) when the context cannot hold a frame of this size.
+    bool fitsTheContext(int width, int height) const;
     bool makeFrame(int width, int height);
     // Remakes the frame, at the launch shape, when the output (the window) changed size.
     void fitFrameToOutput();

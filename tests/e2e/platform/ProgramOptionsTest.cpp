@@ -148,7 +148,8 @@ TEST(ProgramOptionsTest, BadCommandLinesAreRefusedWithAReason) {
         {{"--frame", "0x960"}, "WIDTHxHEIGHT"},
         {{"--frame", "-640x960"}, "WIDTHxHEIGHT"},
         {{"--frame", "640x960x2"}, "WIDTHxHEIGHT"},
-        {{"--frame", "99999x960"}, "WIDTHxHEIGHT"},
+        {{"--frame", "99999x960"}, "more pixels than an 8K screen"},
+        {{"--frame", "6000x6000"}, "more pixels than an 8K screen"},
         {{"--frame=640*960"}, "WIDTHxHEIGHT"},
     };
     for (const auto& c : cases) {

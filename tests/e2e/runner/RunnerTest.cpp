@@ -173,6 +173,20 @@ TEST(RunnerTest, BadCommandLineExitsWithStatusTwo) {
     EXPECT_EQ(badFrame.status, 2);
     EXPECT_NE(badFrame.errors.find("WIDTHxHEIGHT"), std::string::npos) << badFrame.errors;
 
+    // Each of these sat at gigabytes without drawing a frame: more pixels than any screen has, and a
+    // side longer than the GL context's limit (16384 here), refused before the first frame.
+    const std::vector<std::pair<std::string, std::string>> hugeFrames = {
+        {"16384x16384", "16384x16384 has more pixels than an 8K screen"},
+        {"20000x1000", "at most 16384 pixels a side"},
+    };
+    for (const auto& [frame, said] : hugeFrames) {
+        SCOPED_TRACE(frame);
+        const RunResult huge = program.runScript("wait 1\n", {"--frame", frame});
+        EXPECT_EQ(huge.status, 2) << huge.errors;
+        EXPECT_NE(huge.errors.find(said), std::string::npos) << huge.errors;
+        EXPECT_EQ(traceText(program.traceLines()).find("\"ev\":\"scene\""), std::string::npos);
+    }
+
     const RunResult noScript = program.run({"--script", dir.file("missing.txt")});
     EXPECT_EQ(noScript.status, 2);
     EXPECT_NE(noScript.errors.find("missing.txt"), std::string::npos) << noScript.errors;
