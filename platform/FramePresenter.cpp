@@ -219,7 +219,10 @@ void FramePresenter::draw(engine::FrameBuffer& frame, const Letterbox& box, GLui
     glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(savedArrayBuffer));
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(savedTexture));
     glActiveTexture(static_cast<GLenum>(savedActiveTexture));
-    glUseProgram(static_cast<GLuint>(savedProgram));
+    // A program deleted while it was current (a sprite's, gone with its last sprite during the frame)
+    // lived on only until ours replaced it: its name names nothing now, and using it is an error.
+    const auto previousProgram = static_cast<GLuint>(savedProgram);
+    glUseProgram(previousProgram != 0 && glIsProgram(previousProgram) ? previousProgram : 0);
     glViewport(savedViewport[0], savedViewport[1], savedViewport[2], savedViewport[3]);
     if (blend) glEnable(GL_BLEND);
     if (scissor) glEnable(GL_SCISSOR_TEST);
