@@ -63,8 +63,18 @@ class Sox:
         self.run("-m", *parts, out, *effects)
         return out
 
-    def finish(self, part, wav, effects=()):
-        self.run(part, "-r", str(RATE), "-c", "1", "-b", "16", wav, *effects, "norm", "-3")
+    def levels(self, part):
+        """(RMS of the whole sound, RMS of its loudest 50 ms, peak), each in dB of full scale."""
+        stats = subprocess.run(["sox", "-R", "-V1", part, "-n", "stats"], check=True, capture_output=True,
+                               text=True).stderr
+        value = {line[:14].strip(): line[14:].split()[0] for line in stats.splitlines() if len(line) > 14}
+        return float(value["RMS lev dB"]), float(value["RMS Pk dB"]), float(value["Pk lev dB"])
+
+    def finish(self, part, wav, level):
+        """Sets the sound to its level: as loud as its kind asks, but never above its kind's peak."""
+        whole, loudest, peak = self.levels(part)
+        gain = min(level.loudness - (whole if level.by_whole else loudest), level.peak - peak)
+        self.run(part, "-r", str(RATE), "-c", "1", "-b", "16", wav, "gain", f"{gain:.2f}")
 
 
 def _arpeggio(s, notes, step, wave="sine", gain=-6.0, tail=0.25):
@@ -173,6 +183,37 @@ def _music(s, name):
 MUSIC = list(TUNES)
 
 
+class Level:
+    """How loud a kind of sound plays, in dB of full scale: `loudness` is the RMS of the whole sound
+    (`by_whole`, for music) or of its loudest 50 ms (effects, heard for a moment); `peak` is the highest
+    sample it may reach."""
+
+    def __init__(self, loudness, peak, by_whole=False):
+        self.loudness, self.peak, self.by_whole = loudness, peak, by_whole
+
+
+# The mixer adds what plays at once and clips the sum, so the levels leave room for the most that can
+# sound together: the music, a tool's loop, its pick-up sound and a bark under a finger on the dog, or
+# an item's two sounds, a bark and a tap in the dress-up. Their peaks add up to about 0.9 of full scale
+# (music 0.2, loop 0.28, one-shot 0.22, bark 0.2), so even peaks that meet do not clip. Within that,
+# effects stand about 8 dB above the music's average, where a child hears every answer over the tune.
+LEVELS = {
+    "music": Level(-27, -14, by_whole=True),
+    "loop": Level(-19, -11),
+    "effect": Level(-19, -13),
+    "bark": Level(-20, -14),
+}
+LOOPS = {"showerhead_use2", "shampoo_use", "bathflower_use", "towel_use", "hairdry_use_loop"}
+
+
+def level_of(name):
+    if name in TUNES:
+        return LEVELS["music"]
+    if name in LOOPS:
+        return LEVELS["loop"]
+    return LEVELS["bark" if name == "animal_dog4_tavo" else "effect"]
+
+
 def names():
     return sorted(list(EFFECTS) + MUSIC)
 
@@ -180,4 +221,4 @@ def names():
 def render(name, wav, work):
     s = Sox(work)
     part = _music(s, name) if name in TUNES else EFFECTS[name](s)
-    s.finish(part, wav)
+    s.finish(part, wav, level_of(name))

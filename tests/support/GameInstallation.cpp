@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -33,9 +34,29 @@ GameInstallation::GameInstallation(std::string program, std::string assets)
     : program(std::move(program)), assets(std::move(assets)) {}
 
 int GameInstallation::play(const std::string& script, const std::string& frame, const std::string& extraOptions) {
+    return run("", "--headless", script, frame, extraOptions);
+}
+
+int GameInstallation::listen(const std::string& script, const std::string& frame, const std::string& extraOptions) {
+    // The offscreen window keeps the frames in step with the clock, so the device mixes what a player
+    // would hear at each moment; headless frames would race ahead of it.
+    return run("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + shellQuoted(dir.file("heard.raw")) +
+                   " ",
+               "", script, frame, extraOptions);
+}
+
+std::vector<int16_t> GameInstallation::heard() const {
+    const std::string raw = readWholeFile(dir.file("heard.raw"));
+    std::vector<int16_t> samples(raw.size() / 2);
+    std::memcpy(samples.data(), raw.data(), samples.size() * 2);
+    return samples;
+}
+
+int GameInstallation::run(const std::string& environment, const std::string& mode, const std::string& script,
+                          const std::string& frame, const std::string& extraOptions) {
     ++runs;
     std::ofstream(dir.file("script.txt")) << script;
-    const std::string command = shellQuoted(program) + " --headless --frame " + frame + " --assets " +
+    const std::string command = environment + shellQuoted(program) + " " + mode + " --frame " + frame + " --assets " +
                                 shellQuoted(assets) + " --data-dir " + shellQuoted(dataFolder()) + " --pictures-dir " +
                                 shellQuoted(picturesFolder()) + " --trace " + shellQuoted(tracePath()) +
                                 " --shot-dir " + shellQuoted(shotFolder()) + " --script " +

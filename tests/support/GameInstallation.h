@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,13 @@ public:
     /// exit normally).
     int play(const std::string& script, const std::string& frame = "640x960", const std::string& extraOptions = "");
 
+    /// Runs `script` as play() does but as a player hears it: in real time, in an offscreen window, the
+    /// sound written by SDL's disk audio driver (see heard()). A small frame keeps each frame's drawing
+    /// well inside its time, so the run keeps pace with the clock.
+    int listen(const std::string& script, const std::string& frame = "160x240", const std::string& extraOptions = "");
+    /// What the last listen() played: 16-bit stereo samples at 44100 frames a second, interleaved.
+    std::vector<int16_t> heard() const;
+
     /// What the last run wrote to standard error (its log).
     std::string errors() const;
     /// The whole trace of the last run.
@@ -42,6 +50,8 @@ public:
     std::string file(const std::string& name) const { return dir.file(name); }
 
 private:
+    int run(const std::string& environment, const std::string& mode, const std::string& script,
+            const std::string& frame, const std::string& extraOptions);
     std::string tracePath() const;
 
     std::string program;

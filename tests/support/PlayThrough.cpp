@@ -103,6 +103,7 @@ std::string PlayThrough::groomStep() const {
     std::string script = line("down", toolIcon());
     for (int point = 0; point < kChecksInAColumn; ++point) {
         script += line("move", dogPoint({kCheckColumn, kCheckBottom + kCheckSpacing * static_cast<float>(point)}));
+        if (holdSeconds > 0) script += wait(holdSeconds / kChecksInAColumn);
     }
     script += line("up", dogPoint({kCheckColumn, kCheckBottom + kCheckSpacing * (kChecksInAColumn - 1)}));
     return script + wait(kShelfTurn);

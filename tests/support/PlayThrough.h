@@ -17,6 +17,10 @@ class PlayThrough {
 public:
     PlayThrough(ScreenShape shape, int dog, std::string shotPrefix = "");
 
+    /// How long each tool stays in hand, in seconds: 0 (the default) moves on at once, frame by frame;
+    /// a longer hold spreads the moves over it, as a child's slow stroke lets a tool's loop sound play.
+    void setHoldSeconds(double seconds) { holdSeconds = seconds; }
+
     const ScreenShape& shape() const { return screen; }
     int dog() const { return model; }
 
@@ -84,6 +88,7 @@ private:
     ScreenShape screen;
     int model;
     std::string prefix;
+    double holdSeconds = 0;
 };
 
 }  // namespace testsupport
