@@ -94,6 +94,7 @@ void Sound::setBackend(AudioBackend* next) {
     backend->stopMusic();
     // The decoded sounds belong to the backend that made them.
     music.reset();
+    musicPath.clear();
     musicStarted = false;
     effectCache.clear();
     backend = next ? next : &silentBackend();
@@ -109,6 +110,10 @@ void Sound::playBackgroundMusic(const std::string& name, bool loop) {
         Log::error(kTag, "cannot find the music %s", name.c_str());
         return;
     }
+    if (path == musicPath && loop == musicLoops && isBackgroundMusicPlaying()) {
+        Trace::getInstance().write("music", {{"file", name}, {"loop", loop}});
+        return;
+    }
     std::string error;
     std::unique_ptr<AudioBackend::Clip> loaded;
     if (checkSoundFile(path, error)) loaded = backend->loadMusic(path, error);
@@ -118,6 +123,8 @@ void Sound::playBackgroundMusic(const std::string& name, bool loop) {
     }
     backend->stopMusic();
     music = std::move(loaded);
+    musicPath = path;
+    musicLoops = loop;
     backend->setMusicVolume(musicVolume);
     if (!backend->playMusic(*music, loop, error)) {
         Log::warning(kTag, "cannot start the music %s: %s", name.c_str(), error.c_str());
@@ -129,6 +136,7 @@ void Sound::playBackgroundMusic(const std::string& name, bool loop) {
 void Sound::stopBackgroundMusic() {
     backend->stopMusic();
     music.reset();
+    musicPath.clear();
     musicStarted = false;
 }
 

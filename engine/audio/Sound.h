@@ -34,7 +34,9 @@ public:
     bool hasDevice() const;
 
     /// Starts the music file `name` from its beginning, replacing the current music; `loop` repeats it
-    /// forever. A missing or undecodable file: one log line, the current music goes on, nothing traced.
+    /// forever. When that same file already plays (or is paused) with the same `loop`, it goes on where
+    /// it is, so two screens with one tune play it through; the start is traced either way. A missing or
+    /// undecodable file: one log line, the current music goes on, nothing traced.
     void playBackgroundMusic(const std::string& name, bool loop = true);
     void stopBackgroundMusic();
     void pauseBackgroundMusic();
@@ -78,6 +80,8 @@ private:
     float effectsVolume = 1.0f;
 
     std::unique_ptr<AudioBackend::Clip> music;
+    std::string musicPath;  // the file `music` was read from
+    bool musicLoops = false;
     bool musicStarted = false;  // for the silent backend, whose music never ends
 
     unsigned nextEffectId = 1;

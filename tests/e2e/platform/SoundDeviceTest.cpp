@@ -3,11 +3,14 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,19 +27,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A mono 16-bit PCM WAV of a 440 Hz sine, `seconds` long.
-void writeSineWav(const fs::path& path, double seconds) {
+// A mono 16-bit PCM WAV at 22050 Hz of `samples`.
+void writeWav(const fs::path& path, const std::vector<int16_t>& samples) {
     const uint32_t rate = 22050;
-    const auto frames = static_cast<uint32_t>(seconds * rate);
-    std::vector<int16_t> samples(frames);
-    for (uint32_t i = 0; i < frames; ++i) {
-        samples[i] = static_cast<int16_t>(8000 * std::sin(2 * M_PI * 440 * i / rate));
-    }
     auto u32 = [](std::ofstream& out, uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [](std::ofstream& out, uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
     fs::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary);
-    const uint32_t dataBytes = frames * 2;
+    const auto dataBytes = static_cast<uint32_t>(samples.size() * 2);
     out.write("RIFF", 4);
     u32(out, 36 + dataBytes);
     out.write("WAVEfmt ", 8);
@@ -50,6 +48,25 @@ void writeSineWav(const fs::path& path, double seconds) {
     out.write("data", 4);
     u32(out, dataBytes);
     out.write(reinterpret_cast<const char*>(samples.data()), dataBytes);
+}
+
+// A 440 Hz sine, `seconds` long.
+void writeSineWav(const fs::path& path, double seconds) {
+    std::vector<int16_t> samples(static_cast<size_t>(seconds * 22050));
+    for (size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = static_cast<int16_t>(8000 * std::sin(2 * M_PI * 440 * static_cast<double>(i) / 22050));
+    }
+    writeWav(path, samples);
+}
+
+// A level rising steadily from 0 to 20000 over `seconds`: each moment of it has its own level, so a
+// recording tells where in the file the music is.
+void writeRampWav(const fs::path& path, double seconds) {
+    std::vector<int16_t> samples(static_cast<size_t>(seconds * 22050));
+    for (size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = static_cast<int16_t>(20000.0 * static_cast<double>(i) / static_cast<double>(samples.size()));
+    }
+    writeWav(path, samples);
 }
 
 // An asset tree with a "sound/" search path, Sound playing through the device (the dummy driver) and the
@@ -210,4 +227,58 @@ TEST_F(SoundTest, MusicAndEffectsDecodeMp3) {
     sound.playBackgroundMusic("click.mp3", false);
     EXPECT_EQ(2u, trace().size());
     EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+}
+
+// The music heard through SDL's disk driver: a second start of the playing tune (as the next screen asks
+// for the tune the last one played) keeps it going where it was; another file starts from its beginning.
+TEST_F(SoundTest, StartingThePlayingMusicAgainKeepsItGoingAnotherTuneStartsOver) {
+    writeRampWav(root / "sound/ramp.wav", 3.0);
+    writeRampWav(root / "sound/other_ramp.wav", 3.0);
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    const std::string savedDriver = driver ? driver : "";
+    struct Case {
+        const char* second;
+        bool startsOver;
+    };
+    for (const Case& next : {Case{"ramp.wav", false}, Case{"other_ramp.wav", true}}) {
+        SCOPED_TRACE(next.second);
+        const fs::path recording = root / "heard.raw";
+        device.close();
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
+        ASSERT_TRUE(device.open(true));
+        Sound& sound = Sound::getInstance();
+        sound.setBackend(&device);
+        sound.setBackgroundMusicVolume(1.0f);
+        sound.playBackgroundMusic("ramp.wav", true);
+        SDL_Delay(400);
+        sound.playBackgroundMusic(next.second, true);
+        SDL_Delay(400);
+        device.close();
+        if (savedDriver.empty()) {
+            unsetenv("SDL_AUDIODRIVER");
+        } else {
+            setenv("SDL_AUDIODRIVER", savedDriver.c_str(), 1);
+        }
+
+        std::ifstream in(recording, std::ios::binary);
+        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<int16_t> heard(bytes.size() / 2);
+        std::memcpy(heard.data(), bytes.data(), heard.size() * 2);
+        // The largest fall of the level below the highest it had reached: a start from the beginning.
+        int highest = 0, fall = 0;
+        for (int16_t sample : heard) {
+            highest = std::max(highest, static_cast<int>(sample));
+            fall = std::max(fall, highest - sample);
+        }
+        ASSERT_GT(highest, 20000 * 0.3 / 3.0) << "the music was heard";
+        if (next.startsOver) {
+            EXPECT_GT(fall, 20000 * 0.3 / 3.0);
+        } else {
+            EXPECT_LT(fall, 200) << "the level rises on without a fall";
+        }
+        device.close();
+        ASSERT_TRUE(device.open(true));
+        sound.setBackend(&device);
+    }
 }
