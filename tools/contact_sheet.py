@@ -3,9 +3,10 @@
 
     tools/contact_sheet.py [--assets DIR] [--out DIR]     (default out: /tmp/pawvella-sheets)
 
-Writes pictures.png (every picture of the manifest, labelled), dogs.png (each dog bare,
-wet, with each coat layer, with its tail and closed eyes, and with one item of every
-category at its anchor) and screens.png (rough layouts of the spa and dress screens).
+Writes pictures-ui.png and pictures-dress.png (every picture of the manifest, labelled),
+dogs.png (each dog bare, wet, with each coat layer, with its tail and closed eyes, and with
+one item of every category at its anchor) and items_<category>.png (both dogs wearing each
+item of a category, the part of the dog it belongs on).
 Nothing here is packaged.
 """
 
@@ -58,12 +59,34 @@ def dog_view(assets, model, layers, item_pictures, out, eyes=False):
         ex, ey = dogs.EYES_AT[model]
         put(f"sd/common/close_eyes_{model}.png", ex, ey)
     for category, picture in item_pictures:
-        (ax, ay), _, _ = items.CATEGORIES[category]
+        (ax, ay), _ = items.CATEGORIES[category]
         if category == 3 and model == 2:
             ax, ay = ax - 5, ay - 30
         put(f"sd/dress/{category}/{picture}.png", ax, ay)
     cmd.append(out)
     run(*cmd)
+
+
+# The part of the 640 x 800 dog view that each category's items are judged on: x, y, width, height.
+CATEGORY_VIEW = {1: (140, 180, 400, 560), 2: (180, 0, 320, 300), 3: (200, 200, 280, 280),
+                 4: (200, 120, 280, 200), 5: (200, 300, 440, 560)}
+
+
+def item_sheets(assets, out):
+    """items_<category>.png: both dogs wearing each item of the category, dog 1 above dog 2."""
+    work = os.path.join(out, "items")
+    os.makedirs(work, exist_ok=True)
+    for category, (x, y, w, h) in CATEGORY_VIEW.items():
+        crops = []
+        for m in (1, 2):
+            for i in range(1, items.COUNT + 1):
+                picture = i + (16 if m == 1 and category == 1 else 0)
+                view = os.path.join(work, f"view_{category}_{m}_{i}.png")
+                dog_view(assets, m, [f"sd/common/model_{m}.png"], [(category, picture)], view)
+                run("convert", view, "-crop", f"{w}x{h}+{x}+{y}", "+repage", view)
+                crops.append(view)
+        run("montage", *crops, "-tile", f"{items.COUNT}x", "-geometry", "+2+2", "-background", "#888888",
+            os.path.join(out, f"items_{category}.png"))
 
 
 def main():
@@ -99,6 +122,7 @@ def main():
             dog_view(args.assets, m, [base], [(1, cloth), (2, pick), (3, pick), (4, pick), (5, pick)], out)
             views.append(out)
     run("montage", *views, "-tile", "8x", "-geometry", "320x400+4+4", os.path.join(args.out, "dogs.png"))
+    item_sheets(args.assets, args.out)
     print(f"contact sheets in {args.out}")
 
 

@@ -119,7 +119,7 @@ def pictures():
     png("dress/popup_bg.png", 612, 560, lambda: ui.popup_panel(612, 560))
     png("dress/cell_bg.png", 140, 124, lambda: ui.cell_card(140, 124), size="<=148x130")
     png("dress/close.png", 76, 76, lambda: ui.symbol_button(76, "#f25f5c", "close"))
-    for c, (_, (w, h), _) in items.CATEGORIES.items():
+    for c, (_, (w, h)) in items.CATEGORIES.items():
         count = items.COUNT * (2 if c == 1 else 1)
         for i in range(1, count + 1):
             png(f"dress/{c}/{i}.png", w, h, lambda c=c, i=i: items.item_picture(c, i), same=f"dress_{c}")

@@ -140,6 +140,20 @@ def inside(model, x, y, margin=0.0):
     return any(p.contains(x, y, margin) for p in silhouette_parts(model))
 
 
+def chin(model, x):
+    """The lowest point of the dog's head and muzzle (not its ears) above column x, or None where the
+    head does not reach: the line along which the head meets the body."""
+    lowest = None
+    for p in silhouette_parts(model):
+        if p.kind != "e" or p.fill == "ear" or p.geometry[1] > 260:
+            continue
+        cx, cy, rx, ry = p.geometry[:4]
+        if abs(x - cx) < rx:
+            y = cy + ry * math.sqrt(1 - ((x - cx) / rx) ** 2)
+            lowest = y if lowest is None else max(lowest, y)
+    return lowest
+
+
 def colours(model, wet=False):
     if model == 1:
         fur, light, ear = (P.GOLD, P.GOLD_LIGHT, P.GOLD_DARK)

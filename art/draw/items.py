@@ -10,16 +10,19 @@ import math
 
 from . import dogs
 from . import palette as P
+from . import raster
 from .svg import (STROKE, circle, doc, ellipse, group, heart, heart_path, num, path, poly, rect, star,
                   star_points, up)
 
-# category: (anchor in game coordinates, picture size, icon crop inside the picture)
+# category: (anchor in game coordinates, picture size). The pictures of clothes and neckwear are taller
+# than what they show: the game centres each item on its anchor, and these reach from their anchor up to
+# the dog's neck.
 CATEGORIES = {
-    1: ((224, 278), (280, 280), (0, 20, 280, 260)),
-    2: ((262, 646), (240, 200), (0, 0, 240, 150)),
-    3: ((256, 353), (240, 130), (0, 0, 240, 130)),
-    4: ((255, 580), (220, 100), (0, 0, 220, 100)),
-    5: ((440, 150), (170, 170), (0, 0, 170, 170)),
+    1: ((224, 278), (280, 440)),
+    2: ((262, 646), (240, 200)),
+    3: ((256, 353), (240, 300)),
+    4: ((255, 580), (220, 100)),
+    5: ((440, 150), (170, 170)),
 }
 ICON_SIZE = (120, 110)
 COUNT = 16
@@ -30,7 +33,7 @@ COLOURWAYS = [(P.PINK, P.LEMON), (P.SKY, P.WHITE), (P.MINT, P.PINK), (P.LILAC, P
 
 
 def picture_origin(category, model=1):
-    (ax, ay), (w, h), _ = CATEGORIES[category]
+    (ax, ay), (w, h) = CATEGORIES[category]
     if category == 3 and model == 2:
         ax, ay = ax - 5, ay - 30
     return ax - w / 2, up(dogs.H, ay) - h / 2
@@ -51,35 +54,49 @@ def _pattern(id_, kind, main, second):
 
 # ---- clothes ----------------------------------------------------------------------------
 
-GARMENT_TOP = {1: 318, 2: 356}
+# The chest, where the skirt, the buttons and the bib are placed, and the hem.
+GARMENT_CHEST = {1: 318, 2: 356}
 GARMENT_BOTTOM = {1: 560, 2: 566}
+NECKLINE_GAP = 6  # a garment begins this far below the chin, so it never covers the face
 
 
 def _torso(model):
     return [p for p in dogs.silhouette_parts(model) if p.kind == "p"][0]
 
 
+def _neckline(model):
+    """Points of a garment's upper edge: just under the dog's chin, all across its neck."""
+    return [(x, dogs.chin(model, x) + NECKLINE_GAP) for x in range(160, 351, 10)]
+
+
 def clothes(model, index):
-    """Index 0..15: four kinds of garment (tee, dress, raincoat, dungarees) in four patterns."""
+    """Index 0..15: four kinds of garment (tee, dress, raincoat, dungarees) in four patterns. Tees,
+    dresses and raincoats reach up to the neck, where a collar lies over them."""
     kind, pattern = index % 4, index // 4
     main, second = COLOURWAYS[(index * 3 + model) % len(COLOURWAYS)]
-    top, bottom = GARMENT_TOP[model], GARMENT_BOTTOM[model]
+    chest, bottom = GARMENT_CHEST[model], GARMENT_BOTTOM[model]
+    neck = _neckline(model)
+    neck_d = "M" + " L".join(f"{num(x)} {num(y)}" for x, y in neck)
     torso = _torso(model)
     defs = _pattern("cloth", pattern, main, second)
-    defs += (f'<clipPath id="band"><rect x="0" y="{top}" width="394" height="{bottom - top}"/></clipPath>'
+    if kind == 3:
+        band = f"M0 {chest} H394 V{bottom} H0 Z"
+    else:
+        band = f"{neck_d} L394 {num(neck[-1][1])} V{bottom} H0 V{num(neck[0][1])} Z"
+    defs += (f'<clipPath id="band"><path d="{band}"/></clipPath>'
              f'<clipPath id="torso">{torso.svg("#000", None)}</clipPath>')
     legs = [p for p in dogs.silhouette_parts(model) if p.kind == "r"]
     fill = "url(#cloth)"
     out = []
     if kind == 3:  # dungarees: a bib, straps and the lower half
-        body = (rect(150, top + 60, 150, 120, 14, fill, None)
-                + path(f"M0 {top + 150} H394 V{bottom} H0 Z", fill, None))
+        body = (rect(150, chest + 60, 150, 120, 14, fill, None)
+                + path(f"M0 {chest + 150} H394 V{bottom} H0 Z", fill, None))
     else:
-        body = path(f"M0 {top} H394 V{bottom} H0 Z", fill, None)
+        body = path(band, fill, None)
     if kind == 3:
         # the outline follows the bib and the trousers only, not the whole band
-        defs += (f'<clipPath id="cut"><rect x="144" y="{top + 54}" width="162" height="132" rx="18"/>'
-                 f'<rect x="0" y="{top + 144}" width="394" height="{bottom - top - 138}"/></clipPath>')
+        defs += (f'<clipPath id="cut"><rect x="144" y="{chest + 54}" width="162" height="132" rx="18"/>'
+                 f'<rect x="0" y="{chest + 144}" width="394" height="{bottom - chest - 138}"/></clipPath>')
         out.append(group(group(torso.svg(P.OUTLINE, P.OUTLINE, STROKE * 2), clip="cut"), clip="band"))
     else:
         out.append(group(torso.svg(P.OUTLINE, P.OUTLINE, STROKE * 2), clip="band"))
@@ -92,7 +109,7 @@ def clothes(model, index):
             out.append(rect(x - 4, y - 10, w + 8, sleeve_end - y + 10, r * 0.6, fill, P.OUTLINE))
             out.append(rect(x - 4, sleeve_end - 10, w + 8, 14, 7, second, P.OUTLINE, 4))
     if kind == 1:  # the dress gets a twirly skirt
-        sx0, sx1, sy = 110, 340, top + 130
+        sx0, sx1, sy = 110, 340, chest + 130
         out.append(path(f"M{sx0 + 30} {sy} L{sx0 - 14} {bottom + 6} "
                         + " ".join(f"Q{num(sx0 - 14 + (i + 0.5) * (sx1 - sx0 + 28) / 6)} {bottom + 26} "
                                    f"{num(sx0 - 14 + (i + 1) * (sx1 - sx0 + 28) / 6)} {bottom + 6}" for i in range(6))
@@ -100,19 +117,27 @@ def clothes(model, index):
         out.append(rect(sx0 + 20, sy - 8, sx1 - sx0 - 40, 16, 8, second, P.OUTLINE, 4))
     if kind == 2:  # raincoat: a front edge, buttons and pockets
         cx = 226 if model == 1 else 224
-        out.append(path(f"M{cx} {top + 20} V{bottom - 4}", None, P.OUTLINE, 4))
+        out.append(path(f"M{cx} {num(dogs.chin(model, cx) + NECKLINE_GAP)} V{bottom - 4}", None, P.OUTLINE, 4))
         for i in range(3):
-            out.append(circle(cx + 14, top + 60 + i * 55, 7, second, P.OUTLINE, 3))
+            out.append(circle(cx + 14, chest + 20 + i * 60, 7, second, P.OUTLINE, 3))
         out.append(rect(124, bottom - 70, 44, 32, 8, second, P.OUTLINE, 4))
-    if kind == 3:
+    if kind == 3:  # straps from the bib up over the shoulders
         for sx in (165, 285):
-            out.append(path(f"M{sx} {top - 4} V{top + 66}", None, P.OUTLINE, 18))
-            out.append(path(f"M{sx} {top - 4} V{top + 66}", None, second, 10))
-            out.append(circle(sx, top + 66, 7, P.LEMON, P.OUTLINE, 3))
-    if kind != 3:  # neckline trim
-        out.append(group(path(f"M0 {top} H394 V{top + 14} H0 Z", second, None), clip="torso"))
-        out.append(path(f"M140 {top + 14} Q226 {top + 40} 310 {top + 14}", None, P.OUTLINE, 4))
+            start = dogs.chin(model, sx) + NECKLINE_GAP
+            out.append(group(path(f"M{sx} {num(start)} V{chest + 66}", None, P.OUTLINE, 18), clip="torso"))
+            out.append(group(path(f"M{sx} {num(start)} V{chest + 66}", None, second, 10), clip="torso"))
+            out.append(circle(sx, chest + 66, 7, P.LEMON, P.OUTLINE, 3))
+    else:  # neckline trim, edged where it meets the fur
+        out.append(group(group(path(neck_d, None, second, 28), clip="band"), clip="torso"))
+        out.append(group(path(neck_d, None, P.OUTLINE, 5), clip="torso"))
     return defs, "".join(out)
+
+
+def plain_tee():
+    """A tee of no dog's cut, about 200 x 180, for the clothes button that both dogs share."""
+    body = ("M62 20 Q100 44 138 20 L182 44 L198 92 L160 104 L156 174 H44 L40 104 L2 92 L18 44 Z")
+    return (path(body, P.SKY, P.OUTLINE, 8) + path("M62 20 Q100 44 138 20", None, P.WHITE, 10)
+            + path("M62 20 Q100 44 138 20", None, P.OUTLINE, 4) + heart(100, 104, 22, P.PINK, P.OUTLINE, 6))
 
 
 # ---- hats -------------------------------------------------------------------------------
@@ -181,66 +206,79 @@ def hat(index):
 
 # ---- neckwear ---------------------------------------------------------------------------
 
+# Where the head meets the body, in the model canvas, for a neck item at dog 1's anchor: the middle of the
+# collar band. Dog 2 wears the same picture 5 left and 30 lower, which puts it where dog 2's head meets
+# its body too (its chin is 24 lower, its head 6 further right than dog 1's, against the anchor).
+NECK = (257, 255)
+NECK_HALF_WIDTH = 52   # the band's ends stay on the narrower neck, dog 2's, with their outline
+NECK_SAG = 24          # the band curves down to the middle of the neck from ends this much higher
+
+
 def neckwear(index):
-    """Drawn around (256, 359), the collar anchor of dog 1 (dog 2 wears it 5 left, 30 lower)."""
+    """Sixteen neck items, each around the collar band that runs along the neck just below the chin."""
     design, (main, second) = index % 8, COLOURWAYS[(index // 8 * 3 + index + 2) % 8]
-    cx, cy = 256, 359
-    band = f"M{cx - 80} {cy - 22} Q{cx} {cy + 18} {cx + 80} {cy - 22}"
+    cx, cy = NECK
+    half, sag = NECK_HALF_WIDTH, NECK_SAG
+    band = f"M{cx - half} {cy - sag} Q{cx} {cy + sag} {cx + half} {cy - sag}"
     o = []
 
     def collar(colour):
-        o.append(path(band, None, P.OUTLINE, 28))
-        o.append(path(band, None, colour, 16))
+        o.append(path(band, None, P.OUTLINE, 26))
+        o.append(path(band, None, colour, 14))
+
+    def along(t):
+        """The point of the band at t (0 at its left end, 1 at its right)."""
+        x = cx - half + 2 * half * t
+        return x, cy - sag + 4 * sag * t * (1 - t)
 
     if design == 0:  # collar with a round tag
         collar(main)
-        o.append(circle(cx, cy + 22, 16, P.GOLDEN))
-        o.append(heart(cx, cy + 22, 6, second if second != P.WHITE else P.PINK, None))
+        o.append(circle(cx, cy + 20, 15, P.GOLDEN))
+        o.append(heart(cx, cy + 20, 6, second if second != P.WHITE else P.PINK, None))
     elif design == 1:  # bow tie
-        o.append(path(f"M{cx} {cy} L{cx - 50} {cy - 28} L{cx - 50} {cy + 28} Z", main))
-        o.append(path(f"M{cx} {cy} L{cx + 50} {cy - 28} L{cx + 50} {cy + 28} Z", main))
-        for x in (cx - 34, cx + 34):
-            o.append(circle(x, cy - 6, 5, second, None))
-            o.append(circle(x + 4, cy + 10, 5, second, None))
-        o.append(rect(cx - 12, cy - 14, 24, 28, 8, second))
+        collar(main)
+        o.append(path(f"M{cx} {cy + 2} L{cx - 44} {cy - 22} L{cx - 44} {cy + 26} Z", second if second != P.WHITE else P.LEMON))
+        o.append(path(f"M{cx} {cy + 2} L{cx + 44} {cy - 22} L{cx + 44} {cy + 26} Z", second if second != P.WHITE else P.LEMON))
+        for x in (cx - 30, cx + 30):
+            o.append(circle(x, cy - 4, 4.5, main, None))
+            o.append(circle(x + 4, cy + 10, 4.5, main, None))
+        o.append(rect(cx - 11, cy - 11, 22, 26, 8, main))
     elif design == 2:  # scarf with a hanging end
         collar(main)
-        o.append(path(f"M{cx + 30} {cy - 4} L{cx + 58} {cy + 58} L{cx + 24} {cy + 62} L{cx + 10} {cy + 4} Z", main))
+        o.append(path(f"M{cx + 18} {cy - 2} L{cx + 44} {cy + 50} L{cx + 14} {cy + 56} L{cx + 2} {cy + 6} Z", main))
         for i in range(3):
-            o.append(path(f"M{cx + 16 + i * 4} {cy + 20 + i * 14} l30 -6", None, second, 6))
+            o.append(path(f"M{cx + 8 + i * 4} {cy + 18 + i * 12} l26 -6", None, second, 6))
     elif design == 3:  # bandana
-        o.append(path(f"M{cx - 80} {cy - 24} Q{cx} {cy - 4} {cx + 80} {cy - 24} L{cx} {cy + 56} Z", main))
-        for x, y in ((cx - 30, cy), (cx + 26, cy + 2), (cx, cy + 30), (cx - 52, cy - 14), (cx + 50, cy - 12)):
-            o.append(circle(x, y, 6, second, None))
+        o.append(path(f"M{cx - half - 6} {cy - sag - 4} Q{cx} {cy - 2} {cx + half + 6} {cy - sag - 4} "
+                      f"L{cx} {cy + 46} Z", main))
+        for x, y in ((cx - 26, cy - 2), (cx + 24, cy), (cx, cy + 24), (cx - 44, cy - 16), (cx + 42, cy - 14)):
+            o.append(circle(x, y, 5.5, second, None))
     elif design == 4:  # pearls
-        for i in range(13):
-            t = i / 12
-            x = cx - 84 + 168 * t
-            y = cy - 24 + 46 * (1 - (2 * t - 1) ** 2)
-            o.append(circle(x, y, 10, P.WHITE if i % 2 else second, P.OUTLINE, 3))
-        o.append(heart(cx, cy + 36, 14, main))
+        for i in range(11):
+            x, y = along(i / 10)
+            o.append(circle(x, y, 9, P.WHITE if i % 2 else second, P.OUTLINE, 3))
+        o.append(heart(cx, cy + 26, 12, main))
     elif design == 5:  # bell collar
         collar(main)
-        o.append(circle(cx, cy + 24, 18, P.GOLDEN))
-        o.append(path(f"M{cx - 12} {cy + 26} H{cx + 12}", None, P.OUTLINE, 4))
-        o.append(circle(cx, cy + 34, 3.5, P.OUTLINE, None))
+        o.append(circle(cx, cy + 22, 16, P.GOLDEN))
+        o.append(path(f"M{cx - 11} {cy + 24} H{cx + 11}", None, P.OUTLINE, 4))
+        o.append(circle(cx, cy + 31, 3.5, P.OUTLINE, None))
     elif design == 6:  # big soft bow
-        o.append(path(f"M{cx} {cy} C{cx - 40} {cy - 50} {cx - 90} {cy - 20} {cx - 70} {cy + 16} C{cx - 50} {cy + 34} "
-                      f"{cx - 20} {cy + 16} {cx} {cy} Z", main))
-        o.append(path(f"M{cx} {cy} C{cx + 40} {cy - 50} {cx + 90} {cy - 20} {cx + 70} {cy + 16} C{cx + 50} {cy + 34} "
-                      f"{cx + 20} {cy + 16} {cx} {cy} Z", main))
-        o.append(path(f"M{cx - 6} {cy + 6} L{cx - 26} {cy + 56} L{cx - 8} {cy + 50} Z", main))
-        o.append(path(f"M{cx + 6} {cy + 6} L{cx + 26} {cy + 56} L{cx + 8} {cy + 50} Z", main))
-        o.append(circle(cx, cy, 14, second))
+        collar(second if second != P.WHITE else P.LEMON)
+        o.append(path(f"M{cx} {cy} C{cx - 30} {cy - 40} {cx - 66} {cy - 18} {cx - 52} {cy + 12} C{cx - 38} {cy + 28} "
+                      f"{cx - 16} {cy + 14} {cx} {cy} Z", main))
+        o.append(path(f"M{cx} {cy} C{cx + 30} {cy - 40} {cx + 66} {cy - 18} {cx + 52} {cy + 12} C{cx + 38} {cy + 28} "
+                      f"{cx + 16} {cy + 14} {cx} {cy} Z", main))
+        o.append(path(f"M{cx - 6} {cy + 6} L{cx - 22} {cy + 46} L{cx - 6} {cy + 40} Z", main))
+        o.append(path(f"M{cx + 6} {cy + 6} L{cx + 22} {cy + 46} L{cx + 6} {cy + 40} Z", main))
+        o.append(circle(cx, cy, 12, second))
     else:  # flower garland
-        for i in range(7):
-            t = i / 6
-            x = cx - 78 + 156 * t
-            y = cy - 20 + 40 * (1 - (2 * t - 1) ** 2)
+        for i in range(6):
+            x, y = along(0.06 + 0.88 * i / 5)
             for k in range(5):
                 a = math.tau * k / 5 + i
-                o.append(circle(x + 10 * math.cos(a), y + 10 * math.sin(a), 8, main if i % 2 else second, P.OUTLINE, 2.5))
-            o.append(circle(x, y, 6, P.LEMON, P.OUTLINE, 2.5))
+                o.append(circle(x + 8 * math.cos(a), y + 8 * math.sin(a), 6.5, main if i % 2 else second, P.OUTLINE, 2.5))
+            o.append(circle(x, y, 5, P.LEMON, P.OUTLINE, 2.5))
     return "", "".join(o)
 
 
@@ -365,20 +403,40 @@ def item_body(category, picture):
     return (defs, body), 1
 
 
-def item_picture(category, picture):
+def item_in_picture(category, picture):
+    """The item as it lies in its own picture: (width, height, defs, body)."""
     (defs, body), model = item_body(category, picture)
-    _, (w, h), _ = CATEGORIES[category]
+    _, (w, h) = CATEGORIES[category]
     ox, oy = picture_origin(category, 1 if category == 3 else model)
-    return doc(w, h, group(body, transform=f"translate({num(-ox)} {num(-oy)})"), defs)
+    return w, h, defs, group(body, transform=f"translate({num(-ox)} {num(-oy)})")
+
+
+def item_picture(category, picture):
+    w, h, defs, body = item_in_picture(category, picture)
+    return doc(w, h, body, defs)
+
+
+def fitted(width, height, defs, body, box, radius=None):
+    """`body`, drawn on a width x height picture, scaled and moved so that what it covers is centred in
+    `box` (x, y, w, h) and fills it as far as its shape allows; with `radius`, no corner of what it covers
+    lies further than that from the box's centre either."""
+    bx, by, bw, bh = raster.opaque_box(doc(width, height, body, defs))
+    fx, fy, fw, fh = box
+    scale = min(fw / bw, fh / bh)
+    if radius:
+        scale = min(scale, 2 * radius / math.hypot(bw, bh))
+    scale = math.floor(scale * 100) / 100  # written with two decimals: never round up past the box
+    tx = fx + (fw - bw * scale) / 2 - bx * scale
+    ty = fy + (fh - bh * scale) / 2 - by * scale
+    return group(body, transform=f"translate({num(tx)} {num(ty)}) scale({num(scale)})")
+
+
+# Where an icon's art goes in its 120 x 110 picture: the picker centres the icon on a 140 x 124 cell card,
+# and this keeps the art clear of the card's rounded border by a margin.
+ICON_ART = (10, 12, 100, 80)
 
 
 def icon_picture(category, picture):
-    (defs, body), model = item_body(category, picture)
-    _, _, (cx, cy, cw, ch) = CATEGORIES[category]
-    ox, oy = picture_origin(category, 1 if category == 3 else model)
+    w, h, defs, body = item_in_picture(category, picture)
     iw, ih = ICON_SIZE
-    scale = min((iw - 8) / cw, (ih - 8) / ch)
-    tx = (iw - cw * scale) / 2 - cx * scale
-    ty = (ih - ch * scale) / 2 - cy * scale
-    inner = group(body, transform=f"translate({num(-ox)} {num(-oy)})")
-    return doc(iw, ih, group(inner, transform=f"translate({num(tx)} {num(ty)}) scale({num(scale)})"), defs)
+    return doc(iw, ih, fitted(w, h, defs, body, ICON_ART), defs)

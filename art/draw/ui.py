@@ -124,18 +124,17 @@ def solid_brush(size):
 # ---- dress shelf icons: one badge per category ---------------------------------------------
 
 def category_icon(size, category):
+    """A round shelf button with a picture of its category that fits either dog: clothes show a plain
+    tee of no dog's cut; the other categories show one of their items, which both dogs wear."""
     from . import items
-    (defs, body), model = items.item_body(category, {1: 21, 2: 3, 3: 1, 4: 2, 5: 1}[category])
     colour = [P.PINK, P.SKY, P.MINT, P.LILAC, P.LEMON][category - 1]
-    _, _, (cx, cy, cw, ch) = items.CATEGORIES[category]
-    ox, oy = items.picture_origin(category, 1 if category == 3 else model)
-    inner = size * 0.62
-    scale = min(inner / cw, inner / ch)
-    tx = (size - cw * scale) / 2 - cx * scale
-    ty = (size - ch * scale) / 2 - cy * scale
-    art = group(group(body, transform=f"translate({num(-ox)} {num(-oy)})"),
-                transform=f"translate({num(tx)} {num(ty)}) scale({num(scale)})")
+    if category == 1:
+        w, h, defs, body = 200, 180, "", items.plain_tee()
+    else:
+        w, h, defs, body = items.item_in_picture(category, {2: 3, 3: 1, 4: 2, 5: 1}[category])
     r = size / 2
+    inner = size * 0.56
+    art = items.fitted(w, h, defs, body, ((size - inner) / 2, (size - inner) / 2, inner, inner), radius=r - 22)
     frame = (circle(r, r + 3, r - 6, P.OUTLINE, None, opacity=0.25) + circle(r, r, r - 6, colour, P.OUTLINE, 6)
              + circle(r, r, r - 16, P.WHITE, None, opacity=0.55))
     return doc(size, size, frame + art, defs)

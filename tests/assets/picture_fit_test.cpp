@@ -1,5 +1,5 @@
 // The pictures against the places the game puts them: coat layers over the dog they are painted on, the
-// night sky behind the moon.
+// night sky behind the moon, the picker's icons inside their cells.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "AssetManifest.h"
 #include "AssetPixels.h"
 
 namespace fs = std::filesystem;
@@ -157,4 +158,26 @@ TEST(NightSky, TheMoonsCutOutShowsTheSky) {
         std::nth_element(cut.begin(), cut.begin() + cut.size() / 2, cut.end());
         EXPECT_NEAR(cut[cut.size() / 2], sky[sky.size() / 2], 5);
     }
+}
+// The picker shows each icon centred on a cell card; every opaque pixel of it keeps a margin from the
+// card's rounded border.
+TEST(PickerIcons, SitInsideTheirCellsWithAMargin) {
+    constexpr int kMargin = 6;
+    const Picture cell = load("dress/cell_bg.png");
+    // The card's inside: opaque and pale (white, or the light shelf line), not the blue border.
+    const Mask inside = maskOf(cell, [&](int x, int y) { return cell.alpha(x, y) == 255 && cell.at(x, y)[0] >= 180; })
+                            .shrunk(kMargin);
+    int icons = 0;
+    for (const auto& row : assetmanifest::read(PAWVELLA_ASSET_MANIFEST)) {
+        if (row.file.find("sd/dress/") != 0 || row.file.find("/icon/") == std::string::npos) continue;
+        ++icons;
+        const Picture icon = load(row.file.substr(3));
+        const int left = (cell.width - icon.width) / 2, top = (cell.height - icon.height) / 2;
+        int astray = 0;
+        for (int y = 0; y < icon.height; ++y)
+            for (int x = 0; x < icon.width; ++x)
+                if (icon.alpha(x, y) >= 24 && !inside(left + x, top + y)) ++astray;
+        EXPECT_EQ(astray, 0) << row.file << ": pixels on or near the cell's border";
+    }
+    EXPECT_EQ(icons, 32 + 4 * 16);
 }

@@ -68,15 +68,15 @@ protected:
         if (x < 0 || y < 0 || x >= item.image->getWidth() || y >= item.image->getHeight()) return {0, 0, 0, 0};
         return item.image->getPixel(x, y);
     }
-    // Of the opaque pixels in the middle of `outfit[index]`'s picture that no later (higher) item touches,
-    // how many the shot shows unchanged, and how many there are.
+    // Of the opaque pixels of `outfit[index]`'s picture that no later (higher) item touches, how many the
+    // shot shows unchanged, and how many there are.
     static std::pair<int, int> shown(engine::Image* shot, const testsupport::ScreenShape& shape,
                                      const std::vector<Worn>& outfit, size_t index) {
         const Worn& item = outfit[index];
         int compared = 0, same = 0;
         const int w = item.image->getWidth(), h = item.image->getHeight();
-        for (int y = h / 4; y < 3 * h / 4; y += 3) {
-            for (int x = w / 4; x < 3 * w / 4; x += 3) {
+        for (int y = 0; y < h; y += 3) {
+            for (int x = 0; x < w; x += 3) {
                 const engine::Color4B colour = item.image->getPixel(x, y);
                 if (colour.a != 255) continue;
                 const Vec2 design(item.centre.x - static_cast<float>(w) / 2 + static_cast<float>(x) + 0.5f,

@@ -139,9 +139,10 @@ protected:
         };
         for (size_t index = 0; index < outfit.size(); ++index) {
             int compared = 0, same = 0;
-            // The middle half of the picture, both ways.
-            const float halfWidth = outfit[index].picture->getWidth() / 4.0f;
-            const float halfHeight = outfit[index].picture->getHeight() / 4.0f;
+            // The whole picture: a collar or a tee lies far from the middle of its picture, which the game
+            // centres on an anchor lower down the dog.
+            const float halfWidth = outfit[index].picture->getWidth() / 2.0f;
+            const float halfHeight = outfit[index].picture->getHeight() / 2.0f;
             for (float dy = -halfHeight; dy <= halfHeight; dy += 5) {
                 for (float dx = -halfWidth; dx <= halfWidth; dx += 5) {
                     const Vec2 inDog = outfit[index].centre + Vec2(std::floor(dx) + 0.5f, std::floor(dy) + 0.5f);

@@ -203,6 +203,29 @@ protected:
         return check;
     }
 
+    // Calls `visit` with the point on the dog (in its own space) of every other fully opaque pixel of the
+    // item's picture that the frame shows unchanged there (on a frame of design size, as checkLayers).
+    template <class Visit>
+    void forEachShownPixel(const Item& item, Visit visit) const {
+        engine::RefPtr<engine::Image> shown = engine::Image::create(1, 1);
+        engine::RefPtr<engine::Image> image = engine::Image::createWithFile(item.picture);
+        if (!frame->readPixels(shown) || !image) return;
+        const engine::Rect box = item.sprite->getBoundingBox();
+        for (int y = 0; y < image->getHeight(); y += 2) {
+            for (int x = 0; x < image->getWidth(); x += 2) {
+                const engine::Color4B colour = image->getPixel(x, y);
+                if (colour.a != 255) continue;
+                const Vec2 point(box.getMinX() + static_cast<float>(x) + 0.5f, box.getMaxY() - static_cast<float>(y) - 0.5f);
+                const Vec2 world = dress->getModelSprite()->convertToWorldSpace(point);
+                const engine::Color4B drawn =
+                    shown->getPixel(static_cast<int>(world.x), shown->getHeight() - 1 - static_cast<int>(world.y));
+                if (std::abs(drawn.r - colour.r) <= 2 && std::abs(drawn.g - colour.g) <= 2 &&
+                    std::abs(drawn.b - colour.b) <= 2)
+                    visit(point);
+            }
+        }
+    }
+
     Dress* dress = nullptr;
     bool launched = false;
 };
@@ -348,6 +371,55 @@ TEST_F(DressTest, AFullyDressedDogOfEitherBreedShowsEveryItemInItsLayer) {
             EXPECT_EQ(check.wrong.at(item.level), 0) << "samples where the frame shows something else";
         }
         EXPECT_GT(check.covering.at(34), 0) << "the collar lies over the clothes somewhere";
+    }
+}
+
+TEST_F(DressTest, EveryNeckItemSitsWhereTheHeadMeetsTheBodyOnEitherDog) {
+    // Where each dog's head meets its body, in the dog's own space (origin at its lower-left corner): the
+    // lowest point of its chin. A neck item belongs on the band from a little above that line (a collar
+    // tucks under the chin at its ends) to a tag's length below it; the chest lies below the band.
+    struct Neck {
+        int dog;
+        float chin;
+    };
+    const Neck necks[] = {{1, 712 - 246}, {2, 712 - 270}};
+    constexpr float kAboveChin = 32, kBelowChin = 80;
+    for (const Neck& neck : necks) {
+        SCOPED_TRACE(::testing::Message() << "dog " << neck.dog);
+        reachDress(neck.dog);
+        engine::RefPtr<engine::Image> dog =
+            engine::Image::createWithFile("common/model_" + std::to_string(neck.dog) + ".png");
+        ASSERT_TRUE(dog);
+        // On the dog: an opaque pixel of its picture within a few pixels, the soft edge of its outline.
+        auto onTheDog = [&](Vec2 point) {
+            for (int dy = -3; dy <= 3; ++dy)
+                for (int dx = -3; dx <= 3; ++dx) {
+                    const int x = static_cast<int>(point.x) + dx, yFromTop = dog->getHeight() - 1 - static_cast<int>(point.y) - dy;
+                    if (x >= 0 && yFromTop >= 0 && x < dog->getWidth() && yFromTop < dog->getHeight() &&
+                        dog->getPixel(x, yFromTop).a >= 128)
+                        return true;
+                }
+            return false;
+        };
+        for (int number = 1; number <= 16; ++number) {
+            SCOPED_TRACE(::testing::Message() << "neck item " << number);
+            pick(3, number);
+            for (engine::ParticleSystem* sparkle : sparkles()) sparkle->removeFromParent();
+            step();
+            const Item item{worn(34), Dress::itemPicture(3, number), 34};
+            ASSERT_NE(item.sprite, nullptr);
+            int shown = 0, offTheBand = 0, offTheDog = 0;
+            forEachShownPixel(item, [&](Vec2 point) {
+                ++shown;
+                offTheBand += point.y > neck.chin + kAboveChin || point.y < neck.chin - kBelowChin ? 1 : 0;
+                offTheDog += onTheDog(point) ? 0 : 1;
+            });
+            EXPECT_GT(shown, 100) << "opaque pixels of the item that the frame shows";
+            EXPECT_EQ(offTheBand, 0) << "of them above the chin or down on the chest";
+            EXPECT_EQ(offTheDog, 0) << "of them beside the dog";
+            if (neck.dog == 1 && number == 1) keepShot("dress_neck_dog1.png");
+            if (neck.dog == 2 && number == 1) keepShot("dress_neck_dog2.png");
+        }
     }
 }
 
