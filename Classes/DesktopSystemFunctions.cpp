@@ -25,7 +25,12 @@ void DesktopSystemFunctions::setPicturesRoot(std::string root, bool makeWhenAske
     makePicturesRootWhenAsked = makeWhenAsked;
 }
 
-void DesktopSystemFunctions::setMessageBoxHook(MessageBoxHook hook) { messageBoxHook = std::move(hook); }
+void DesktopSystemFunctions::setPlatformAlert(PlatformAlert alert, bool preferred) {
+    platformAlert = std::move(alert);
+    platformAlertPreferred = preferred;
+}
+
+void DesktopSystemFunctions::setGameAlert(GameAlert alert) { gameAlert = std::move(alert); }
 
 void DesktopSystemFunctions::showMoreGame() {
     engine::Trace::getInstance().write("system", {{"call", "showMoreGame"}});
@@ -46,11 +51,20 @@ std::string DesktopSystemFunctions::getSdCardPath() {
     return picturesRoot;
 }
 
-void DesktopSystemFunctions::popAlertDialog(const char* message) {
+void DesktopSystemFunctions::popAlertDialog(const char* message) { popAlertDialogWithPicture(message, nullptr); }
+
+void DesktopSystemFunctions::popAlertDialogWithPicture(const char* message, engine::Image* picture) {
     const std::string text = message ? message : "";
     engine::Trace::getInstance().write("system", {{"call", "popAlertDialog"}, {"arg", text}});
     engine::Log::info(kTag, "alert: %s", text.c_str());
-    if (messageBoxHook) messageBoxHook(text);
+    if (platformAlert && platformAlertPreferred) {
+        platformAlert(text);
+        return;
+    }
+    // A box that waits for OK stops the game's frames, and a child cannot read it: the game's own notice
+    // keeps playing. The platform's box is left for when there is no game to keep playing.
+    if (gameAlert && gameAlert(text, picture)) return;
+    if (platformAlert) platformAlert(text);
 }
 
 void DesktopSystemFunctions::refreshDCIM(const std::string& path) {

@@ -3,16 +3,23 @@
 #include <functional>
 #include <string>
 
+namespace engine {
+class Image;
+}
+
 #include "SystemFunctionBackend.h"
 
-/// The system functions where there is no Java side (desktop and headless runs). Every call is traced
-/// as {"ev":"system","call":<name>[,"arg":<text>]} and logged under "system": the one place an alert is
-/// logged. The program's entry (app/main.cpp) sets the pictures root and the message-box hook from what
-/// the platform offers and installs it as the backend; without a hook an alert is only logged. One
-/// instance, never destroyed. Main-thread only.
+/// The system functions where there is no Java side (desktop, headless and browser runs). Every call is
+/// traced as {"ev":"system","call":<name>[,"arg":<text>]} and logged under "system": the one place an
+/// alert is logged. The program's entry (app/main.cpp) sets the pictures root and the platform's own
+/// alert from what the platform offers and installs it as the backend; the game installs its notice
+/// panel as the in-game alert at launch. One instance, never destroyed. Main-thread only.
 class DesktopSystemFunctions : public SystemFunctionBackend {
 public:
-    using MessageBoxHook = std::function<void(const std::string& message)>;
+    using PlatformAlert = std::function<void(const std::string& message)>;
+    /// Shows `message` (with the small `picture` where there is one) inside the game; false when it
+    /// cannot, as when no screen is running yet.
+    using GameAlert = std::function<bool(const std::string& message, engine::Image* picture)>;
 
     static DesktopSystemFunctions& getInstance();
 
@@ -21,12 +28,17 @@ public:
     /// folder (and its parents) is made the first time the game asks for it, that is, for a photo.
     void setPicturesRoot(std::string root, bool makeWhenAsked = false);
     const std::string& getPicturesRoot() const { return picturesRoot; }
-    /// Shows an alert to the player (the desktop platform puts up a message box); empty: log only.
-    void setMessageBoxHook(MessageBoxHook hook);
+    /// The platform's own way of telling the player (desktop: a message box that waits for OK). With
+    /// `preferred` it takes every alert (a device whose own alert the player knows); otherwise only those
+    /// the game cannot show itself, that is, a launch that failed before the first screen. Empty: none.
+    void setPlatformAlert(PlatformAlert alert, bool preferred = false);
+    /// How the game shows an alert on its screen without stopping it; empty: the platform's, else the log.
+    void setGameAlert(GameAlert alert);
 
     void showMoreGame() override;
     std::string getSdCardPath() override;
     void popAlertDialog(const char* message) override;
+    void popAlertDialogWithPicture(const char* message, engine::Image* picture) override;
     void refreshDCIM(const std::string& path) override;
 
 private:
@@ -34,5 +46,7 @@ private:
 
     std::string picturesRoot;
     bool makePicturesRootWhenAsked = false;
-    MessageBoxHook messageBoxHook;
+    PlatformAlert platformAlert;
+    bool platformAlertPreferred = false;
+    GameAlert gameAlert;
 };

@@ -12,4 +12,9 @@ void SystemFunction::popAlertDialog(const char* message) {
     SystemFunctionBackend::current().popAlertDialog(message ? message : "");
 }
 
+void SystemFunction::popAlertDialog(const char* message, engine::Image* picture) {
+    PAW_ASSERT(message, "popAlertDialog without a message");
+    SystemFunctionBackend::current().popAlertDialogWithPicture(message ? message : "", picture);
+}
+
 void SystemFunction::refreshDCIM(std::string path) { SystemFunctionBackend::current().refreshDCIM(path); }

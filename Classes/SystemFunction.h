@@ -2,6 +2,10 @@
 
 #include <string>
 
+namespace engine {
+class Image;
+}
+
 /// The game's door to the device's system functions. Make one where it is needed, call, let it go:
 /// `SystemFunction sf; sf.showMoreGame();`. Each call goes to `SystemFunctionBackend::current()` (the
 /// Java bridge on Android, the desktop functions elsewhere). Main-thread only.
@@ -14,6 +18,8 @@ public:
     std::string getSdCardPath();
     /// Shows `message` to the player in a system alert.
     void popAlertDialog(const char* message);
+    /// The same about a photo: where the device can, its small `picture` (may be nullptr) is shown too.
+    void popAlertDialog(const char* message, engine::Image* picture);
     /// Asks the device to add the picture at the full `path` to its photo library.
     void refreshDCIM(std::string path);
 };

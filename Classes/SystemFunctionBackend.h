@@ -2,6 +2,10 @@
 
 #include <string>
 
+namespace engine {
+class Image;
+}
+
 /// What the device does for the game outside the engine: the more-games page, the storage root, alerts
 /// and the photo library. `SystemFunction` forwards every call to the current backend, installed once by
 /// the program's entry: the Java bridge (jni/utils/SystemFunctionManager) installs itself when the Java
@@ -16,6 +20,12 @@ public:
     virtual std::string getSdCardPath() = 0;
     /// Shows `message` to the player in a system alert.
     virtual void popAlertDialog(const char* message) = 0;
+    /// The same for an alert about a photo, whose small `picture` (upright RGBA, may be nullptr) a backend
+    /// may show beside the text; one that cannot (the Java side's alert) shows the text alone.
+    virtual void popAlertDialogWithPicture(const char* message, engine::Image* picture) {
+        (void)picture;
+        popAlertDialog(message);
+    }
     /// Tells the photo library that the picture at the full `path` is new.
     virtual void refreshDCIM(const std::string& path) = 0;
     /// True where folders made in the shared storage must be open to every user, whatever the process's

@@ -12,10 +12,10 @@ int main(int argc, char** argv) {
     engine::Log::debug("main", "Pawvella starting: creating the application");
     return platform::runProgram(argc, argv, [](const platform::DeviceServices& device) {
         // The one place the game's system functions are configured: the photo album's root and the
-        // platform's way of showing an alert.
+        // platform's own way of showing an alert.
         DesktopSystemFunctions& functions = DesktopSystemFunctions::getInstance();
         functions.setPicturesRoot(device.picturesDirectory, true);
-        functions.setMessageBoxHook(device.showAlert);
+        functions.setPlatformAlert(device.showAlert, device.showAlertPreferred);
         SystemFunctionBackend::install(&functions);
         // Lives until the process ends, as the application object always does.
         return static_cast<engine::Application*>(new GameApplication());

@@ -36,9 +36,13 @@ struct InputEvent {
 /// functions trace and log every call; these only do what needs the platform.
 struct DeviceServices {
     std::string picturesDirectory;  // where the photo album goes; no trailing "/"
-    /// Tells the player `message` (desktop: a message box over the window, waiting until it is dismissed;
-    /// headless: nothing).
+    /// The platform's own alert (desktop: a message box over the window, waiting until it is dismissed;
+    /// headless: nothing). The game shows its alerts in a notice of its own, which keeps the frames
+    /// coming, and uses this one only where it has no screen to show them on (a launch that failed)...
     std::function<void(const std::string& message)> showAlert;
+    /// ...unless the platform sets this: a device whose own alert the player knows and that does not
+    /// stop the game (a phone's) may take every alert.
+    bool showAlertPreferred = false;
 };
 
 /// What a platform gives the engine: a current GL ES 2.0 context, a clock, input events and a place to
@@ -80,8 +84,8 @@ public:
     /// Releases the context and any window; the runner calls it after the engine's GL objects are gone.
     virtual void destroyContext() = 0;
     /// Tells the player `message` the way this platform shows alerts (desktop: a message box over the
-    /// window, waiting until it is dismissed). Headless there is nobody to tell: nothing happens (the
-    /// game's system functions have logged it).
+    /// window, waiting until it is dismissed; the game asks only when it cannot show the alert itself).
+    /// Headless there is nobody to tell: nothing happens (the game's system functions have logged it).
     virtual void showAlert(const std::string& message);
     /// Switches between a window and the whole screen (desktop); headless there is no screen to fill.
     virtual void setFullscreen(bool on);

@@ -40,14 +40,17 @@ bool isPhotoName(const std::string& name) {
            name.find_first_not_of("0123456789") == name.size() - kEnding;
 }
 
-// The end of every save, on the main thread: the player hears how it went, the media library looks at
-// the album path, and the scene that took the photo may let go of it.
-void finishSave(const std::string& path, bool saved, size_t bytes, bool hasAlbum, engine::Ref* sender) {
+// The end of every save, on the main thread: the player hears how it went (seeing the photo when it is
+// in the album), the media library looks at the album path, and the scene that took the photo may let
+// go of it.
+void finishSave(const std::string& path, bool saved, size_t bytes, bool hasAlbum, engine::Ref* sender,
+                engine::Image* picture = nullptr) {
     SystemFunction systemFunction;
     if (saved) {
         engine::Trace::getInstance().write("file", {{"path", path}, {"bytes", static_cast<long long>(bytes)}});
     }
-    systemFunction.popAlertDialog(engine::translate(saved ? AlumnAdapter::kSavedText : AlumnAdapter::kNotSavedText).c_str());
+    const std::string told = engine::translate(saved ? AlumnAdapter::kSavedText : AlumnAdapter::kNotSavedText);
+    systemFunction.popAlertDialog(told.c_str(), saved ? picture : nullptr);
     // Without external storage the path names no real place, so the library is not asked about it.
     if (hasAlbum) systemFunction.refreshDCIM(path);
     engine::Notifications::getInstance().postNotification(AlumnAdapter::kSaveEndNotification, sender);
@@ -97,9 +100,11 @@ void AlumnAdapter::saveToAlumn(engine::Image* image, engine::Ref* sender) {
                                            error);
     };
     engine::RefPtr<engine::Ref> keptSender = sender;
+    engine::RefPtr<engine::Image> keptImage = image;
     engine::BackgroundWriter::getInstance().write(
-        path, std::move(encode), [path, keptSender](bool saved, size_t bytes, const std::string& error) {
+        path, std::move(encode),
+        [path, keptSender, keptImage](bool saved, size_t bytes, const std::string& error) {
             if (!saved) engine::Log::error(kTag, "cannot save %s: %s", path.c_str(), error.c_str());
-            finishSave(path, saved, bytes, true, keptSender.get());
+            finishSave(path, saved, bytes, true, keptSender.get(), keptImage.get());
         });
 }

@@ -86,8 +86,9 @@ TEST_F(ShowPlayTest, TheDressedDogIsShownPhotographedIntoTheAlbumAndBackLeadsToD
     EXPECT_EQ(photo->getWidth(), 640);
     EXPECT_EQ(photo->getHeight(), 1137);
     // The photo is the stage the player sees, upright: the same colours at the same points, away from the
-    // buttons, but where the photo button is, the photo shows what is behind it.
-    for (Vec2 design : {Vec2(320, 880), Vec2(120, 200), Vec2(271, 551), Vec2(260, 480)}) {
+    // buttons and the notice that tells of the photo, but where the photo button is, the photo shows what
+    // is behind it.
+    for (Vec2 design : {Vec2(320, 880), Vec2(60, 200), Vec2(271, 551), Vec2(260, 480)}) {
         const Vec2 point = shape.scene(design);
         int x = 0, y = 0;
         shape.pixel(point, x, y);

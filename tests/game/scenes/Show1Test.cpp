@@ -25,6 +25,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/Menu.h"
 #include "scenes/AlumnAdapter.h"
 #include "scenes/Dress.h"
@@ -35,6 +36,7 @@
 #include "tests/support/ScreenPoint.h"
 #include "tests/support/TempDir.h"
 #include "ui/DialogLayer.h"
+#include "ui/NoticePanel.h"
 
 namespace {
 
@@ -309,6 +311,41 @@ TEST_F(Show1Test, APhotoIsAnUprightJpegOfTheStageWithoutTheButtons) {
     EXPECT_EQ(show1->getCapturedImage(), nullptr);
 }
 
+// The player is told inside the game, not in a box that waits for OK: the notice shows the photo just
+// taken while the dog lives on and the background button still works.
+TEST_F(Show1Test, ThePhotosNoticeShowsThePhotoWhileTheScreenPlaysOn) {
+    reachShow(kPhoneWidth / 2, kPhoneHeight / 2);
+    pressPhoto();
+    finishSaving();
+    NoticePanel* notice = NoticePanel::onRunningScene();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->getTextLabel()->getString(), AlumnAdapter::kSavedText);
+    ASSERT_NE(notice->getPictureSprite(), nullptr);
+    const std::vector<std::string> names = namesIn(album());
+    ASSERT_EQ(names.size(), 1u);
+    engine::RefPtr<engine::Image> photo = engine::Image::createWithFile(album() + "/" + names[0]);
+    ASSERT_NE(photo, nullptr);
+    // The small picture is the photo: the sky at its top corners, the dog's shirt in its middle.
+    const engine::Rect small = notice->getPictureSprite()->getBoundingBox();
+    engine::RefPtr<engine::Image> seen = frameImage();
+    engine::Sprite* shirt = static_cast<engine::Sprite*>(dog->getChildByTag(kShirt.level));
+    for (Vec2 inPhoto : {Vec2(40, 1100), Vec2(600, 1100), onItem(shirt, 100, 130)}) {
+        SCOPED_TRACE(::testing::Message() << "photo point " << inPhoto.x << ", " << inPhoto.y);
+        const Vec2 onNotice = notice->convertToWorldSpace(
+            {small.getMinX() + inPhoto.x / kPhotoWidth * small.size.width,
+             small.getMinY() + inPhoto.y / kPhotoHeight * small.size.height});
+        EXPECT_LE(difference(onFrame(seen, onNotice), onPhoto(photo, inPhoto)), 30);
+    }
+
+    stepSeconds(1.0);
+    pressBackground();
+    EXPECT_EQ(show1->getBackgroundIndex(), 1);
+    EXPECT_EQ(whichBackground([&](Vec2 p) { return onFrame(frameImage(), p); }), 2);
+    EXPECT_EQ(NoticePanel::onRunningScene(), notice) << "a button beside the notice leaves it showing";
+    stepSeconds(NoticePanel::kShowSeconds);
+    EXPECT_EQ(NoticePanel::onRunningScene(), nullptr);
+}
+
 TEST_F(Show1Test, TwoPhotosSecondsApartGetTwoNames) {
     reachShow();
     takePhoto();
@@ -370,6 +407,8 @@ TEST_F(Show1Test, AFailedSaveTellsThePlayerLeavesNoFileAndTheSceneCarriesOn) {
         EXPECT_EQ(traced("system", AlumnAdapter::kNotSavedText).size(), 1u);
         EXPECT_TRUE(traced("system", AlumnAdapter::kSavedText).empty());
         EXPECT_TRUE(traced("file").empty());
+        ASSERT_NE(NoticePanel::onRunningScene(), nullptr);
+        EXPECT_EQ(NoticePanel::onRunningScene()->getPictureSprite(), nullptr) << "no photo to show";
         EXPECT_EQ(traced("system", "refreshDCIM").size(), c.refreshed ? 1u : 0u);
         EXPECT_EQ(namesIn(pictures.path()), c.albumIsAFile ? std::vector<std::string>{"Pawvella"}
                                             : c.fileSizeLimit ? std::vector<std::string>{"Pawvella"}
@@ -410,18 +449,22 @@ TEST_F(Show1Test, AReadOnlyPicturesFolderIsReportedAsWhatItIs) {
 TEST_F(Show1Test, EveryPhotoLetsGoOfItsCaptureSoManyPhotosTakeNoMoreMemory) {
     reachShow();
     stepSeconds(2.0);  // the tail has wagged once and its pictures are loaded
+    // So has the notice's art and its text's glyphs, which the caches keep for the next photo.
+    takePhoto();
+    stepSeconds(NoticePanel::kShowSeconds);
     const long textures = engine::Texture2D::getLiveGlTextureCount();
     const long frameBuffers = engine::FrameBuffer::getLiveGlFrameBufferCount();
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(::testing::Message() << "photo " << i + 1);
         takePhoto();
+        stepSeconds(NoticePanel::kShowSeconds);  // the notice's small copy of the photo goes with it
         // A capture is a screen-sized framebuffer and texture, and its picture as big again in memory.
         EXPECT_EQ(show1->getCaptureTarget(), nullptr);
         EXPECT_EQ(show1->getCapturedImage(), nullptr);
         EXPECT_EQ(engine::Texture2D::getLiveGlTextureCount(), textures);
         EXPECT_EQ(engine::FrameBuffer::getLiveGlFrameBufferCount(), frameBuffers);
     }
-    EXPECT_EQ(namesIn(album()).size(), 5u);
+    EXPECT_EQ(namesIn(album()).size(), 6u);
 }
 
 TEST_F(Show1Test, ClosingTheGameWhileAPhotoIsSavedLosesNoPhoto) {

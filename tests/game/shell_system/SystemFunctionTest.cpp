@@ -11,6 +11,7 @@
 #include "Classes/SystemFunctionBackend.h"
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
+#include "engine/render/Image.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -30,7 +31,8 @@ protected:
         engine::Trace::getInstance().setCapture(false);
         engine::Trace::getInstance().clearLines();
         desktop.setPicturesRoot("");
-        desktop.setMessageBoxHook(nullptr);
+        desktop.setPlatformAlert(nullptr);
+        desktop.setGameAlert(nullptr);
         SystemFunctionBackend::install(nullptr);
     }
 
@@ -110,15 +112,40 @@ TEST_F(DesktopSystem, AMissingPicturesFolderIsMadeOnlyWhenTheProgramAsksForIt) {
     EXPECT_TRUE(logged("system: cannot make the pictures folder " + blocked + "/Pictures"));
 }
 
-TEST_F(DesktopSystem, AlertGoesToTheMessageBoxWhenThereIsOne) {
+TEST_F(DesktopSystem, AnAlertGoesToTheGameUnlessItCannotOrThePlatformsOwnIsPreferred) {
     SystemFunction sf;
-    sf.popAlertDialog("no window: only the log");
-    EXPECT_TRUE(logged("system: alert: no window: only the log"));
+    sf.popAlertDialog("nobody to show it: only the log");
+    EXPECT_TRUE(logged("system: alert: nobody to show it: only the log"));
 
-    std::vector<std::string> shown;
-    desktop.setMessageBoxHook([&shown](const std::string& message) { shown.push_back(message); });
-    sf.popAlertDialog("Photo saved");
-    EXPECT_EQ(std::vector<std::string>{"Photo saved"}, shown);
+    struct Case {
+        const char* what;
+        bool gameCanShow;        // a screen is running
+        bool platformPreferred;  // a device whose own alert takes every one
+        std::vector<std::string> game, platform;
+    };
+    const std::vector<Case> cases = {
+        {"the game shows it on its screen", true, false, {"Photo saved with a picture"}, {}},
+        {"no screen yet: the platform's box", false, false, {"Photo saved with a picture"}, {"Photo saved"}},
+        {"the platform's own alert preferred", true, true, {}, {"Photo saved"}},
+    };
+    engine::Image picture;  // only handed through
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> game, platform;
+        desktop.setGameAlert([&](const std::string& message, engine::Image* shownPicture) {
+            game.push_back(message + (shownPicture == &picture ? " with a picture" : ""));
+            return c.gameCanShow;
+        });
+        desktop.setPlatformAlert([&](const std::string& message) { platform.push_back(message); },
+                                 c.platformPreferred);
+        engine::Trace::getInstance().clearLines();
+        sf.popAlertDialog("Photo saved", &picture);
+        EXPECT_EQ(game, c.game);
+        EXPECT_EQ(platform, c.platform);
+        ASSERT_EQ(engine::Trace::getInstance().lines().size(), 1u);
+        EXPECT_EQ(withoutTime(engine::Trace::getInstance().lines()[0]),
+                  R"("ev":"system","call":"popAlertDialog","arg":"Photo saved"})");
+    }
 }
 
 namespace {

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -17,7 +15,7 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 #include "scenes/ParentScene.h"
-#include "platform/MessageCatalogue.h"
+#include "PlayerLanguage.h"
 #include "tests/game/support/GameTest.h"
 
 namespace {
@@ -91,16 +89,8 @@ TEST_F(DialogLayerTest, EveryQuestionFitsBetweenThePanelTopAndTheButtons) {
 // A player whose desktop speaks German, French or Spanish (LANG, as a desktop session sets it) reads
 // every question in that language, and the longer words still fit the panel.
 TEST_F(DialogLayerTest, EveryQuestionIsAskedInThePlayersLanguageAndFits) {
-    const char* const names[] = {"LANG", "LANGUAGE", "LC_ALL", "LC_MESSAGES"};
-    std::vector<std::pair<std::string, const char*>> saved;
-    for (const char* name : names) {
-        const char* value = std::getenv(name);
-        saved.push_back({value ? value : "", value ? name : nullptr});
-    }
-    for (const char* locale : {"de_DE.UTF-8", "fr_FR.UTF-8", "es_ES.UTF-8"}) {
-        for (const char* name : names) unsetenv(name);
-        setenv("LANG", locale, 1);
-        platform::installMessageCatalogue(PAWVELLA_BUILD_LOCALE_DIR);
+    for (const char* locale : gametest::PlayerLanguage::kShipped) {
+        gametest::PlayerLanguage language(locale);
         for (int type : {1, 2, 3, 4}) {
             const std::string what = std::string(locale) + ", type " + std::to_string(type);
             DialogLayer* dialog = open(type);
@@ -109,15 +99,6 @@ TEST_F(DialogLayerTest, EveryQuestionIsAskedInThePlayersLanguageAndFits) {
             EXPECT_NE(shown, DialogLayer::questionForType(type)) << what << ": still in English";
             expectFitsItsPanel(dialog, what + ": " + shown);
             dialog->removeFromParent();
-        }
-    }
-    engine::Translation::setTranslator({});
-    std::setlocale(LC_MESSAGES, "C");
-    for (size_t i = 0; i < saved.size(); ++i) {
-        if (saved[i].second) {
-            setenv(names[i], saved[i].first.c_str(), 1);
-        } else {
-            unsetenv(names[i]);
         }
     }
 }
