@@ -50,7 +50,7 @@ COAT_SOFT = 1.5
 
 
 def _over_coat(model, body):
-    mask = dogs.coat_mask(model, "fur", COAT_REACH, COAT_SOFT)
+    mask = dogs.coat_mask(model, "fur", COAT_REACH, COAT_SOFT, clear_eyelids=True)
     return doc(W, H, dogs.masked(body, "fur"), mask)
 
 

@@ -161,14 +161,23 @@ def colours(model, wet=False):
     return {"fur": P.SNOW, "light": P.CREAM, "ear": P.PATCH, "patch": P.PATCH, "wet": wet}
 
 
-def coat_mask(model, id_, reach=0.0, soft=0.0):
+# The eyelids of the closed-eyes picture around each eye centre, half-width and half-height in pixels.
+EYELID = (22, 25)
+
+
+def coat_mask(model, id_, reach=0.0, soft=0.0, clear_eyelids=False):
     """A mask of the dog's whole coat for a layer drawn over it (use with `masked`).
 
     `reach` grows the coat that many pixels into the outline around it, `soft` fades its edge out over
     about twice that many. A mask rather than a clip path: a clip path of overlapping parts is filled by
-    winding, and parts drawn in opposite directions cancel where they overlap, leaving holes."""
+    winding, and parts drawn in opposite directions cancel where they overlap, leaving holes.
+    `clear_eyelids` keeps the layer off the fur that the closed eyes cover: the game draws them above every
+    coat layer in the fur's clean colour, so a blink would otherwise show two clean patches."""
     grow = {"stroke": "#fff", "width": 2 * reach} if reach else {"stroke": None}
     shapes = "".join(p.svg("#fff", **grow) for p in silhouette_parts(model))
+    if clear_eyelids:
+        lid_w, lid_h = EYELID
+        shapes += "".join(ellipse(x, y, lid_w + 3, lid_h + 3, "#000", None) for x, y in eye_centres(model))
     blur = ""
     if soft:
         blur = f' filter="url(#{id_}-soft)"'
@@ -298,7 +307,7 @@ def closed_eyes_picture(model):
     for i, (x, y) in enumerate(eye_centres(model)):
         lid = c["patch"] if (model == 2 and i == 0) else c["fur"]
         lx, ly = x - ox, y - oy
-        out.append(ellipse(lx, ly, 22, 25, lid, None))
+        out.append(ellipse(lx, ly, *EYELID, lid, None))
         out.append(path(f"M{num(lx - 16)} {num(ly - 2)} Q{num(lx)} {num(ly + 14)} {num(lx + 16)} {num(ly - 2)}",
                         None, P.OUTLINE, 5))
         out.append(path(f"M{num(lx - 12)} {num(ly + 5)} l-5 6 M{num(lx + 12)} {num(ly + 5)} l5 6", None, P.OUTLINE, 3.5))

@@ -99,7 +99,8 @@ struct CoatCase {
 }  // namespace
 
 // Each coat picture, fully painted on, as the spa lays it over its dog: it reaches the dog's whole coat and
-// no further than the soft edge past the dog's outline.
+// no further than the soft edge past the dog's outline. The closed eyes, drawn above every coat layer in the
+// fur's own clean colour while the dog blinks or a tool is held, cover fur the layer leaves untouched.
 TEST(CoatLayers, CoverTheirDogToItsOutlineAndNoFurther) {
     // Past the dog's last opaque pixel the layer may fade out over this many pixels.
     constexpr int kSoftEdge = 4;
@@ -112,28 +113,47 @@ TEST(CoatLayers, CoverTheirDogToItsOutlineAndNoFurther) {
         {"spa/showergel_1.png", 1, 0, 0.6, true},   {"spa/showergel_2.png", 2, 0, 0.6, true},
         {"spa/bubbles.png", 1, 45, 0.6, true},      {"spa/bubbles.png", 2, 45, 0.6, true},
     };
+    // The centre of the closed-eyes picture on each dog, from the dog's top-left corner in pixels.
+    const int eyesAt[][2] = {{255, 712 - 587}, {259, 712 - 581}};
     for (const CoatCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.layer << " on dog " << c.dog);
         const Picture dog = load("common/model_" + std::to_string(c.dog) + ".png");
+        const Picture eyes = load("common/close_eyes_" + std::to_string(c.dog) + ".png");
         const Picture layer = load(c.layer);
         ASSERT_EQ(layer.width, dog.width);
         ASSERT_EQ(layer.height, dog.height);
+        const bool wholeDog = std::string(c.layer).find("model_wet") != std::string::npos;
         const Mask body = maskOf(dog, [&](int x, int y) { return dog.alpha(x, y) >= 128; });
         const Mask reach = body.grown(kSoftEdge);
-        long opaque = 0, covered = 0, outside = 0;
+        const int eyesLeft = eyesAt[c.dog - 1][0] - eyes.width / 2, eyesTop = eyesAt[c.dog - 1][1] - eyes.height / 2;
+        const Mask lids = maskOf(dog, [&](int x, int y) { return eyes.alpha(x - eyesLeft, y - eyesTop) >= 128; });
+        const Mask nearLids = lids.grown(2), underLids = lids.shrunk(1);
+        long opaque = 0, covered = 0, outside = 0, unlikeTheLids = 0;
         for (int y = 0; y < dog.height; ++y)
             for (int x = 0; x < dog.width; ++x) {
                 const int a = layer.alpha(x - c.shift, y);
-                if (body(x, y)) {
+                if (body(x, y) && !nearLids(x, y)) {
                     ++opaque;
                     covered += a >= kCovering ? 1 : 0;
                 }
                 if (!reach(x, y) && a >= 8) ++outside;
+                if (!underLids(x, y)) continue;
+                if (wholeDog) {
+                    // the wet dog's own fur there is the dry fur the lids are drawn in
+                    for (int channel = 0; channel < 3; ++channel)
+                        if (std::abs(layer.at(x, y)[channel] - dog.at(x, y)[channel]) > 3) {
+                            ++unlikeTheLids;
+                            break;
+                        }
+                } else if (a >= 8) {
+                    ++unlikeTheLids;
+                }
             }
         const double share = static_cast<double>(covered) / static_cast<double>(opaque);
         RecordProperty(std::string(c.layer) + "@dog" + std::to_string(c.dog), std::to_string(share));
         EXPECT_GE(share, c.coverage) << "covers " << covered << " of the dog's " << opaque << " opaque pixels";
         EXPECT_EQ(outside, 0) << "pixels beyond the dog's outline and its soft edge";
+        EXPECT_EQ(unlikeTheLids, 0) << "pixels under the closed eyes that a blink would show as a clean patch";
         if (c.roundBlobs) {
             EXPECT_LT(longestStraightCut(layer), 24) << "pixels along one straight cut through the lather";
         }
