@@ -32,6 +32,10 @@ void DesktopSystemFunctions::setPlatformAlert(PlatformAlert alert, bool preferre
 
 void DesktopSystemFunctions::setGameAlert(GameAlert alert) { gameAlert = std::move(alert); }
 
+void DesktopSystemFunctions::setNewPictureHook(std::function<void(const std::string& path)> hook) {
+    newPictureHook = std::move(hook);
+}
+
 void DesktopSystemFunctions::showMoreGame() {
     engine::Trace::getInstance().write("system", {{"call", "showMoreGame"}});
     engine::Log::info(kTag, "more games: there is no store page on this platform");
@@ -70,4 +74,5 @@ void DesktopSystemFunctions::popAlertDialogWithPicture(const char* message, engi
 void DesktopSystemFunctions::refreshDCIM(const std::string& path) {
     engine::Trace::getInstance().write("system", {{"call", "refreshDCIM"}, {"arg", path}});
     engine::Log::info(kTag, "new picture for the photo library: %s", path.c_str());
+    if (newPictureHook) newPictureHook(path);
 }

@@ -34,6 +34,9 @@ public:
     void setPlatformAlert(PlatformAlert alert, bool preferred = false);
     /// How the game shows an alert on its screen without stopping it; empty: the platform's, else the log.
     void setGameAlert(GameAlert alert);
+    /// Gives the player each new photo where the platform's album is no folder (a browser's); empty:
+    /// the photo stays where it was written.
+    void setNewPictureHook(std::function<void(const std::string& path)> hook);
 
     void showMoreGame() override;
     std::string getSdCardPath() override;
@@ -49,4 +52,5 @@ private:
     PlatformAlert platformAlert;
     bool platformAlertPreferred = false;
     GameAlert gameAlert;
+    std::function<void(const std::string& path)> newPictureHook;
 };

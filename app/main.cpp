@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
         DesktopSystemFunctions& functions = DesktopSystemFunctions::getInstance();
         functions.setPicturesRoot(device.picturesDirectory, true);
         functions.setPlatformAlert(device.showAlert, device.showAlertPreferred);
+        functions.setNewPictureHook(device.keepPicture);
         SystemFunctionBackend::install(&functions);
         // Lives until the process ends, as the application object always does.
         return static_cast<engine::Application*>(new GameApplication());

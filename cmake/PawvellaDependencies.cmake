@@ -1,4 +1,9 @@
-# Every third-party library comes from Debian's packages (scripts/install-deps.sh).
+# Every third-party library comes from Debian's packages (scripts/install-deps.sh); the web edition
+# compiles the few it needs from registry sources instead (cmake/PawvellaWebDependencies.cmake).
+if(EMSCRIPTEN)
+  include(PawvellaWebDependencies)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 pkg_check_modules(GLES2 REQUIRED IMPORTED_TARGET glesv2)

@@ -1,12 +1,16 @@
-# pawvella_folder_library(NAME "DIR[;DIR...]" [DEPS ...])
-# One static library per source folder, its sources globbed so that adding a file needs no edit here.
+# pawvella_folder_library(NAME "DIR[;DIR...]" [DEPS ...] [EXCLUDE file.cpp ...])
+# One static library per source folder, its sources globbed so that adding a file needs no edit here;
+# EXCLUDE leaves out files (by name) that another edition defines elsewhere.
 # A folder without sources yet becomes an interface library, so dependants still configure.
 function(pawvella_folder_library name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   set(sources "")
   foreach(d IN LISTS dir)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp")
     list(APPEND sources ${found})
+  endforeach()
+  foreach(excluded IN LISTS ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "/${excluded}$")
   endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})

@@ -3,6 +3,7 @@
 #include <libintl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 
@@ -61,7 +62,10 @@ std::string installMessageCatalogue(const std::string& directory) {
         chosen = std::setlocale(LC_MESSAGES, "C.UTF-8");
         if (chosen && environment("LANGUAGE").empty() && !requested.empty()) setenv("LANGUAGE", requested.c_str(), 1);
     }
-    if (!bindtextdomain(kDomain, directory.c_str()) || !bind_textdomain_codeset(kDomain, "UTF-8")) {
+    // A C library that speaks UTF-8 only (the web edition's) answers the codeset with null and no error.
+    errno = 0;
+    const bool bound = bindtextdomain(kDomain, directory.c_str()) != nullptr;
+    if (!bound || (!bind_textdomain_codeset(kDomain, "UTF-8") && errno != 0)) {
         engine::Log::warning("language", "cannot use the message catalogues in %s: every text is in English",
                              directory.c_str());
         return "C";

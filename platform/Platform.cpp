@@ -10,4 +10,6 @@ void Platform::setFullscreen(bool) {}
 
 void Platform::showAlert(const std::string&) {}
 
+void Platform::keepPicture(const std::string&) {}
+
 }  // namespace platform

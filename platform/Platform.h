@@ -43,6 +43,9 @@ struct DeviceServices {
     /// ...unless the platform sets this: a device whose own alert the player knows and that does not
     /// stop the game (a phone's) may take every alert.
     bool showAlertPreferred = false;
+    /// Hands the player the photo just written at the full `path` (web: kept in the browser's album and
+    /// offered as a download); nothing where the pictures folder is the album itself.
+    std::function<void(const std::string& path)> keepPicture;
 };
 
 /// What a platform gives the engine: a current GL ES 2.0 context, a clock, input events and a place to
@@ -87,6 +90,9 @@ public:
     /// window, waiting until it is dismissed; the game asks only when it cannot show the alert itself).
     /// Headless there is nobody to tell: nothing happens (the game's system functions have logged it).
     virtual void showAlert(const std::string& message);
+    /// Gives the player the photo at the full `path` where the platform's album is not a folder (web);
+    /// elsewhere nothing: the photo is in the pictures folder already.
+    virtual void keepPicture(const std::string& path);
     /// Switches between a window and the whole screen (desktop); headless there is no screen to fill.
     virtual void setFullscreen(bool on);
     /// Shows the frame statistics the stage asked for (desktop: in the window's title; headless: a log

@@ -287,6 +287,9 @@ DeviceServices ProgramRunner::deviceServices() {
     device.showAlert = [this](const std::string& message) {
         if (backend) backend->showAlert(message);
     };
+    device.keepPicture = [this](const std::string& path) {
+        if (backend) backend->keepPicture(path);
+    };
     return device;
 }
 

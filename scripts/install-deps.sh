@@ -16,6 +16,7 @@ packages=(
   gettext                       # msgfmt builds the translations
   clang libclang-rt-14-dev  # the fuzz targets (scripts/fuzz.sh): libFuzzer and the sanitizers' runtimes
   fonts-dejavu-core  # the font tests lay out text in DejaVu Sans
+  emscripten nodejs npm  # the web edition (scripts/web.sh): the compiler, its node, the registry's client
 )
 
 # Asset tools: only tools/make-assets.sh and the CI check tools/check-assets-reproducible.sh use them

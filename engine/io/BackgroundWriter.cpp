@@ -27,6 +27,13 @@ void BackgroundWriter::write(std::string path, Produce produce, Done done) {
     jobs.push_back({std::move(path), std::move(produce), std::move(done)});
     if (working) return;
     working = true;
+#if PAWVELLA_SINGLE_THREAD
+    // A page without cross-origin isolation has no threads: the jobs run on the main thread at the next
+    // frame (or when someone waits for them), so the frame that asked still ends on time.
+    lock.unlock();
+    MainThreadQueue::getInstance().post([this] { work(); });
+    return;
+#endif
     // The previous worker has ended (it clears `working` as its last act under the lock).
     std::thread finished = std::move(worker);
     lock.unlock();
@@ -58,6 +65,10 @@ void BackgroundWriter::work() {
 }
 
 void BackgroundWriter::waitUntilIdle() {
+#if PAWVELLA_SINGLE_THREAD
+    if (isBusy()) work();
+    return;
+#endif
     std::unique_lock<std::mutex> lock(mutex);
     idle.wait(lock, [this] { return !working; });
     std::thread finished = std::move(worker);

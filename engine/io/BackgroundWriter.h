@@ -14,7 +14,8 @@ namespace engine {
 /// Makes and writes files on one worker thread, so that encoding a picture and a synced write (tens of
 /// milliseconds on a phone's flash) never stall a frame. Each write goes through a temporary file and a
 /// rename (writeFileAtomically): the file appears whole or not at all. Jobs run one after another in the
-/// order they were queued.
+/// order they were queued. Built with PAWVELLA_SINGLE_THREAD (a browser without threads), the jobs run
+/// on the main thread at the start of the next frame instead, in the same order, with the same effects.
 class BackgroundWriter {
 public:
     /// Fills `bytes` with the file's content on the worker; false with the reason in `error` when it

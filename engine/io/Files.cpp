@@ -222,6 +222,12 @@ bool writeAll(int descriptor, const void* bytes, size_t length) {
 
 }  // namespace
 
+namespace {
+std::atomic<WrittenFileListener> writtenFileListener{nullptr};
+}  // namespace
+
+void setWrittenFileListener(WrittenFileListener listener) { writtenFileListener = listener; }
+
 bool writeFileAtomically(const std::string& path, const void* bytes, size_t length, std::string& error) {
     std::string temporary;
     int descriptor = createTemporaryFile(path, temporary);
@@ -251,6 +257,7 @@ bool writeFileAtomically(const std::string& path, const void* bytes, size_t leng
     // The new file is in place either way; a failed sync only means that a power cut could still undo
     // the rename, which is no reason to report the write as failed.
     syncFolder(folderOf(path));
+    if (WrittenFileListener listener = writtenFileListener) listener(path);
     return true;
 }
 

@@ -49,6 +49,12 @@ bool writeFileAtomically(const std::string& path, const void* bytes, size_t leng
 /// narrowed by the file-creation mask, which is read, never changed.
 bool writeFileAtomically(const std::string& path, const void* bytes, size_t length, std::string& error);
 
+/// Called with the path of every file writeFileAtomically has put in place, on the thread that wrote it:
+/// a platform whose storage must be told of changes (a browser's, kept in IndexedDB) listens. nullptr
+/// (the default): nobody is told.
+using WrittenFileListener = void (*)(const std::string& path);
+void setWrittenFileListener(WrittenFileListener listener);
+
 /// Removes the temporaries that an interrupted `writeFileAtomically(path, ...)` left beside `path` (a
 /// killed process cannot clean up after itself), with one log line under `tag` each. Only those whose
 /// writer is gone go: a temporary of this process or of another one still running stays. Main-thread

@@ -1,17 +1,13 @@
 #include "engine/render/Image.h"
 
-#include <png.h>
-#include <turbojpeg.h>
-
 #include <algorithm>
 #include <cstring>
-#include <limits>
-#include <mutex>
 
 #include "engine/base/Assert.h"
 #include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/io/Files.h"
+#include "engine/render/PictureCodec.h"
 
 namespace engine {
 namespace {
@@ -37,65 +33,6 @@ std::string lowerCaseExtension(const std::string& path) {
     return extension;
 }
 
-// Making a compressor allocates and sets up the whole libjpeg state, a sizeable share of encoding a
-// screen-sized photo; one is kept for the run instead. The lock lets any thread encode.
-class KeptCompressor {
-public:
-    ~KeptCompressor() {
-        if (handle) tjDestroy(handle);
-    }
-    bool compress(const uint8_t* rgba, int width, int height, std::vector<uint8_t>& out, std::string& error) {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (!handle) handle = tjInitCompress();
-        if (!handle) {
-            error = tjGetErrorStr2(nullptr);
-            return false;
-        }
-        unsigned char* jpeg = nullptr;
-        unsigned long jpegSize = 0;
-        // Full-resolution chroma: the pictures are drawn art with sharp colour edges.
-        bool ok = tjCompress2(handle, rgba, width, 0, height, TJPF_RGBA, &jpeg, &jpegSize, TJSAMP_444,
-                              Image::kJpegQuality, TJFLAG_ACCURATEDCT) == 0;
-        if (ok) {
-            out.assign(jpeg, jpeg + jpegSize);
-        } else {
-            error = tjGetErrorStr2(handle);
-        }
-        tjFree(jpeg);
-        return ok;
-    }
-
-private:
-    std::mutex mutex;
-    tjhandle handle = nullptr;
-};
-
-KeptCompressor& keptCompressor() {
-    static KeptCompressor compressor;
-    return compressor;
-}
-
-bool encodePng(const uint8_t* rgba, int width, int height, std::vector<uint8_t>& out, std::string& error) {
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    png.width = static_cast<png_uint_32>(width);
-    png.height = static_cast<png_uint_32>(height);
-    png.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&png, nullptr, &size, 0, rgba, 0, nullptr)) {
-        error = png.message;
-        return false;
-    }
-    out.resize(size);
-    if (!png_image_write_to_memory(&png, out.data(), &size, 0, rgba, 0, nullptr)) {
-        error = png.message;
-        return false;
-    }
-    out.resize(size);
-    return true;
-}
-
 }  // namespace
 
 Image* Image::create(int width, int height) {
@@ -117,9 +54,10 @@ bool Image::initWithSize(int newWidth, int newHeight) {
 
 bool Image::initWithFile(const std::string& name) {
     // Files logs the missing or unreadable file itself, so no second line here.
-    auto data = Files::getInstance().getDataFromFile(name);
+    Files& files = Files::getInstance();
+    auto data = files.getDataFromFile(name);
     if (!data) return false;
-    return initWithEncodedData(data->data(), data->size(), name);
+    return decode(data->data(), data->size(), files.fullPathForFilename(name), name);
 }
 
 bool Image::initWithEncodedData(const uint8_t* bytes, size_t length, const std::string& nameForLog) {
@@ -127,73 +65,30 @@ bool Image::initWithEncodedData(const uint8_t* bytes, size_t length, const std::
         Log::error(kTag, "cannot decode %s: no data", nameForLog.c_str());
         return false;
     }
-    if (hasPngSignature(bytes, length)) return decodePng(bytes, length, nameForLog);
-    if (hasJpegSignature(bytes, length)) return decodeJpeg(bytes, length, nameForLog);
-    Log::error(kTag, "cannot decode %s: neither PNG nor JPEG", nameForLog.c_str());
-    return false;
+    return decode(bytes, length, std::string(), nameForLog);
 }
 
-bool Image::decodePng(const uint8_t* bytes, size_t length, const std::string& nameForLog) {
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&png, bytes, length)) {
-        Log::error(kTag, "cannot decode %s: %s", nameForLog.c_str(), png.message);
-        png_image_free(&png);
+bool Image::decode(const uint8_t* bytes, size_t length, const std::string& fullPath, const std::string& nameForLog) {
+    if (!bytes || length == 0) {
+        Log::error(kTag, "cannot decode %s: no data", nameForLog.c_str());
         return false;
     }
-    if (png.width == 0 || png.height == 0 || png.width > kMaxDecodedSide || png.height > kMaxDecodedSide) {
-        Log::error(kTag, "cannot decode %s: %ux%u pixels is beyond the %dx%d a picture may have", nameForLog.c_str(),
-                   png.width, png.height, kMaxDecodedSide, kMaxDecodedSide);
-        png_image_free(&png);
+    FileFormat format = FileFormat::Png;
+    if (hasJpegSignature(bytes, length)) {
+        format = FileFormat::Jpeg;
+    } else if (!hasPngSignature(bytes, length)) {
+        Log::error(kTag, "cannot decode %s: neither PNG nor JPEG", nameForLog.c_str());
         return false;
     }
-    png.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> decoded(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, decoded.data(), 0, nullptr)) {
-        Log::error(kTag, "cannot decode %s: %s", nameForLog.c_str(), png.message);
-        png_image_free(&png);
+    PictureCodec::Decoded decoded;
+    std::string error;
+    if (!PictureCodec::decode(format, bytes, length, fullPath, decoded, error)) {
+        Log::error(kTag, "cannot decode %s: %s", nameForLog.c_str(), error.c_str());
         return false;
     }
-    width = static_cast<int>(png.width);
-    height = static_cast<int>(png.height);
-    pixels = std::move(decoded);
-    png_image_free(&png);
-    return true;
-}
-
-bool Image::decodeJpeg(const uint8_t* bytes, size_t length, const std::string& nameForLog) {
-    if (length > std::numeric_limits<unsigned long>::max()) return false;
-    tjhandle decoder = tjInitDecompress();
-    if (!decoder) {
-        Log::error(kTag, "cannot decode %s: %s", nameForLog.c_str(), tjGetErrorStr2(nullptr));
-        return false;
-    }
-    int jpegWidth = 0, jpegHeight = 0, subsampling = 0, colorspace = 0;
-    bool ok = tjDecompressHeader3(decoder, bytes, static_cast<unsigned long>(length), &jpegWidth, &jpegHeight,
-                                  &subsampling, &colorspace) == 0;
-    if (ok && (jpegWidth <= 0 || jpegHeight <= 0 || jpegWidth > kMaxDecodedSide || jpegHeight > kMaxDecodedSide)) {
-        Log::error(kTag, "cannot decode %s: %dx%d pixels is beyond the %dx%d a picture may have", nameForLog.c_str(),
-                   jpegWidth, jpegHeight, kMaxDecodedSide, kMaxDecodedSide);
-        tjDestroy(decoder);
-        return false;
-    }
-    std::vector<uint8_t> decoded;
-    if (ok) {
-        decoded.resize(static_cast<size_t>(jpegWidth) * static_cast<size_t>(jpegHeight) * 4);
-        // A warning ("premature end of data") still counts as failure: a half picture is a broken file.
-        ok = tjDecompress2(decoder, bytes, static_cast<unsigned long>(length), decoded.data(), jpegWidth, 0,
-                           jpegHeight, TJPF_RGBA, TJFLAG_ACCURATEDCT) == 0;
-    }
-    if (!ok) {
-        Log::error(kTag, "cannot decode %s: %s", nameForLog.c_str(), tjGetErrorStr2(decoder));
-        tjDestroy(decoder);
-        return false;
-    }
-    tjDestroy(decoder);
-    width = jpegWidth;
-    height = jpegHeight;
-    pixels = std::move(decoded);
+    width = decoded.width;
+    height = decoded.height;
+    pixels = std::move(decoded.rgba);
     return true;
 }
 
@@ -210,8 +105,7 @@ bool Image::encodePixels(const uint8_t* rgba, int width, int height, FileFormat 
         error = "the picture is empty";
         return false;
     }
-    if (format == FileFormat::Jpeg) return keptCompressor().compress(rgba, width, height, out, error);
-    return encodePng(rgba, width, height, out, error);
+    return PictureCodec::encode(format, rgba, width, height, out, error);
 }
 
 bool Image::encode(FileFormat format, std::vector<uint8_t>& out, const std::string& nameForLog) const {

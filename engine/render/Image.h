@@ -12,7 +12,8 @@
 namespace engine {
 
 /// A picture in memory: RGBA8, 4 bytes per pixel, rows top-down, no padding between rows.
-/// Decodes PNG (libpng) and JPEG (TurboJPEG), chosen by the data's signature, not the name.
+/// Decodes PNG and JPEG (PictureCodec: libpng and TurboJPEG natively, the browser on the web), chosen
+/// by the data's signature, not the name.
 class Image : public Ref {
 public:
     /// The widest and tallest picture we decode, in pixels. Every asset (720x1440 at most) and a photo of
@@ -71,8 +72,8 @@ public:
     void premultiplyAlpha();
 
 private:
-    bool decodePng(const uint8_t* bytes, size_t length, const std::string& nameForLog);
-    bool decodeJpeg(const uint8_t* bytes, size_t length, const std::string& nameForLog);
+    // `fullPath` names the file the bytes came from, "" for bytes of no file.
+    bool decode(const uint8_t* bytes, size_t length, const std::string& fullPath, const std::string& nameForLog);
 
     int width = 0;
     int height = 0;

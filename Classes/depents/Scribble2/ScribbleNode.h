@@ -22,6 +22,7 @@ public:
 
     ~ScribbleNode() override;
 
+    using engine::Node::init;
     virtual bool init(engine::Size size);
 
     /// Loads `file` as the brush (through the texture cache) and sets the mode. False, changing nothing, when

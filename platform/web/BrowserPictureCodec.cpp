@@ -1,0 +1,48 @@
+// Pictures in the browser: the page's image elements decode the packaged pictures and a canvas encodes
+// PNG and JPEG, so the web edition carries no picture library of its own. The browser matches libpng
+// on opaque pixels and comes within one level on semi-transparent ones (a canvas keeps premultiplied
+// colour).
+#include <cstdlib>
+
+#include "engine/render/PictureCodec.h"
+#include "platform/web/PageFunctions.h"
+
+namespace engine {
+
+bool PictureCodec::decode(Image::FileFormat, const uint8_t*, size_t, const std::string& fullPath, Decoded& decoded,
+                          std::string& error) {
+    int width = 0, height = 0;
+    if (fullPath.empty() || !pawPictureSize(fullPath.c_str(), &width, &height)) {
+        // Only pictures that came with the page were handed to the browser while it loaded.
+        error = "the browser has no decoded picture of it";
+        return false;
+    }
+    if (width <= 0 || height <= 0 || width > Image::kMaxDecodedSide || height > Image::kMaxDecodedSide) {
+        error = std::to_string(width) + "x" + std::to_string(height) + " pixels is beyond the " +
+                std::to_string(Image::kMaxDecodedSide) + "x" + std::to_string(Image::kMaxDecodedSide) +
+                " a picture may have";
+        return false;
+    }
+    decoded.width = width;
+    decoded.height = height;
+    decoded.rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    pawPictureRead(fullPath.c_str(), decoded.rgba.data());
+    return true;
+}
+
+bool PictureCodec::encode(Image::FileFormat format, const uint8_t* rgba, int width, int height,
+                          std::vector<uint8_t>& out, std::string& error) {
+    int length = 0;
+    const bool jpeg = format == Image::FileFormat::Jpeg;
+    unsigned char* bytes = pawPictureEncode(rgba, width, height, jpeg ? 1 : 0,
+                                            static_cast<float>(Image::kJpegQuality) / 100.0f, &length);
+    if (!bytes) {
+        error = jpeg ? "the browser cannot encode JPEG" : "the browser cannot encode PNG";
+        return false;
+    }
+    out.assign(bytes, bytes + length);
+    std::free(bytes);
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,215 @@
+#include "platform/web/WebPlatform.h"
+
+#include <emscripten.h>
+
+#include <cmath>
+
+#include "engine/base/Log.h"
+#include "engine/render/FrameBuffer.h"
+#include "engine/render/GL.h"
+#include "platform/web/PageFunctions.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kTag = "page";
+constexpr const char* kCanvas = "#canvas";
+
+}  // namespace
+
+WebPlatform::~WebPlatform() { destroyContext(); }
+
+bool WebPlatform::createContext(int requestedWidth, int requestedHeight, int, int) {
+    fixedWidth = requestedWidth > 0 ? requestedWidth : kDefaultFixedWidth;
+    fixedHeight = requestedHeight > 0 ? requestedHeight : kDefaultFixedHeight;
+    // A --frame in live play asks for that drawing buffer too, as a window of that size would.
+    liveFrameAsked = !fixedStep && requestedWidth > 0 && requestedHeight > 0;
+    fitOutputToPage();
+
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    // The game draws opaque frames; no depth, no multisampling, as the native frame buffer.
+    attributes.alpha = EM_FALSE;
+    attributes.depth = EM_FALSE;
+    attributes.stencil = EM_FALSE;
+    attributes.antialias = EM_FALSE;
+    attributes.premultipliedAlpha = EM_TRUE;
+    // A screenshot reads the canvas after the frame, so the frame stays until the next one.
+    attributes.preserveDrawingBuffer = EM_TRUE;
+    attributes.majorVersion = 1;
+    attributes.minorVersion = 0;
+    context = emscripten_webgl_create_context(kCanvas, &attributes);
+    if (context <= 0 || emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS) {
+        engine::Log::error(kTag, "the browser gives no WebGL context (%d)", static_cast<int>(context));
+        context = 0;
+        return false;
+    }
+    presenter = std::make_unique<FramePresenter>();
+    if (!presenter->init()) return false;
+
+    emscripten_set_touchstart_callback(kCanvas, this, EM_TRUE, onTouch);
+    emscripten_set_touchmove_callback(kCanvas, this, EM_TRUE, onTouch);
+    emscripten_set_touchend_callback(kCanvas, this, EM_TRUE, onTouch);
+    emscripten_set_touchcancel_callback(kCanvas, this, EM_TRUE, onTouch);
+    emscripten_set_mousedown_callback(kCanvas, this, EM_TRUE, onMouse);
+    // Moves and the release on the whole page, so a drag that leaves the canvas still ends.
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, onMouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, onMouse);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
+    emscripten_set_visibilitychange_callback(this, EM_TRUE, onVisibility);
+    engine::Log::info(kTag, "canvas %dx%d pixels to draw%s", outputWidth, outputHeight,
+                      fixedStep ? ", fixed steps of 1/60 s" : "");
+    return true;
+}
+
+void WebPlatform::destroyContext() {
+    if (!context) return;
+    presenter.reset();
+    emscripten_html5_remove_all_event_listeners();
+    emscripten_webgl_destroy_context(context);
+    context = 0;
+}
+
+double WebPlatform::now() const { return fixedStep ? clock : emscripten_get_now() / 1000.0; }
+
+void WebPlatform::advanceClock(double seconds) {
+    if (fixedStep) clock += seconds;
+}
+
+void WebPlatform::fitOutputToPage() {
+    int width = fixedWidth, height = fixedHeight;
+    if (!fixedStep && !liveFrameAsked) {
+        double cssWidth = 0, cssHeight = 0;
+        emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
+        const double ratio = emscripten_get_device_pixel_ratio();
+        width = static_cast<int>(std::lround(cssWidth * ratio));
+        height = static_cast<int>(std::lround(cssHeight * ratio));
+        if (width <= 0 || height <= 0) return;  // not laid out yet, or hidden
+    }
+    if (width == outputWidth && height == outputHeight) return;
+    emscripten_set_canvas_element_size(kCanvas, width, height);
+    outputWidth = width;
+    outputHeight = height;
+}
+
+void WebPlatform::pollEvents(std::vector<InputEvent>& events) {
+    fitOutputToPage();
+    events.insert(events.end(), pending.begin(), pending.end());
+    pending.clear();
+}
+
+void WebPlatform::present(engine::FrameBuffer& frame) {
+    if (!presenter) return;
+    frameWidth = frame.getPixelsWide();
+    frameHeight = frame.getPixelsHigh();
+    const Letterbox box = Letterbox::fit(frameWidth, frameHeight, outputWidth, outputHeight);
+    presenter->draw(frame, box, 0, outputWidth, outputHeight);
+}
+
+void WebPlatform::showStatistics(const std::string& text) {
+    EM_ASM({ document.title = 'Pawvella: ' + UTF8ToString($0); }, text.c_str());
+}
+
+void WebPlatform::keepPicture(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    pawAlbumKeep(path.c_str(), name.c_str());
+}
+
+bool WebPlatform::toFramePixel(double cssX, double cssY, engine::Vec2& framePixel, bool clamp) const {
+    double cssWidth = 0, cssHeight = 0;
+    emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
+    if (cssWidth <= 0 || cssHeight <= 0 || frameWidth <= 0) return false;
+    // The canvas's CSS box holds its whole drawing buffer.
+    const engine::Vec2 output{static_cast<float>(cssX * outputWidth / cssWidth),
+                              static_cast<float>(cssY * outputHeight / cssHeight)};
+    const Letterbox box = Letterbox::fit(frameWidth, frameHeight, outputWidth, outputHeight);
+    framePixel = box.windowToFrame(output);
+    if (box.containsFramePixel(framePixel)) return true;
+    if (!clamp) return false;
+    framePixel = box.clampToFrame(framePixel);
+    return true;
+}
+
+void WebPlatform::addTouch(InputEvent::Kind kind, int touchId, double cssX, double cssY) {
+    engine::Vec2 framePixel;
+    // A touch starts only on the frame; once started it follows the finger into the bands.
+    if (!toFramePixel(cssX, cssY, framePixel, kind != InputEvent::Kind::TouchBegan)) return;
+    pending.push_back({kind, touchId, framePixel});
+}
+
+EM_BOOL WebPlatform::onTouch(int type, const EmscriptenTouchEvent* event, void* self) {
+    auto* platform = static_cast<WebPlatform*>(self);
+    for (int i = 0; i < event->numTouches; ++i) {
+        const EmscriptenTouchPoint& point = event->touches[i];
+        if (!point.isChanged) continue;
+        const long identifier = point.identifier;
+        auto known = platform->fingers.find(identifier);
+        if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
+            if (known != platform->fingers.end()) continue;
+            // The smallest id no finger holds, so ids stay small however long the play.
+            int id = 1;
+            for (bool taken = true; taken; ) {
+                taken = false;
+                for (const auto& [browserId, engineId] : platform->fingers) taken = taken || engineId == id;
+                if (taken) ++id;
+            }
+            const size_t before = platform->pending.size();
+            platform->addTouch(InputEvent::Kind::TouchBegan, id, point.targetX, point.targetY);
+            if (platform->pending.size() > before) platform->fingers[identifier] = id;
+            continue;
+        }
+        if (known == platform->fingers.end()) continue;
+        const int id = known->second;
+        if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
+            platform->addTouch(InputEvent::Kind::TouchMoved, id, point.targetX, point.targetY);
+        } else {
+            platform->addTouch(type == EMSCRIPTEN_EVENT_TOUCHEND ? InputEvent::Kind::TouchEnded
+                                                                 : InputEvent::Kind::TouchCancelled,
+                               id, point.targetX, point.targetY);
+            platform->fingers.erase(known);
+        }
+    }
+    // Handled: no scrolling, no zooming, no mouse events made up from the touch.
+    return EM_TRUE;
+}
+
+EM_BOOL WebPlatform::onMouse(int type, const EmscriptenMouseEvent* event, void* self) {
+    auto* platform = static_cast<WebPlatform*>(self);
+    if (event->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
+    switch (type) {
+    case EMSCRIPTEN_EVENT_MOUSEDOWN: {
+        const size_t before = platform->pending.size();
+        platform->addTouch(InputEvent::Kind::TouchBegan, 0, event->targetX, event->targetY);
+        platform->mouseDown = platform->pending.size() > before;
+        return EM_TRUE;
+    }
+    case EMSCRIPTEN_EVENT_MOUSEMOVE:
+        if (platform->mouseDown) platform->addTouch(InputEvent::Kind::TouchMoved, 0, event->targetX, event->targetY);
+        return EM_FALSE;
+    case EMSCRIPTEN_EVENT_MOUSEUP:
+        if (!platform->mouseDown) return EM_FALSE;
+        platform->mouseDown = false;
+        platform->addTouch(InputEvent::Kind::TouchEnded, 0, event->targetX, event->targetY);
+        return EM_TRUE;
+    default:
+        return EM_FALSE;
+    }
+}
+
+EM_BOOL WebPlatform::onKey(int, const EmscriptenKeyboardEvent* event, void* self) {
+    const std::string key = event->key;
+    if (key != "Escape" && key != "Backspace") return EM_FALSE;
+    if (!event->repeat) static_cast<WebPlatform*>(self)->pending.push_back({InputEvent::Kind::BackKey, 0, {}});
+    // Backspace would otherwise take the browser back a page, out of the game.
+    return EM_TRUE;
+}
+
+EM_BOOL WebPlatform::onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* self) {
+    static_cast<WebPlatform*>(self)->pending.push_back(
+        {event->hidden ? InputEvent::Kind::EnterBackground : InputEvent::Kind::EnterForeground, 0, {}});
+    return EM_FALSE;
+}
+
+}  // namespace platform

@@ -1,0 +1,249 @@
+// Starts the program in the page: its command line from the address, the files a test hands it, the
+// stored folder, the browser's decoding of the packaged pictures and sounds, and what the page offers
+// a test (window.pawvella, window.pawvellaAudio). Runs before the program's runtime, in its scope.
+(function() {
+  var query = new URLSearchParams(location.search);
+  // The page's folders first; a test's own arguments come after and win.
+  var args = ['--assets', '/assets/', '--data-dir', '/data/', '--pictures-dir', '/pictures'];
+  query.getAll('arg').forEach(function(argument) { args.push(argument); });
+  Module['arguments'] = args;
+  Module['canvas'] = document.getElementById('canvas');
+
+  var AudioContextClass = window.AudioContext || window.webkitAudioContext;
+  var audioContext = new AudioContextClass();
+  var output = audioContext.createGain();
+  output.connect(audioContext.destination);
+  var audio = {context: audioContext, output: output, onChange: null};
+  window.pawvellaAudio = {context: audioContext, output: output};
+
+  var log = [];
+  function logLine(text) {
+    log.push(text);
+    console.log(text);
+  }
+  Module['print'] = logLine;
+  Module['printErr'] = logLine;
+
+  var pictures = new Map();
+  var sounds = new Map();
+  var scratch = null;
+
+  function normalise(path) { return path.replace(/\/+/g, '/'); }
+
+  function decodeSound(path) {
+    var bytes;
+    try {
+      bytes = FS.readFile(path);
+    } catch (e) {
+      return false;
+    }
+    // decodeAudioData takes the buffer away, so it gets a copy of the file's bytes.
+    audioContext.decodeAudioData(bytes.slice().buffer).then(function(buffer) {
+      sounds.set(path, buffer);
+      if (audio.onChange) audio.onChange();
+    }, function() {
+      logLine('[sound] the browser cannot decode ' + path);
+    });
+    return true;
+  }
+
+  // The browser decodes a packaged picture when the program first draws it, and may let the decoded
+  // pixels go and decode again later: the page keeps only the image elements (the compressed files).
+  var picturePlugin = {
+    canHandle: function(name) { return /\.(png|jpe?g)$/i.test(name); },
+    handle: function(bytes, name, onload) {
+      var url = URL.createObjectURL(new Blob([bytes], {type: /\.png$/i.test(name) ? 'image/png' : 'image/jpeg'}));
+      var picture = new Image();
+      picture.onload = function() {
+        pictures.set(normalise(name), picture);
+        onload(bytes);
+      };
+      picture.onerror = function() {
+        logLine('[image] the browser cannot decode ' + name);
+        URL.revokeObjectURL(url);
+        onload(bytes);
+      };
+      picture.src = url;
+    },
+  };
+  // Sounds are decoded while the page loads, so the first tap's sound is ready when it is asked for.
+  var soundPlugin = {
+    canHandle: function(name) { return /\.mp3$/i.test(name); },
+    handle: function(bytes, name, onload) {
+      onload(bytes);
+      decodeSound(normalise(name));
+    },
+  };
+  Module['preloadPlugins'] = [picturePlugin, soundPlugin];
+
+  // Browsers keep sound off until the player touches the page; the first touch or key turns it on.
+  var gestures = ['pointerup', 'touchend', 'mousedown', 'keydown'];
+  function unlock() {
+    if (document.hidden) return;
+    audioContext.resume();
+  }
+  gestures.forEach(function(name) { document.addEventListener(name, unlock, true); });
+  audioContext.addEventListener('statechange', function() {
+    if (audioContext.state === 'running') {
+      gestures.forEach(function(name) { document.removeEventListener(name, unlock, true); });
+    }
+    if (audio.onChange) audio.onChange();
+  });
+  // A hidden page is silent (the game pauses its music too); coming back resumes only a sound that
+  // had been unlocked.
+  var unlocked = false;
+  document.addEventListener('visibilitychange', function() {
+    if (document.hidden) {
+      unlocked = unlocked || audioContext.state === 'running';
+      audioContext.suspend();
+    } else if (unlocked) {
+      audioContext.resume();
+    }
+  });
+
+  // The stored folder goes to IndexedDB at the end of every turn of the page in which the program wrote
+  // a file in it: one sync at a time, and one more if something changed during it.
+  var syncing = false, changedAgain = false;
+  function syncStorage() {
+    if (syncing) {
+      changedAgain = true;
+      return;
+    }
+    syncing = true;
+    FS.syncfs(false, function(error) {
+      syncing = false;
+      if (error) logLine('[storage] cannot store the data folder: ' + error);
+      if (changedAgain) {
+        changedAgain = false;
+        setTimeout(syncStorage, 0);
+      }
+    });
+  }
+  var syncQueued = false;
+  function noteChange(path) {
+    if (!path || path.lastIndexOf('/data/', 0) !== 0 || syncQueued) return;
+    syncQueued = true;
+    setTimeout(function() {
+      syncQueued = false;
+      syncStorage();
+    }, 0);
+  }
+
+  var album = null;
+  function openAlbum() {
+    if (album) return album;
+    album = new Promise(function(resolve, reject) {
+      var request = indexedDB.open('pawvella-album', 1);
+      request.onupgradeneeded = function() { request.result.createObjectStore('photos', {keyPath: 'name'}); };
+      request.onsuccess = function() { resolve(request.result); };
+      request.onerror = function() { reject(request.error); };
+    });
+    return album;
+  }
+  function offerPhoto(name, blob) {
+    var file = null;
+    try {
+      file = new File([blob], name, {type: 'image/jpeg'});
+    } catch (e) {}
+    // A tablet's or phone's share sheet puts it in the photos; elsewhere it is a download.
+    if (file && navigator.maxTouchPoints > 0 && navigator.canShare && navigator.canShare({files: [file]})) {
+      navigator.share({files: [file]}).catch(function() { download(name, blob); });
+      return;
+    }
+    download(name, blob);
+  }
+  function download(name, blob) {
+    var link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    link.style.display = 'none';
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function() { URL.revokeObjectURL(link.href); }, 60000);
+  }
+
+  Module.page = {
+    audio: audio,
+    pictures: pictures,
+    sounds: sounds,
+    normalise: normalise,
+    decodeSound: decodeSound,
+    scratchCanvas: function(width, height) {
+      if (!scratch) scratch = document.createElement('canvas');
+      if (scratch.width !== width) scratch.width = width;
+      if (scratch.height !== height) scratch.height = height;
+      return scratch;
+    },
+    keepPhoto: function(name, blob) {
+      openAlbum().then(function(db) {
+        db.transaction('photos', 'readwrite').objectStore('photos').put({name: name, photo: blob, kept: Date.now()});
+      }).catch(function(error) { logLine('[album] cannot keep ' + name + ' in the browser: ' + error); });
+      offerPhoto(name, blob);
+    },
+    firstFrame: function() {
+      if (window.pawvella.ready) return;
+      window.pawvella.ready = true;
+      performance.mark('pawvella-first-frame');
+    },
+    ended: function(status) { window.pawvella.status = status; },
+    storageChanged: noteChange,
+  };
+
+  window.pawvella = {
+    status: null,
+    ready: false,
+    log: log,
+    readFile: function(path) {
+      try {
+        var bytes = FS.readFile(path);
+        var text = '';
+        for (var i = 0; i < bytes.length; i += 0x8000) {
+          text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+        }
+        return btoa(text);
+      } catch (e) {
+        return null;
+      }
+    },
+    listDir: function(path) {
+      try {
+        return FS.readdir(path).filter(function(name) { return name !== '.' && name !== '..'; });
+      } catch (e) {
+        return null;
+      }
+    },
+  };
+
+  Module['preRun'] = Module['preRun'] || [];
+  Module['preRun'].push(function() {
+    // The messages in the browser's language, as a desktop's locale would choose them.
+    var language = (navigator.languages && navigator.languages[0]) || navigator.language || '';
+    if (language) ENV['LANG'] = language.replace('-', '_') + '.UTF-8';
+
+    FS.mkdir('/data');
+    FS.mkdir('/pictures');
+    FS.mkdir('/run');
+    FS.mount(IDBFS, {}, '/data');
+    addRunDependency('pawvella-data');
+    FS.syncfs(true, function(error) {
+      if (error) logLine('[storage] cannot read the stored data folder: ' + error);
+      removeRunDependency('pawvella-data');
+    });
+
+    // A test's files (same origin), each as /run/ and its base name.
+    query.getAll('file').forEach(function(url) {
+      var name = url.substring(url.lastIndexOf('/') + 1);
+      var dependency = 'pawvella-file-' + url;
+      addRunDependency(dependency);
+      fetch(url).then(function(response) {
+        if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
+        return response.arrayBuffer();
+      }).then(function(buffer) {
+        FS.writeFile('/run/' + name, new Uint8Array(buffer));
+      }).catch(function(error) {
+        logLine('[page] cannot fetch ' + url + ': ' + error);
+      }).finally(function() { removeRunDependency(dependency); });
+    });
+  });
+})();
