@@ -57,9 +57,9 @@ engine::Image* smallCopy(const engine::Image& picture, int width, int height) {
             const uint64_t count = static_cast<uint64_t>(bottom - top) * static_cast<uint64_t>(right - left);
             // A photo is opaque: its file drops alpha, so its small picture does too.
             copy->setPixel(x, y,
-                           engine::Color4B(static_cast<uint8_t>((sum[0] + count / 2) / count),
+                           engine::Color4B{static_cast<uint8_t>((sum[0] + count / 2) / count),
                                            static_cast<uint8_t>((sum[1] + count / 2) / count),
-                                           static_cast<uint8_t>((sum[2] + count / 2) / count), 255));
+                                           static_cast<uint8_t>((sum[2] + count / 2) / count), 255});
         }
     }
     return copy;
@@ -131,7 +131,7 @@ void NoticePanel::addPicture(engine::Image* picture) {
     pictureSprite = engine::Sprite::createWithTexture(texture);
     const engine::Vec2 centre(kMargin + kPictureBorder + static_cast<float>(width) / 2, kHeight / 2);
     engine::ColorLayer* border =
-        engine::ColorLayer::create(engine::Color4B(255, 255, 255, 255), static_cast<float>(width) + 2 * kPictureBorder,
+        engine::ColorLayer::create(engine::Color4B{255, 255, 255, 255}, static_cast<float>(width) + 2 * kPictureBorder,
                                    static_cast<float>(height) + 2 * kPictureBorder);
     if (border) {
         border->setPosition(kMargin, kHeight / 2 - static_cast<float>(height) / 2 - kPictureBorder);

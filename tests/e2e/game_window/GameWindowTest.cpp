@@ -134,7 +134,7 @@ TEST(GameWindowTest, APhotosNoticeShowsWhileTheGamePlaysOn) {
     engine::RefPtr<engine::Image> shot = engine::Image::createWithFile(dir.file("notice.png"));
     ASSERT_TRUE(shot) << why;
     const engine::Color4B panel = shot->getPixel(300, 770);
-    const engine::Color4B purple(142, 108, 240, 255);
+    const engine::Color4B purple{142, 108, 240, 255};
     EXPECT_LE(std::max({std::abs(panel.r - purple.r), std::abs(panel.g - purple.g), std::abs(panel.b - purple.b)}), 12)
         << static_cast<int>(panel.r) << " " << static_cast<int>(panel.g) << " " << static_cast<int>(panel.b);
 }

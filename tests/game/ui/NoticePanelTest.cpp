@@ -62,7 +62,7 @@ protected:
     static engine::Image* photo() {
         engine::Image* picture = engine::Image::create(64, 114);
         for (int y = 0; y < 114; ++y) {
-            for (int x = 0; x < 64; ++x) picture->setPixel(x, y, x < 32 ? Color4B(220, 30, 30, 255) : Color4B(30, 30, 220, 255));
+            for (int x = 0; x < 64; ++x) picture->setPixel(x, y, x < 32 ? Color4B{220, 30, 30, 255} : Color4B{30, 30, 220, 255});
         }
         return picture;
     }
@@ -106,9 +106,9 @@ TEST_F(NoticePanelTest, ItIsSeenInTheDialogsArtWithThePhotoAndTheScreenStillTake
     auto onPicture = [&](float x, float y) {
         return notice->convertToWorldSpace({shown.getMinX() + x * shown.size.width, shown.getMinY() + y * shown.size.height});
     };
-    EXPECT_LE(difference(seen(onPicture(0.25f, 0.5f)), Color4B(220, 30, 30, 255)), 8);
-    EXPECT_LE(difference(seen(onPicture(0.75f, 0.5f)), Color4B(30, 30, 220, 255)), 8);
-    EXPECT_LE(difference(seen(onPicture(0.5f, 1.0f) + Vec2(0, 2.5f)), Color4B(255, 255, 255, 255)), 8);
+    EXPECT_LE(difference(seen(onPicture(0.25f, 0.5f)), Color4B{220, 30, 30, 255}), 8);
+    EXPECT_LE(difference(seen(onPicture(0.75f, 0.5f)), Color4B{30, 30, 220, 255}), 8);
+    EXPECT_LE(difference(seen(onPicture(0.5f, 1.0f) + Vec2(0, 2.5f)), Color4B{255, 255, 255, 255}), 8);
     EXPECT_GT(shown.size.height, 120.0f) << "large enough to recognise the photo";
     EXPECT_LE(shown.size.height, box.size.height);
 
