@@ -129,11 +129,13 @@ std::vector<RefPtr<EventListener>> EventDispatcher::listenersInOrder(EventListen
 }
 
 void EventDispatcher::dispatchTouchBegan(int id, Vec2 location) {
+    ++touchPhaseCount;
     // A new touch under the id of one in progress means the platform lost its end: its claimants hear a
     // cancel, so none of them waits for an end that will never come.
     if (auto inProgress = touches.find(id); inProgress != touches.end()) {
-        dispatchTouchCancelled(id, inProgress->second.touch->getLocation());
+        dispatchTouchPhase(Phase::Cancelled, id, inProgress->second.touch->getLocation());
     }
+    if (newTouchesRefused) return;  // unclaimed, so its moves and its end go nowhere either
     TouchInProgress& entry = touches[id];
     entry.touch = Touch::create(id, location);
     entry.claimants.clear();
@@ -154,12 +156,26 @@ void EventDispatcher::dispatchTouchBegan(int id, Vec2 location) {
     if (found != touches.end() && found->second.touch == touch && found->second.claimants.empty()) touches.erase(found);
 }
 
-void EventDispatcher::dispatchTouchMoved(int id, Vec2 location) { dispatchTouchPhase(Phase::Moved, id, location); }
+void EventDispatcher::dispatchTouchMoved(int id, Vec2 location) {
+    ++touchPhaseCount;
+    dispatchTouchPhase(Phase::Moved, id, location);
+}
 
-void EventDispatcher::dispatchTouchEnded(int id, Vec2 location) { dispatchTouchPhase(Phase::Ended, id, location); }
+void EventDispatcher::dispatchTouchEnded(int id, Vec2 location) {
+    ++touchPhaseCount;
+    dispatchTouchPhase(Phase::Ended, id, location);
+}
 
 void EventDispatcher::dispatchTouchCancelled(int id, Vec2 location) {
+    ++touchPhaseCount;
     dispatchTouchPhase(Phase::Cancelled, id, location);
+}
+
+void EventDispatcher::cancelTouches() {
+    while (!touches.empty()) {
+        const auto first = touches.begin();
+        dispatchTouchPhase(Phase::Cancelled, first->first, first->second.touch->getLocation());
+    }
 }
 
 void EventDispatcher::dispatchTouchPhase(Phase phase, int id, Vec2 location) {

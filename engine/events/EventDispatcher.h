@@ -42,6 +42,17 @@ public:
 
     /// Forgets every touch in progress without telling anyone (a scene reset).
     void forgetTouches() { touches.clear(); }
+    /// Tells the claimants of every touch in progress that it is cancelled; its later phases reach no one.
+    void cancelTouches();
+    /// True while a touch someone claimed is in progress.
+    bool hasTouchInProgress() const { return !touches.empty(); }
+    /// While set, a touch that begins is given to no one, nor are its moves and its end; touches in
+    /// progress go on as before.
+    void setNewTouchesRefused(bool refused) { newTouchesRefused = refused; }
+    bool areNewTouchesRefused() const { return newTouchesRefused; }
+    /// How many touch phases the platform has handed in since launch, claimed or not: whoever keeps time
+    /// can tell when the player last touched the screen.
+    unsigned long long getTouchPhaseCount() const { return touchPhaseCount; }
 
 private:
     enum class Phase { Moved, Ended, Cancelled };
@@ -57,6 +68,8 @@ private:
     std::vector<RefPtr<EventListener>> listeners;
     std::map<int, TouchInProgress> touches;
     unsigned nextRegistrationOrder = 0;
+    bool newTouchesRefused = false;
+    unsigned long long touchPhaseCount = 0;
 };
 
 }  // namespace engine

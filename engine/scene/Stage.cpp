@@ -46,6 +46,13 @@ void Stage::applyPendingScene() {
     if (!pendingScene) return;
     RefPtr<Scene> next = std::move(pendingScene);
     if (next == runningScene) return;
+    noteTouches();
+    // A touch that began on the old scene is over with it: no button of the new one may take its end.
+    eventDispatcher.cancelTouches();
+    if (lastTouchTime >= 0 && totalTime - lastTouchTime <= kTouchSettleSeconds) {
+        touchesSettleAt = totalTime + kTouchSettleSeconds;
+        eventDispatcher.setNewTouchesRefused(true);
+    }
     tearDownRunningScene();
     dropUnusedPictures();
     runningScene = next;
@@ -87,9 +94,15 @@ void Stage::mainLoop(double elapsedSeconds) {
     MainThreadQueue::getInstance().runPosted();
     drewFrame = false;
     if (animating) {
+        noteTouches();
         applyPendingScene();
         double seconds = elapsedSeconds > 0 ? elapsedSeconds : 0;
         totalTime += seconds;
+        // The frame clock's sum of sixtieths is not exact: a whole number of frames counts as the time.
+        constexpr double kClockSlack = 1e-9;
+        if (eventDispatcher.areNewTouchesRefused() && totalTime + kClockSlack >= touchesSettleAt) {
+            eventDispatcher.setNewTouchesRefused(false);
+        }
         float dt = static_cast<float>(seconds);
         actionManager.beginFrame();
         scheduler.update(dt);
@@ -103,6 +116,13 @@ void Stage::mainLoop(double elapsedSeconds) {
         ++frameCount;
     }
     AutoreleasePool::getInstance().drain();
+}
+
+void Stage::noteTouches() {
+    // Phases arrive between frames; the frame that follows them is when they happened.
+    const unsigned long long phases = eventDispatcher.getTouchPhaseCount();
+    if (phases != touchPhasesSeen || eventDispatcher.hasTouchInProgress()) lastTouchTime = totalTime;
+    touchPhasesSeen = phases;
 }
 
 void Stage::dropUnusedPictures() {
@@ -159,6 +179,10 @@ void Stage::reset() {
     displayStats = false;
     animationInterval = 1.0 / 60.0;
     totalTime = 0;
+    lastTouchTime = -1;
+    touchesSettleAt = 0;
+    touchPhasesSeen = eventDispatcher.getTouchPhaseCount();
+    eventDispatcher.setNewTouchesRefused(false);
     frameCount = 0;
     drawnFrameCount = 0;
     needsRedraw = true;

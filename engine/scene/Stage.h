@@ -23,8 +23,14 @@ public:
     /// `scene` (retained) takes over at the start of the next frame, never inside the caller, so a
     /// handler that asks for it finishes on the old scene. The old scene leaves the stage (onExit,
     /// cleanup) and is released before the new one enters; the pictures and sprite frames that only the
-    /// caches still hold go then too. The last request of a frame wins.
+    /// caches still hold go then too. The last request of a frame wins. Touches in progress are
+    /// cancelled, and when the player touched the screen within kTouchSettleSeconds before the change,
+    /// touches that begin within kTouchSettleSeconds after it are given to no one.
     void replaceScene(Scene* scene);
+    /// A quick double tap puts its second touch down about a tenth of a second after the first one's
+    /// end has changed the scene, where the new scene may have a button of its own; a player who means
+    /// to press something on a new screen takes longer than this to see it (seconds of game time).
+    static constexpr double kTouchSettleSeconds = 0.4;
     Scene* getRunningScene() const { return runningScene.get(); }
     /// Applies a pending scene at once (what the next frame would do first); the platform's tests use it.
     void applyPendingScene();
@@ -102,6 +108,7 @@ private:
     void finishBackgroundWork();
     void tearDownRunningScene();
     void dropUnusedPictures();
+    void noteTouches();
 
     RefPtr<Scene> runningScene;
     RefPtr<Scene> pendingScene;
@@ -115,6 +122,10 @@ private:
     bool displayStats = false;
     double animationInterval = 1.0 / 60.0;
     double totalTime = 0;
+    // When the player last touched the screen, and until when new touches are refused (game time).
+    double lastTouchTime = -1;
+    double touchesSettleAt = 0;
+    unsigned long long touchPhasesSeen = 0;
     unsigned long long frameCount = 0;
     unsigned long long drawnFrameCount = 0;
     bool needsRedraw = true;

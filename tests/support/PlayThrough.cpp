@@ -11,6 +11,9 @@ constexpr double kButtonLock = 1.0;
 constexpr double kAfterLock = kButtonLock + 1.0 / 60;
 // A shelf's page turn takes 0.3 s.
 constexpr double kShelfTurn = 0.35;
+// A screen opened by a tap takes no touch that begins within 0.4 s of it (a double tap's second touch
+// must not press a button of the new screen); the tap's own frame counts.
+constexpr double kNewScreenSettles = 0.4;
 
 // The dog picture's lower-left corner: the picture (394 x 712) is centred on (271, 551).
 const engine::Vec2 kDogCorner(271 - 197, 551 - 356);
@@ -93,8 +96,8 @@ std::string PlayThrough::launch() const { return wait(0.3) + shot("home"); }
 
 std::string PlayThrough::homeToSpa() const {
     const engine::Vec2 dog = model == 1 ? engine::Vec2(160, 320) : engine::Vec2(480, 640);
-    return tap(screen.scene({320, 320})) + wait(0.2) + shot("select") + tap(screen.scene(dog)) + wait(0.4) +
-           shot("spa");
+    return tap(screen.scene({320, 320})) + wait(kNewScreenSettles) + shot("select") + tap(screen.scene(dog)) +
+           wait(kNewScreenSettles) + shot("spa");
 }
 
 std::string PlayThrough::groomStep() const {
@@ -119,7 +122,7 @@ std::string PlayThrough::groomAll() const {
     return script + shot("finished");
 }
 
-std::string PlayThrough::spaToDress() const { return tap(rightNext()) + wait(0.2); }
+std::string PlayThrough::spaToDress() const { return tap(rightNext()) + wait(kNewScreenSettles); }
 
 std::string PlayThrough::swipeDressShelf() const {
     // From the gap between the first two buttons, so no button takes the touch, a page's width leftwards.
@@ -140,7 +143,7 @@ std::string PlayThrough::dressOneOfEach() const {
     return script + wait(1.0) + shot("dressed");
 }
 
-std::string PlayThrough::dressToShow() const { return tap(rightNext()) + wait(0.2); }
+std::string PlayThrough::dressToShow() const { return tap(rightNext()) + wait(kNewScreenSettles); }
 
 std::string PlayThrough::everyBackground() const {
     std::string script = shot("show-1");
@@ -156,11 +159,11 @@ std::string PlayThrough::photo() const {
     return tap(showPhoto()) + wait(kAfterLock - 2.0 / 60);
 }
 
-std::string PlayThrough::showToDress() const { return tap(leftBack()) + wait(0.2); }
+std::string PlayThrough::showToDress() const { return tap(leftBack()) + wait(kNewScreenSettles); }
 
-std::string PlayThrough::listToHome() const { return tap(listHome()) + wait(0.1) + tap(dialogOk()) + wait(0.2); }
+std::string PlayThrough::listToHome() const { return tap(listHome()) + wait(0.1) + tap(dialogOk()) + wait(kNewScreenSettles); }
 
-std::string PlayThrough::showToHome() const { return tap(showHome()) + wait(0.1) + tap(dialogOk()) + wait(0.2); }
+std::string PlayThrough::showToHome() const { return tap(showHome()) + wait(0.1) + tap(dialogOk()) + wait(kNewScreenSettles); }
 
 std::string PlayThrough::road() const {
     return homeToSpa() + groomAll() + spaToDress() + dressOneOfEach() + dressToShow() + everyBackground() +

@@ -109,9 +109,10 @@ TEST_F(DressPlayTest, FromLaunchToADogWearingEveryCategory) {
         {1, 3, {224, 278}}, {2, 7, {262, 646}}, {3, 5, {251, 323}}, {4, 2, {255, 580}}, {5, 4, {440, 150}},
     };
     std::ostringstream script;
-    script << "wait 0.2\ntap " << shape.at({320, 320}) << "\nwait 0.2\n"       // play
-           << "tap " << shape.at({480, 640}) << "\nwait 0.2\n"                 // the second dog
-           << "tap " << shape.at({580, 900}, kTop | kRight) << "\nwait 0.2\n"  // the spa's next
+    // Each new screen takes touches 0.4 s after the tap that opened it.
+    script << "wait 0.2\ntap " << shape.at({320, 320}) << "\nwait 0.4\n"       // play
+           << "tap " << shape.at({480, 640}) << "\nwait 0.4\n"                 // the second dog
+           << "tap " << shape.at({580, 900}, kTop | kRight) << "\nwait 0.4\n"  // the spa's next
            << "shot undressed.png\n";
     for (const Pick& pick : picks) {
         if (pick.category == 4) {

@@ -135,8 +135,9 @@ TEST_F(GamePlayTest, WithNoQuitOkOnTheExitQuestionClosesItAndPlayGoesOn) {
 }
 
 TEST_F(GamePlayTest, OnSelectTheBarsBackGoesHomeAtOnceAndTheBackKeyAsksFirst) {
-    // Play, then the bar's back (60, 900); play again, then the back key and OK (320, 360).
-    ASSERT_EQ(game.play("wait 0.2\ntap 320 320\nwait 1.2\ntap 60 900\nwait 0.2\ntap 320 320\nwait 1.2\n"
+    // Play, then the bar's back (60, 900); play again once home takes touches, then the back key and OK
+    // (320, 360).
+    ASSERT_EQ(game.play("wait 0.2\ntap 320 320\nwait 1.2\ntap 60 900\nwait 0.4\ntap 320 320\nwait 1.2\n"
                         "key back\nwait 0.5\nshot asking.png\ntap 320 360\nwait 0.5\n"),
               0)
         << game.errors();

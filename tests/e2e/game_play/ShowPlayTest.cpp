@@ -39,12 +39,13 @@ std::string playThroughToThePhoto(const testsupport::ScreenShape& shape) {
     const Vec2 shirts = shape.scene(Vec2(static_cast<float>(shelfWidth / 3 / 2), 95), kBottom | kLeft);
     const Vec2 firstIcon = shape.scene({320 - 306 + 10 + 74, 480 + 280 - 10 - 65});
     std::ostringstream script;
-    script << "wait 0.2\ntap " << shape.at({320, 320}) << "\nwait 0.2\n"       // play
-           << "tap " << shape.at({160, 320}) << "\nwait 0.2\n"                 // the first dog
-           << "tap " << shape.at({580, 900}, kTop | kRight) << "\nwait 0.2\n"  // the spa's next
+    // Each new screen takes touches 0.4 s after the tap that opened it.
+    script << "wait 0.2\ntap " << shape.at({320, 320}) << "\nwait 0.4\n"       // play
+           << "tap " << shape.at({160, 320}) << "\nwait 0.4\n"                 // the first dog
+           << "tap " << shape.at({580, 900}, kTop | kRight) << "\nwait 0.4\n"  // the spa's next
            << "tap " << shirts.x << " " << shirts.y << "\nwait 0.1\n"           // the shirts
            << "tap " << firstIcon.x << " " << firstIcon.y << "\nwait 1.2\n"     // the first shirt
-           << "tap " << shape.at({580, 900}, kTop | kRight) << "\nwait 0.3\n"  // the dress-up's next
+           << "tap " << shape.at({580, 900}, kTop | kRight) << "\nwait 0.4\n"  // the dress-up's next
            << "shot show.png\n"
            << "tap " << shape.at({320, 80}, kBottom) << "\nwait 1.1\n"         // the next background
            << "tap " << shape.at({500, 80}, kBottom) << "\nwait 0.5\n"         // the photo

@@ -115,7 +115,7 @@ TEST(GameWindowTest, APhotosNoticeShowsWhileTheGamePlaysOn) {
     testsupport::TempDir dir;
     // Play, the first dog, the spa's next, the dress-up's next, the photo, then the background button.
     const auto [trace, why] = runSession(dir, kPhotoSession,
-                                         "wait 0.3\ntap 320 320\nwait 0.3\ntap 160 320\nwait 0.3\n"
+                                         "wait 0.3\ntap 320 320\nwait 0.6\ntap 160 320\nwait 0.6\n"
                                          "tap 580 900\nwait 1.2\ntap 580 900\nwait 1.2\n"
                                          "tap 500 80\nwait 1.2\ntap 320 80\nwait 5\n");
 

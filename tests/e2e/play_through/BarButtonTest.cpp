@@ -31,7 +31,8 @@ std::string reach(Screen screen, size_t& scenes) {
     std::string script = kRoad.launch();
     scenes = 1;
     if (screen == Screen::Home) return script;
-    script += PlayThrough::tap({320, 320}) + PlayThrough::wait(0.2);
+    // A new screen takes touches 0.4 s after the tap that opened it.
+    script += PlayThrough::tap({320, 320}) + PlayThrough::wait(0.4);
     ++scenes;
     if (screen == Screen::Select) return script;
     script += PlayThrough::tap({160, 320}) + PlayThrough::wait(0.4);

@@ -202,3 +202,82 @@ TEST_F(StageTest, TheTraceClockIsGameTime) {
 }
 
 }  // namespace
+
+namespace {
+
+// A listener on `node` that claims every touch and counts what reaches it.
+struct TouchCounts {
+    int began = 0, ended = 0, cancelled = 0;
+};
+void countTouches(Node* node, TouchCounts& counts) {
+    auto* listener = engine::TouchListener::create();
+    listener->onTouchBegan = [&counts](engine::Touch*, engine::Event*) {
+        ++counts.began;
+        return true;
+    };
+    listener->onTouchEnded = [&counts](engine::Touch*, engine::Event*) { ++counts.ended; };
+    listener->onTouchCancelled = [&counts](engine::Touch*, engine::Event*) { ++counts.cancelled; };
+    Stage::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, node);
+}
+
+}  // namespace
+
+// A double tap: the first tap's end changes the scene, the second comes down on the new one soon after.
+// Until kTouchSettleSeconds after the change no new touch reaches anyone; from then on they do. A scene
+// that comes with no touch before it (the launch, a timer) takes touches at once.
+TEST_F(StageTest, AfterASceneChangeThatFollowsATouchNewTouchesWaitForTheSettlingTime) {
+    struct Case {
+        const char* what;
+        bool touchedBefore;
+        int framesFromChange;  // run from the one that changes the scene to the next touch
+        int reached;
+    };
+    const int settleFrames = static_cast<int>(Stage::kTouchSettleSeconds / scenetest::kFrame + 0.5);
+    const Case cases[] = {
+        {"a double tap's second touch", true, 6, 0},
+        {"a frame before the settling time", true, settleFrames - 1, 0},
+        {"at the settling time", true, settleFrames, 1},
+        {"no touch before the change", false, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        stage.reset();
+        scenetest::showScene(JournalScene::create(&journal, "Spa"));
+        scenetest::runFrames(60);
+        engine::EventDispatcher& dispatcher = stage.getEventDispatcher();
+        if (c.touchedBefore) {
+            dispatcher.dispatchTouchBegan(0, {580, 900});
+            scenetest::runFrames(1);
+            dispatcher.dispatchTouchEnded(0, {580, 900});
+        }
+        auto* dress = JournalScene::create(&journal, "Dress");
+        TouchCounts counts;
+        countTouches(dress, counts);
+        stage.replaceScene(dress);
+        scenetest::runFrames(c.framesFromChange);
+        dispatcher.dispatchTouchBegan(0, {580, 900});
+        dispatcher.dispatchTouchEnded(0, {580, 900});
+        EXPECT_EQ(counts.began, c.reached);
+        EXPECT_EQ(counts.ended, c.reached) << "a refused touch's end goes nowhere either";
+    }
+}
+
+// A finger still down when the scene changes: its claimant on the old scene hears a cancel, and its end
+// presses nothing on the new one.
+TEST_F(StageTest, ATouchInProgressAtASceneChangeIsCancelledAndEndsOnNoOne) {
+    auto* spa = JournalScene::create(&journal, "Spa");
+    TouchCounts onSpa;
+    countTouches(spa, onSpa);
+    scenetest::showScene(spa);
+    stage.getEventDispatcher().dispatchTouchBegan(0, {300, 300});
+    auto* dress = JournalScene::create(&journal, "Dress");
+    TouchCounts onDress;
+    countTouches(dress, onDress);
+    stage.replaceScene(dress);
+    scenetest::runFrames(60);
+    stage.getEventDispatcher().dispatchTouchEnded(0, {300, 300});
+    EXPECT_EQ(onSpa.began, 1);
+    EXPECT_EQ(onSpa.cancelled, 1);
+    EXPECT_EQ(onSpa.ended, 0);
+    EXPECT_EQ(onDress.began + onDress.ended + onDress.cancelled, 0);
+}

@@ -200,8 +200,12 @@ protected:
         if (screen == "Spa") navigator.goSpa();
         if (screen == "Dress" || screen == "Show1") navigator.goDress();
         step();
+        settleTouches();  // the last case's touches came just before
         // The show takes the dog the dress-up screen hands over.
-        if (screen == "Show1") tapMenuItem(ParentScene::kTagNext);
+        if (screen == "Show1") {
+            tapMenuItem(ParentScene::kTagNext);
+            settleTouches();
+        }
     }
 
     bool complainedAbout(const std::string& asset) const {

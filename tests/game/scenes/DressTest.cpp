@@ -61,6 +61,7 @@ protected:
         UserManager::getInstance()->setModelid(dog);
         ControlManager::getInstance()->goDress();
         step();
+        settleTouches();  // the last case's touches came just before
         dress = screen<Dress>();
         ASSERT_NE(dress, nullptr);
         ASSERT_EQ(runningSceneName(), "Dress");

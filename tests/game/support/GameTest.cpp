@@ -77,6 +77,12 @@ void GameTest::show(engine::Scene* scene) {
         stage.runWithScene(scene);
     }
     step();
+    settleTouches();
+}
+
+void GameTest::settleTouches() {
+    engine::EventDispatcher& dispatcher = engine::Stage::getInstance().getEventDispatcher();
+    while (dispatcher.areNewTouchesRefused()) step();
 }
 
 void GameTest::step(int frames) {

@@ -31,8 +31,11 @@ protected:
     bool launch(int width = 640, int height = 960);
     /// Screen adaptation and the view only, for building screens straight through their factories.
     void adaptTo(int width = 640, int height = 960);
-    /// Shows `scene` and runs one frame so it is on stage.
+    /// Shows `scene` and runs one frame so it is on stage, and more until it takes touches.
     void show(engine::Scene* scene);
+    /// Runs frames until the running screen takes new touches: a screen that comes within a moment of a
+    /// touch refuses them for a moment (a double tap must not press its buttons). None when it takes them.
+    void settleTouches();
 
     void step(int frames = 1);
     void stepSeconds(double seconds);
