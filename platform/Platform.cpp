@@ -11,5 +11,6 @@ void Platform::setFullscreen(bool) {}
 void Platform::showAlert(const std::string&) {}
 
 void Platform::keepPicture(const std::string&) {}
+void Platform::watchDisplay(std::function<bool()>, std::function<void(const char*, int)>) {}
 
 }  // namespace platform

@@ -93,6 +93,13 @@ public:
     /// Gives the player the photo at the full `path` where the platform's album is not a folder (web);
     /// elsewhere nothing: the photo is in the pictures folder already.
     virtual void keepPicture(const std::string& path);
+    /// Where the display can go away or freeze under the game, the backend watches for it: a call into
+    /// the window system that waits for seconds, a stop asked (`stopAsked`, polled) while one waits, or
+    /// the connection to the display breaking. Then it calls `endInstead(why, exitStatus)` while the main
+    /// thread is parked in the window system (on a thread of the backend's, or on the main thread inside
+    /// the call), to end the game in the frame loop's place; `endInstead` ends the process and never
+    /// returns. Headless there is no display and nothing is watched.
+    virtual void watchDisplay(std::function<bool()> stopAsked, std::function<void(const char* why, int exitStatus)> endInstead);
     /// Switches between a window and the whole screen (desktop); headless there is no screen to fill.
     virtual void setFullscreen(bool on);
     /// Shows the frame statistics the stage asked for (desktop: in the window's title; headless: a log

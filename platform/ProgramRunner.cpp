@@ -1,6 +1,7 @@
 #include "platform/ProgramRunner.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #if defined(__GLIBC__)
@@ -180,6 +181,8 @@ bool ProgramRunner::setUp(const ApplicationFactory& makeApplication, int& failur
         engine::Log::error(kTag, "no OpenGL ES 2.0 context%s", options.headless ? "" : " (try --headless)");
         return false;
     }
+    backend->watchDisplay([] { return stopSignal != 0; },
+                          [this](const char* why, int exitStatus) { endInPlaceOfTheFrameLoop(why, exitStatus); });
     if (!fitsTheContext(backend->getFrameWidth(), backend->getFrameHeight())) {
         // A --frame this context cannot draw is a bad command line; a window too large for it, a failed launch.
         if (options.frameWidth > 0) failureStatus = 2;
@@ -264,6 +267,20 @@ void ProgramRunner::fitFrameToOutput() {
     }
 }
 
+void ProgramRunner::endInPlaceOfTheFrameLoop(const char* why, int exitStatus) {
+    // Held to the end: a second caller (the watch and a broken connection at once) waits for the exit.
+    endingInPlace.lock();
+    leaving = true;
+    engine::Log::warning(kTag, "%s: ending the game with what it has stored", why);
+    engine::Stage& stage = engine::Stage::getInstance();
+    if (!stage.hasEnded()) stage.end();
+    engine::Trace::getInstance().close();
+    std::fflush(nullptr);
+    // Not exit(): the main thread is inside the window system, whose locks the libraries' own clean-up
+    // would wait for.
+    ::_exit(exitStatus);
+}
+
 void ProgramRunner::tearDown() {
     if (!backend) return;
     // An ended stage lets its scene go on the next frame, while the GL context still exists.
@@ -285,7 +302,8 @@ DeviceServices ProgramRunner::deviceServices() {
     DeviceServices device;
     device.picturesDirectory = options.picturesDirectory;
     device.showAlert = [this](const std::string& message) {
-        if (backend) backend->showAlert(message);
+        // While the game is ended in the frame loop's place the display may be what failed.
+        if (backend && !leaving) backend->showAlert(message);
     };
     device.keepPicture = [this](const std::string& path) {
         if (backend) backend->keepPicture(path);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "engine/base/RefPtr.h"
 #include "engine/render/FrameBuffer.h"
@@ -127,6 +129,14 @@ private:
     int statisticsFrames = 0;
     int statisticsDrawCalls = 0;
     bool quitRequested = false;
+    // Set once the game is being ended in the frame loop's place: nothing is shown from then on.
+    std::atomic<bool> leaving{false};
+
+    // Ends the game as its own end does (files in flight land, settings are flushed, "end" is traced)
+    // where the frame loop cannot, when the backend finds the display gone or frozen (Platform::watchDisplay)
+    // while the main thread is parked in the window system, then the process with `exitStatus`.
+    [[noreturn]] void endInPlaceOfTheFrameLoop(const char* why, int exitStatus);
+    std::mutex endingInPlace;
 };
 
 }  // namespace platform

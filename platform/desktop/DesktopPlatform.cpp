@@ -1,9 +1,13 @@
 #include "platform/desktop/DesktopPlatform.h"
 
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/render/FrameBuffer.h"
@@ -29,6 +33,37 @@ bool hasRealDisplay() {
     engine::Log::error("window", "no display to show the game on (neither DISPLAY nor WAYLAND_DISPLAY reaches one); "
                                  "--headless runs without one");
     return false;
+}
+
+// What ends the game when the display's connection breaks; empty when nothing watches.
+std::function<void(const char*, int)>& displayLost() {
+    static std::function<void(const char*, int)> handler;
+    return handler;
+}
+
+// X's answer to a broken connection is a handler and then exit(), called deep inside whatever X call
+// noticed: the game would end without its end, settings unflushed, a photo in flight lost.
+pid_t displayWatcher = 0;  // the process that set the handler
+
+extern "C" int onDisplayConnectionBroken(void*) {
+    // A child the toolkit forked (a message box) shares the connection but not the game: it must end
+    // at once, not run the game's end, nor exit(), whose clean-up waits for the sound mixer's lock that
+    // a thread of the parent held at the fork.
+    if (::getpid() != displayWatcher) ::_exit(1);
+    if (displayLost()) displayLost()("the connection to the X display broke", 1);
+    return 0;  // not reached: the handler ends the process
+}
+
+// SDL loads the X library itself, at run time, so its handler is set through the library SDL loaded
+// (if it did: a Wayland session needs none of this).
+void watchTheDisplayConnection() {
+    void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (!x11) return;
+    displayWatcher = ::getpid();
+    using Handler = int (*)(void*);
+    using SetHandler = Handler (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(::dlsym(x11, "XSetIOErrorHandler"))) set(onDisplayConnectionBroken);
+    ::dlclose(x11);  // the library stays: SDL holds it
 }
 
 }  // namespace
@@ -99,6 +134,8 @@ bool DesktopPlatform::createContext(int requestedWidth, int requestedHeight, int
 }
 
 void DesktopPlatform::destroyContext() {
+    displayLost() = nullptr;
+    stuckCallWatch.reset();
     presenter.reset();
     if (context) {
         SDL_GL_DeleteContext(context);
@@ -197,7 +234,20 @@ void DesktopPlatform::handleWindowEvent(const SDL_WindowEvent& event, std::vecto
     }
 }
 
+void DesktopPlatform::watchDisplay(std::function<bool()> stopAsked, std::function<void(const char*, int)> endInstead) {
+    displayLost() = endInstead;
+    stuckCallWatch = std::make_unique<StuckCallWatch>(std::move(stopAsked), [endInstead](bool stopWasAsked) {
+        if (stopWasAsked) {
+            endInstead("a stop signal came while the window system was not answering", 0);
+        } else {
+            endInstead("the window system has not answered for seconds (the display froze or went away)", 1);
+        }
+    });
+    watchTheDisplayConnection();
+}
+
 void DesktopPlatform::pollEvents(std::vector<InputEvent>& events) {
+    const StuckCallWatch::Call call(stuckCallWatch.get());
     const Letterbox box = currentLetterbox();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -249,6 +299,8 @@ void DesktopPlatform::pollEvents(std::vector<InputEvent>& events) {
 
 void DesktopPlatform::present(engine::FrameBuffer& frame) {
     if (!window || !presenter || !frame.getTexture()) return;
+    // Drawing into the window asks the window system about it, and swapping waits for it.
+    const StuckCallWatch::Call call(stuckCallWatch.get());
     // Touches are mapped onto the frame last shown, which is the one the player is looking at.
     frameWidth = frame.getPixelsWide();
     frameHeight = frame.getPixelsHigh();
@@ -261,6 +313,7 @@ void DesktopPlatform::present(engine::FrameBuffer& frame) {
 void DesktopPlatform::showAlert(const std::string& message) {
     // Over the game's window, so the child sees it where they are looking; without a window (launch
     // failed before one was made) SDL shows it on its own.
+    const StuckCallWatch::Call call(stuckCallWatch.get(), true);
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Pawvella", message.c_str(), window) != 0) {
         engine::Log::error("window", "cannot show the message box (%s): %s", SDL_GetError(), message.c_str());
     }

@@ -7,6 +7,7 @@
 #include "platform/Letterbox.h"
 #include "platform/Platform.h"
 #include "platform/FramePresenter.h"
+#include "platform/desktop/StuckCallWatch.h"
 
 namespace platform {
 
@@ -36,6 +37,7 @@ public:
     void setFullscreen(bool on) override;
     bool takeRepaintRequest() override;
     void showStatistics(const std::string& text) override;
+    void watchDisplay(std::function<bool()> stopAsked, std::function<void(const char* why, int exitStatus)> endInstead) override;
 
 private:
     void handleWindowEvent(const SDL_WindowEvent& event, std::vector<InputEvent>& events);
@@ -46,6 +48,7 @@ private:
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     std::unique_ptr<FramePresenter> presenter;
+    std::unique_ptr<StuckCallWatch> stuckCallWatch;  // null until the runner asks for it
     // The size in pixels of the frame last presented, which touches are mapped onto.
     int frameWidth = 0;
     int frameHeight = 0;
