@@ -234,7 +234,6 @@ TEST_F(Show1Test, TheDressedDogStandsWhereItStoodInItsItemsAndLives) {
 
 TEST_F(Show1Test, EachPressASecondApartShowsTheNextBackgroundAndOneWithinASecondIsIgnored) {
     reachShow();
-    engine::Texture2D* firstTexture = show1->getBgSprite()->getTexture();
     const size_t children = show1->getChildren().size();
     for (int expected : {2, 3, 4, 1, 2}) {
         pressBackground();
@@ -250,7 +249,9 @@ TEST_F(Show1Test, EachPressASecondApartShowsTheNextBackgroundAndOneWithinASecond
         EXPECT_EQ(cachedBackgrounds, 1) << "only the background shown is kept";
         stepSeconds(1.0);
     }
-    EXPECT_NE(show1->getBgSprite()->getTexture(), firstTexture);
+    // By its picture, not by its address: the first background's texture is freed once it is not shown,
+    // and a later one may be made at the same address.
+    EXPECT_EQ(show1->getBgSprite()->getTexture(), engine::TextureCache::getInstance().getTextureForKey("show/bg_2.jpg"));
     EXPECT_EQ(show1->getChildren().size(), children) << "no node is added per press";
     EXPECT_EQ(traced("effect", "button_game.mp3").size(), 5u);
 }
