@@ -18,6 +18,7 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 #include "ui/DialogLayer.h"
+#include "ui/ParentLayer.h"
 
 namespace {
 
@@ -56,7 +57,12 @@ bool ParentScene::init() {
     listState = 1;
 
     engine::KeyboardListener* keys = engine::KeyboardListener::create();
-    keys->onKeyReleased = [this](engine::KeyCode code, engine::Event* event) { onKeyReleasedCallBack(code, event); };
+    keys->onKeyReleased = [this](engine::KeyCode code, engine::Event* event) {
+        // With a question or the picker up, the back key answers it: it never reaches the screen, which
+        // would ask again or leave with the question still open.
+        if (code == engine::KeyCode::Back && answerBackKeyWithLayer()) return;
+        onKeyReleasedCallBack(code, event);
+    };
     engine::Stage::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
     return true;
 }
@@ -89,7 +95,30 @@ void ParentScene::stopMenuTouch() {
 
 void ParentScene::enableMenu() { isMenuLocked = false; }
 
+ParentLayer* ParentScene::topLayerOver() const {
+    ParentLayer* top = nullptr;
+    for (engine::Node* child : getChildren()) {  // in drawing order: the last one found is on top
+        if (auto* layer = dynamic_cast<ParentLayer*>(child); layer && layer->isRunning()) top = layer;
+    }
+    return top;
+}
+
+DialogLayer* ParentScene::openQuestion() const {
+    for (engine::Node* child : getChildren()) {
+        if (auto* dialog = dynamic_cast<DialogLayer*>(child)) return dialog;
+    }
+    return nullptr;
+}
+
+bool ParentScene::answerBackKeyWithLayer() {
+    ParentLayer* top = topLayerOver();
+    return top && top->answerBackKey();
+}
+
 void ParentScene::openDialog(int type) {
+    // One question at a time: a second would stack on the first, darkening the screen and needing a
+    // Cancel of its own.
+    if (openQuestion()) return;
     DialogLayer* dialog = DialogLayer::create();
     if (!dialog) return;
     dialog->setDialogType(type);

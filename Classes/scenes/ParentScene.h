@@ -13,6 +13,8 @@ class Ref;
 class Scene;
 class Sprite;
 }  // namespace engine
+class DialogLayer;
+class ParentLayer;
 class Salon;
 
 /// The base of every screen: its background, its key hook, the action hooks the side bars call, the
@@ -99,6 +101,9 @@ public:
     /// The dog's bark, for a repeating timer; the elapsed seconds are ignored.
     void petSound(float elapsedSeconds);
 
+    /// The confirmation dialog open on this screen, or nullptr.
+    DialogLayer* openQuestion() const;
+
     bool getIsMenuLocked() const { return isMenuLocked; }
     int getListState() const { return listState; }
     engine::Sprite* getBgSprite() const { return bgSprite; }
@@ -113,8 +118,11 @@ public:
 protected:
     /// Plays `file` once as an effect: not looping, pitch 1, pan 0, gain 1.
     static void playEffect(const char* file);
-    /// Creates a confirmation dialog of `type` with this screen as its delegate, at z-order 2000.
+    /// Creates a confirmation dialog of `type` with this screen as its delegate, at z-order 2000; nothing
+    /// when a question is already open.
     void openDialog(int type);
+    /// The topmost layer over this screen (a question, the picker) that is on stage, or nullptr.
+    ParentLayer* topLayerOver() const;
 
     engine::Sprite* bgSprite = nullptr;  // owned by the node tree
     engine::Size designSize;
@@ -132,4 +140,5 @@ private:
     static engine::Scene* wrapInScene(ParentScene* screen, const char* name);
     void toggleMusic(engine::Ref* sender);
     void toggleList();
+    bool answerBackKeyWithLayer();
 };

@@ -116,6 +116,11 @@ void DialogLayer::fitQuestionToPanel() {
     textLabel->setPosition(textLabel->getPosition().x, roomBottom + room / 2);
 }
 
+bool DialogLayer::answerBackKey() {
+    if (cancelButton) onAction(cancelButton);
+    return true;
+}
+
 int DialogLayer::getDialogType() const { return dialogType; }
 void DialogLayer::setDialogType(int type) { dialogType = type; }
 DialogDelegate* DialogLayer::getDialogDelegate() const { return dialogDelegate; }

@@ -36,6 +36,8 @@ public:
 
     /// The press handler of OK (tag 10) and Cancel (tag 11).
     void onAction(engine::Ref* sender);
+    /// The back key presses Cancel (ignored, as a press is, within the second after an accepted one).
+    bool answerBackKey() override;
 
     /// The question for a dialog type, in English (the dialog shows it translated); unknown types ask the
     /// reset question.

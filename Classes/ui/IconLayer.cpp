@@ -57,11 +57,12 @@ bool IconLayer::init() {
     VisibleRect::setPosition(popup, kPopupCentre);
     addChild(popup);
 
-    engine::MenuItemImage* closeButton = engine::MenuItemImage::create("dress/close.png", "dress/close.png",
-                                                                       [this](engine::Ref* sender) { onMenu(sender); });
-    closeButton->setTag(kTagClose);
-    closeButton->setPosition(kClosePosition);
-    engine::Menu* menu = engine::Menu::createWithItems({closeButton});
+    engine::MenuItemImage* closeItem = engine::MenuItemImage::create("dress/close.png", "dress/close.png",
+                                                                     [this](engine::Ref* sender) { onMenu(sender); });
+    closeButton = closeItem;
+    closeItem->setTag(kTagClose);
+    closeItem->setPosition(kClosePosition);
+    engine::Menu* menu = engine::Menu::createWithItems({closeItem});
     menu->setPosition(0, 0);
     popup->addChild(menu, kCloseZOrder);
 
@@ -142,6 +143,11 @@ void IconLayer::onMenu(engine::Ref* sender) {
     retain();
     autorelease();
     close();
+}
+
+bool IconLayer::answerBackKey() {
+    if (closeButton) onMenu(closeButton);
+    return true;
 }
 
 void IconLayer::close() {

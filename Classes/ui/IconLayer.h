@@ -47,6 +47,8 @@ public:
     void onSel(engine::Ref* sender, engine::Button::TouchEventType type);
     /// The close button's handler.
     void onMenu(engine::Ref* sender);
+    /// The back key closes the picker as its close button does.
+    bool answerBackKey() override;
 
     /// The picture number of item `item` (1-based) of `category` for the play state's dog: dog 1 has a
     /// picture set of its own in category 1, numbered 17 to 32. The item on the dog follows the same rule.
@@ -62,6 +64,7 @@ private:
     void close();
 
     engine::Sprite* popup = nullptr;  // children of this layer: the node tree keeps them
+    engine::Node* closeButton = nullptr;
     engine::TableView* table = nullptr;
     int itemCount = 0;
     IconLayerDelegate* delegate = nullptr;

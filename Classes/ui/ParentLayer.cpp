@@ -34,6 +34,8 @@ void ParentLayer::onEnter() { engine::Layer::onEnter(); }
 
 void ParentLayer::onKeyReleasedCallBack(engine::KeyCode /*keyCode*/, engine::Event* /*event*/) {}
 
+bool ParentLayer::answerBackKey() { return false; }
+
 void ParentLayer::stopMenuTouch() {
     runAction(engine::Sequence::create(engine::Delay::create(kMenuLockSeconds),
                                        engine::CallFunc::create([this] { enableMenu(); })));

@@ -17,6 +17,10 @@ public:
 
     /// Called on every key release while the layer is on stage; does nothing here.
     virtual void onKeyReleasedCallBack(engine::KeyCode keyCode, engine::Event* event);
+    /// The device back key while this layer is over a screen: a layer with a way out takes it as the
+    /// player's "no" (as a phone's back key closes a dialog) and returns true; the screen then leaves the
+    /// key alone. False here: the key is the screen's.
+    virtual bool answerBackKey();
 
     /// Clears the lock 1.0 s from now. The caller sets `isMenuLocked` itself first.
     void stopMenuTouch();

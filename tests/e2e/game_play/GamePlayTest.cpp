@@ -103,10 +103,12 @@ TEST_F(GamePlayTest, MoreGamesAsksTheSystem) {
     EXPECT_EQ(game.traced("effect", "button_game.mp3").size(), 1u);
 }
 
-TEST_F(GamePlayTest, EachBackKeyAddsAnExitDialogAndOkEndsTheGame) {
+// As a phone's back key closes a dialog: the first press asks, the second answers no, the third asks
+// again; never a question over a question.
+TEST_F(GamePlayTest, TheBackKeyAsksToExitTheNextPressAnswersNoAndOkEndsTheGame) {
     // OK of the exit dialog sits at (320, 360): the panel's centre (320, 480) less 200, plus 80.
     ASSERT_EQ(game.play("wait 0.2\nshot none.png\nkey back\nwait 0.1\nshot one.png\nkey back\nwait 0.1\n"
-                        "shot two.png\ntap 320 360\nwait 5\n"),
+                        "shot answered.png\nkey back\nwait 0.1\nshot again.png\ntap 320 360\nwait 5\n"),
               0)
         << game.errors();
     const std::vector<std::string> ends = game.traced("end");
@@ -115,12 +117,14 @@ TEST_F(GamePlayTest, EachBackKeyAddsAnExitDialogAndOkEndsTheGame) {
 
     engine::RefPtr<engine::Image> none = game.shot("none.png");
     engine::RefPtr<engine::Image> one = game.shot("one.png");
-    engine::RefPtr<engine::Image> two = game.shot("two.png");
-    ASSERT_TRUE(none && one && two);
-    // A corner of the screen, outside the panels: each dialog dims it once more.
+    engine::RefPtr<engine::Image> answered = game.shot("answered.png");
+    engine::RefPtr<engine::Image> again = game.shot("again.png");
+    ASSERT_TRUE(none && one && answered && again);
+    // A corner of the screen, outside the panel: dimmed once while the question is up, not at all after.
     const int x = 10, y = 10;
     EXPECT_LT(brightness(one->getPixel(x, y)), brightness(none->getPixel(x, y)) / 2);
-    EXPECT_LT(brightness(two->getPixel(x, y)), brightness(one->getPixel(x, y)) / 2 + 3);
+    EXPECT_NEAR(brightness(answered->getPixel(x, y)), brightness(none->getPixel(x, y)), 3) << "the question is gone";
+    EXPECT_NEAR(brightness(again->getPixel(x, y)), brightness(one->getPixel(x, y)), 3) << "one question, not two";
 }
 
 TEST_F(GamePlayTest, WithNoQuitOkOnTheExitQuestionClosesItAndPlayGoesOn) {

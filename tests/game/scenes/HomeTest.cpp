@@ -115,24 +115,25 @@ TEST_F(HomeTest, MoreGamesOpensThePage) {
     EXPECT_EQ(runningSceneName(), "Home");
 }
 
-TEST_F(HomeTest, EachBackKeyPressOpensAnExitDialog) {
+TEST_F(HomeTest, TheBackKeyAsksToExitAndThenAnswersNo) {
     launchHome();
     engine::Stage::getInstance().getEventDispatcher().dispatchKeyReleased(engine::KeyCode::Menu);
     step();
     EXPECT_EQ(dialogCount(), 0) << "other keys are ignored";
     pressBack();
-    EXPECT_EQ(dialogCount(), 1);
-    pressBack();
-    EXPECT_EQ(dialogCount(), 2);
+    ASSERT_EQ(dialogCount(), 1);
     for (engine::Node* child : home->getChildren()) {
         if (auto* dialog = dynamic_cast<DialogLayer*>(child)) {
             EXPECT_EQ(dialog->getDialogType(), 1);
             EXPECT_EQ(dialog->getLocalZOrder(), ParentScene::kDialogZOrder);
         }
     }
-    // The dialogs swallow the touches of the home buttons outside their panels.
+    // The dialog swallows the touches of the home buttons outside its panel.
     tap(centreOf(ParentScene::kTagMoreGames));
     EXPECT_TRUE(traced("system").empty());
+    pressBack();
+    EXPECT_EQ(dialogCount(), 0) << "the second press answers no";
+    EXPECT_FALSE(engine::Stage::getInstance().hasEnded());
     EXPECT_EQ(runningSceneName(), "Home");
 }
 
