@@ -58,6 +58,15 @@ struct Rect {
     constexpr float getMaxY() const { return origin.y + size.height; }
     constexpr float getMidY() const { return origin.y + size.height / 2; }
 
+    /// The smallest rectangle holding both.
+    constexpr Rect unionWithRect(const Rect& other) const {
+        const float left = getMinX() < other.getMinX() ? getMinX() : other.getMinX();
+        const float bottom = getMinY() < other.getMinY() ? getMinY() : other.getMinY();
+        const float right = getMaxX() > other.getMaxX() ? getMaxX() : other.getMaxX();
+        const float top = getMaxY() > other.getMaxY() ? getMaxY() : other.getMaxY();
+        return Rect(left, bottom, right - left, top - bottom);
+    }
+
     /// True when the point lies inside or on the edge.
     constexpr bool containsPoint(Vec2 point) const {
         return point.x >= getMinX() && point.x <= getMaxX() && point.y >= getMinY() && point.y <= getMaxY();

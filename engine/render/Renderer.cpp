@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <utility>
 
@@ -241,6 +242,47 @@ void Renderer::render() {
     rendering = false;
     drawingCommands.clear();
     drawingQuads.clear();
+}
+
+// The world rectangle as framebuffer pixels, through the projection and viewport in use when the command
+// runs: right for the frame and for a render target alike, whatever the design-to-pixel scale.
+Renderer::PixelBox Renderer::toPixels(const Rect& world) const {
+    const float* m = getProjection();
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    auto windowX = [&](float x, float y) { return viewport[0] + (m[0] * x + m[4] * y + m[12] + 1) * 0.5f * viewport[2]; };
+    auto windowY = [&](float x, float y) { return viewport[1] + (m[1] * x + m[5] * y + m[13] + 1) * 0.5f * viewport[3]; };
+    float x0 = windowX(world.getMinX(), world.getMinY()), x1 = windowX(world.getMaxX(), world.getMaxY());
+    float y0 = windowY(world.getMinX(), world.getMinY()), y1 = windowY(world.getMaxX(), world.getMaxY());
+    // Round to the nearest pixel edge, so that an area on whole pixels clips exactly there.
+    auto left = static_cast<GLint>(std::lround(std::min(x0, x1)));
+    auto right = static_cast<GLint>(std::lround(std::max(x0, x1)));
+    auto bottom = static_cast<GLint>(std::lround(std::min(y0, y1)));
+    auto top = static_cast<GLint>(std::lround(std::max(y0, y1)));
+    return {left, bottom, std::max(0, right - left), std::max(0, top - bottom)};
+}
+
+void Renderer::pushClip(const Rect& world) {
+    PixelBox box = toPixels(world);
+    if (!clips.empty()) {
+        const PixelBox& outer = clips.back();
+        GLint left = std::max(box.x, outer.x), bottom = std::max(box.y, outer.y);
+        GLint right = std::min(box.x + box.width, outer.x + outer.width);
+        GLint top = std::min(box.y + box.height, outer.y + outer.height);
+        box = {left, bottom, std::max(0, right - left), std::max(0, top - bottom)};
+    }
+    clips.push_back(box);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(box.x, box.y, box.width, box.height);
+}
+
+void Renderer::popClip() {
+    if (!clips.empty()) clips.pop_back();
+    if (clips.empty()) {
+        glDisable(GL_SCISSOR_TEST);
+    } else {
+        glScissor(clips.back().x, clips.back().y, clips.back().width, clips.back().height);
+    }
 }
 
 }  // namespace engine

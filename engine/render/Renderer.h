@@ -33,6 +33,11 @@ public:
     void popProjection();
     const float* getProjection() const { return projections.back().data(); }
 
+    /// Clipping, from custom commands while the queue is carried out: drawing stays inside the world
+    /// rectangle (through the projection and viewport in use then) and inside every clip pushed before.
+    void pushClip(const Rect& world);
+    void popClip();
+
     /// Queues a quad. A null texture draws with a white texel (plain colour quads); a null program
     /// means the standard sprite program.
     void addQuad(const Quad& quad, Texture2D* texture, Program* program, BlendFunc blend);
@@ -96,7 +101,13 @@ private:
     // GL state as last set by the renderer during render(); reset after custom commands that may change it.
     Program* boundProgram = nullptr;
     GLuint boundTexture = 0;
-    bool blendKnown = false;
+    struct PixelBox {
+        GLint x, y;
+        GLsizei width, height;
+    };
+    PixelBox toPixels(const Rect& world) const;
+    std::vector<PixelBox> clips;  // innermost last
+        bool blendKnown = false;
     BlendFunc boundBlend;
     bool vertexStateKnown = false;
 

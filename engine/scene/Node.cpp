@@ -157,11 +157,21 @@ bool Node::hitTest(Vec2 worldPoint) const {
 void Node::setVisible(bool shown) {
     if (visible == shown) return;
     visible = shown;
-    redrawIfShown();
+    // A blinking eye redraws the eye, not the screen.
+    if (children.empty() && drawsOnlyInsideItsContent()) {
+        redrawContentAreaIfShown();
+    } else {
+        redrawIfShown();
+    }
 }
 
 void Node::redrawIfShown() const {
     if (running) Stage::getInstance().setNeedsRedraw();
+}
+
+void Node::redrawContentAreaIfShown() const {
+    if (!running) return;
+    Stage::getInstance().setNeedsRedraw(getNodeToWorldTransform().apply(Rect(0, 0, contentSize.width, contentSize.height)));
 }
 
 void Node::setOpacity(uint8_t opacity) {

@@ -208,6 +208,12 @@ protected:
     /// Tells the stage to draw the next frame when this node is on it: call it where something this node
     /// draws changed. A node off the stage shows nothing; it is drawn again once it joins one.
     void redrawIfShown() const;
+    /// The same where only what the node draws inside its own content rectangle changed (its picture):
+    /// the stage need only draw that area again.
+    void redrawContentAreaIfShown() const;
+    /// True for a node that draws nothing outside its content rectangle (a sprite), so that showing or
+    /// hiding it, childless, changes only that rectangle.
+    virtual bool drawsOnlyInsideItsContent() const { return false; }
 
 private:
     template <class F>

@@ -61,7 +61,8 @@ bool Sprite::initWithTexture(Texture2D* newTexture, Rect rectInPixels) {
 }
 
 void Sprite::setTexture(Texture2D* newTexture) {
-    if (texture.get() != newTexture) redrawIfShown();
+    // Another picture in the same rectangle changes nothing but that rectangle.
+    if (texture.get() != newTexture) redrawContentAreaIfShown();
     texture = newTexture;
     if (textureRect.size.width <= 0 || textureRect.size.height <= 0) setTextureRect(wholeTexture(newTexture));
 }
@@ -71,7 +72,12 @@ void Sprite::setTexture(const std::string& name) {
 }
 
 void Sprite::setTextureRect(Rect rectInPixels) {
-    if (!(textureRect == rectInPixels)) redrawIfShown();
+    // A new size moves the anchor point, so the children and the whole rectangle with it.
+    if (!(rectInPixels.size == textureRect.size)) {
+        redrawIfShown();
+    } else if (!(rectInPixels == textureRect)) {
+        redrawContentAreaIfShown();
+    }
     textureRect = rectInPixels;
     setContentSize(rectInPixels.size);
 }
@@ -79,7 +85,7 @@ void Sprite::setTextureRect(Rect rectInPixels) {
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
     PAW_ASSERT(frame, "setSpriteFrame with a null frame");
     if (!frame) return;
-    if (texture.get() != frame->getTexture()) redrawIfShown();
+    if (texture.get() != frame->getTexture()) redrawContentAreaIfShown();
     texture = frame->getTexture();
     setTextureRect(frame->getRect());
 }

@@ -55,6 +55,7 @@ public:
     bool isFlippedX() const { return flippedX; }
 
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
+    bool drawsOnlyInsideItsContent() const override { return true; }
 
 protected:
     Sprite();

@@ -108,9 +108,13 @@ void Stage::mainLoop(double elapsedSeconds) {
         scheduler.update(dt);
         actionManager.update(dt);
         if (needsRedrawing()) {
+            const bool partial = !wholeFrame && !redrawEveryFrame;
+            const Rect area = damage;
             // Cleared first: a change made while drawing (a picture loaded late) shows in the next frame.
             needsRedraw = false;
-            drewFrame = drawScene();
+            wholeFrame = false;
+            damage = Rect();
+            drewFrame = drawFrame(partial ? &area : nullptr, true);
             if (drewFrame) ++drawnFrameCount;
         }
         ++frameCount;
@@ -133,10 +137,26 @@ void Stage::dropUnusedPictures() {
     TextureCache::getInstance().removeUnusedTextures();
 }
 
-bool Stage::drawScene() {
+void Stage::setNeedsRedraw(const Rect& worldArea) {
+    if (!needsRedraw) {
+        damage = worldArea;
+    } else if (!wholeFrame) {
+        damage = damage.unionWithRect(worldArea);
+    }
+    needsRedraw = true;
+}
+
+bool Stage::drawFrame(const Rect* area, bool ofTheLoop) {
     if (!view || !runningScene) return false;
     Size frame = view->getFrameSize();
     if (frame.width <= 0 || frame.height <= 0) return false;
+    GLint target = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+    const bool keepsLastFrame = target == lastTarget && frame == lastTargetSize;
+    if (ofTheLoop) {
+        lastTarget = target;
+        lastTargetSize = frame;
+    }
     Size visible = view->getVisibleSize();
     Vec2 origin = view->getVisibleOrigin();
 
@@ -152,10 +172,20 @@ bool Stage::drawScene() {
     Renderer& renderer = Renderer::getInstance();
     renderer.setProjection(projection);
     glViewport(0, 0, static_cast<GLsizei>(frame.width), static_cast<GLsizei>(frame.height));
+    // Only the changed area is cleared and drawn, the whole scene clipped to it: the rest of the
+    // framebuffer already shows what the scene shows there. Two pixels more on each side, for the
+    // smoothing of pictures that end inside a pixel.
+    const bool clipped = area && keepsLastFrame;
+    if (clipped) {
+        const float margin = 2 * visible.width / frame.width;
+        renderer.pushClip(Rect(area->getMinX() - margin, area->getMinY() - margin,
+                               area->size.width + 2 * margin, area->size.height + 2 * margin));
+    }
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     runningScene->visit(renderer, AffineTransform::identity(), false);
     renderer.render();
+    if (clipped) renderer.popClip();
     return true;
 }
 
@@ -186,6 +216,9 @@ void Stage::reset() {
     frameCount = 0;
     drawnFrameCount = 0;
     needsRedraw = true;
+    wholeFrame = true;
+    damage = Rect();
+    lastTarget = -1;
     redrawEveryFrame = false;
     drewFrame = false;
     AutoreleasePool::getInstance().drain();

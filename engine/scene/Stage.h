@@ -74,7 +74,13 @@ public:
     /// Something the running scene shows has changed, so the next frame is drawn. Nodes on the stage,
     /// sprites, labels, render targets, particles and the view say so themselves; call it for a change
     /// the engine cannot see (a framebuffer's contents lost, a new one to draw into).
-    void setNeedsRedraw() { needsRedraw = true; }
+    void setNeedsRedraw() {
+        needsRedraw = true;
+        wholeFrame = true;
+    }
+    /// Only `worldArea` (scene coordinates) changed, such as a sprite's picture in its own rectangle: the
+    /// next frame is drawn again there alone, unless something else asks for the whole frame.
+    void setNeedsRedraw(const Rect& worldArea);
     bool needsRedrawing() const { return needsRedraw || redrawEveryFrame; }
     /// Whether the last mainLoop drew the scene: false on a still screen, so there is nothing new to show.
     bool drewLastFrame() const { return drewFrame; }
@@ -83,8 +89,9 @@ public:
     /// How many frames the scene was drawn in since launch (at most getFrameCount()).
     unsigned long long getDrawnFrameCount() const { return drawnFrameCount; }
     /// Draws the running scene into the framebuffer bound now, changed or not, as a frame would; false
-    /// when there is nothing to draw into (no view, no scene, an empty frame). Leaves time as it is.
-    bool drawScene();
+    /// when there is nothing to draw into (no view, no scene, an empty frame). Leaves time as it is, and
+    /// the frames mainLoop draws go on as if it had not been called (a picture for a test or a capture).
+    bool drawScene() { return drawFrame(nullptr, false); }
     /// Game time in seconds since launch: the sum of the frames run (the trace's clock).
     double getTotalTime() const { return totalTime; }
     unsigned long long getFrameCount() const { return frameCount; }
@@ -107,6 +114,9 @@ private:
     Stage();
     void finishBackgroundWork();
     void tearDownRunningScene();
+    // The whole frame, or only `area` where the framebuffer bound holds the last frame drawn; `ofTheLoop`
+    // for mainLoop's own frames, the ones a later partial frame draws over.
+    bool drawFrame(const Rect* area, bool ofTheLoop);
     void dropUnusedPictures();
     void noteTouches();
 
@@ -129,6 +139,10 @@ private:
     unsigned long long frameCount = 0;
     unsigned long long drawnFrameCount = 0;
     bool needsRedraw = true;
+    bool wholeFrame = true;  // else only `damage` changed
+    Rect damage;
+    int lastTarget = -1;  // the framebuffer drawn into last, and its size: what a partial frame draws over
+    Size lastTargetSize;
     bool redrawEveryFrame = false;
     bool drewFrame = false;
 };

@@ -12,64 +12,6 @@
 
 namespace engine {
 
-namespace {
-
-struct PixelBox {
-    GLint x, y;
-    GLsizei width, height;
-};
-
-// Scissor boxes of the clipping areas being drawn, innermost last. Only touched while the renderer
-// carries out its queue.
-std::vector<PixelBox>& scissorStack() {
-    static std::vector<PixelBox> stack;
-    return stack;
-}
-
-// The world rectangle as framebuffer pixels, through the projection and viewport in use when the command
-// runs: right for the frame and for a render target alike, whatever the design-to-pixel scale.
-PixelBox toPixels(const Rect& world) {
-    const float* m = Renderer::getInstance().getProjection();
-    GLint viewport[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    auto windowX = [&](float x, float y) { return viewport[0] + (m[0] * x + m[4] * y + m[12] + 1) * 0.5f * viewport[2]; };
-    auto windowY = [&](float x, float y) { return viewport[1] + (m[1] * x + m[5] * y + m[13] + 1) * 0.5f * viewport[3]; };
-    float x0 = windowX(world.getMinX(), world.getMinY()), x1 = windowX(world.getMaxX(), world.getMaxY());
-    float y0 = windowY(world.getMinX(), world.getMinY()), y1 = windowY(world.getMaxX(), world.getMaxY());
-    // Round to the nearest pixel edge, so that an area on whole pixels clips exactly there.
-    auto left = static_cast<GLint>(std::lround(std::min(x0, x1)));
-    auto right = static_cast<GLint>(std::lround(std::max(x0, x1)));
-    auto bottom = static_cast<GLint>(std::lround(std::min(y0, y1)));
-    auto top = static_cast<GLint>(std::lround(std::max(y0, y1)));
-    return {left, bottom, std::max(0, right - left), std::max(0, top - bottom)};
-}
-
-PixelBox intersect(const PixelBox& a, const PixelBox& b) {
-    GLint left = std::max(a.x, b.x), bottom = std::max(a.y, b.y);
-    GLint right = std::min(a.x + a.width, b.x + b.width), top = std::min(a.y + a.height, b.y + b.height);
-    return {left, bottom, std::max(0, right - left), std::max(0, top - bottom)};
-}
-
-void pushScissor(const Rect& world) {
-    PixelBox box = toPixels(world);
-    auto& stack = scissorStack();
-    if (!stack.empty()) box = intersect(box, stack.back());
-    stack.push_back(box);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(box.x, box.y, box.width, box.height);
-}
-
-void popScissor() {
-    auto& stack = scissorStack();
-    if (!stack.empty()) stack.pop_back();
-    if (stack.empty()) {
-        glDisable(GL_SCISSOR_TEST);
-    } else {
-        glScissor(stack.back().x, stack.back().y, stack.back().width, stack.back().height);
-    }
-}
-
-}  // namespace
 
 bool ScrollArea::init() {
     if (!Node::init()) return false;
@@ -170,9 +112,9 @@ void ScrollArea::visit(Renderer& renderer, const AffineTransform& parentToWorld,
     if (!isVisible()) return;
     Size size = getContentSize();
     Rect world = parentToWorld.after(getNodeToParentTransform()).apply(Rect(0, 0, size.width, size.height));
-    renderer.addCustom([world] { pushScissor(world); });
+    renderer.addCustom([world] { Renderer::getInstance().pushClip(world); });
     Node::visit(renderer, parentToWorld, parentDirty);
-    renderer.addCustom([] { popScissor(); });
+    renderer.addCustom([] { Renderer::getInstance().popClip(); });
 }
 
 }  // namespace engine

@@ -188,6 +188,34 @@ TEST_F(RedrawTest, ParticlesDrawEveryFrameWhileAliveAndOnceMoreToTakeTheLastAway
     EXPECT_EQ(drawnIn(10), 0u);
 }
 
+// A mark put straight into the frame buffer, away from the square, shows what a frame left undrawn.
+TEST_F(RedrawTest, APictureChangingInItsOwnRectangleRedrawsOnlyThatRectangle) {
+    auto mark = [] {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(60, 60, 2, 2);
+        glClearColor(1, 1, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    };
+    mark();
+    sprite->setTexture(makeSolidTexture(8, 8, kBlue));
+    drawFrame();
+    EXPECT_EQ(readPixel(20, 20), kBlue);
+    EXPECT_EQ(readPixel(60, 60), kWhite) << "nothing outside the square was drawn";
+
+    sprite->setVisible(false);
+    drawFrame();
+    EXPECT_EQ(readPixel(17, 17), kGreen) << "the square below shows where the hidden one was";
+    EXPECT_EQ(readPixel(20, 20), kBlack);
+    EXPECT_EQ(readPixel(60, 60), kWhite);
+
+    // A move is not confined to a rectangle: the whole frame is drawn again.
+    below->setPosition(40, 16);
+    drawFrame();
+    EXPECT_EQ(readPixel(60, 60), kBlack);
+    EXPECT_EQ(readPixel(40, 16), kGreen);
+}
+
 TEST_F(RedrawTest, DrawingEveryFrameCanBeAskedForMeasuring) {
     Stage::getInstance().setRedrawEveryFrame(true);
     EXPECT_EQ(drawnIn(5), 5u);

@@ -1,5 +1,6 @@
-// Every screen left alone: the frames the stage does not draw are exactly what drawing them would show,
-// through the screen's entrance, its timers and the dog's blinks, so nothing a screen changes is missed.
+// Every screen left alone: each frame, drawn whole, in part (a blink, a wag) or not at all, is exactly
+// what drawing it whole would show, through the screen's entrance, its timers and the dog's blinks, so
+// nothing a screen changes is missed or drawn short.
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ protected:
     }
 };
 
-TEST_P(StillScreenTest, FramesLeftUndrawnShowWhatDrawingThemWould) {
+TEST_P(StillScreenTest, EveryFrameShowsWhatDrawingItWholeWould) {
     ASSERT_TRUE(launch(kWidth, kHeight));
     GetParam().open();
     engine::RefPtr<engine::FrameBuffer> redrawn = engine::FrameBuffer::create(kWidth, kHeight);
@@ -51,8 +52,7 @@ TEST_P(StillScreenTest, FramesLeftUndrawnShowWhatDrawingThemWould) {
     int still = 0;
     for (int i = 0; i < kFrames; ++i) {
         step();
-        if (stage.drewLastFrame()) continue;
-        ++still;
+        still += !stage.drewLastFrame();
         redrawn->bind();
         ASSERT_TRUE(stage.drawScene());
         redrawn->unbind();
