@@ -1,14 +1,21 @@
 // A frame of each screen of the game, as the running game draws it (timers, actions, the scene visit and
 // the renderer, glFinish), against the plainest raw-GL loop drawing the same textured quads: every
 // visible sprite of the screen, gathered from the scene graph in drawing order, one draw call per run of
-// quads with the same texture. The two kinds of frame alternate, 600 of each per screen, so both see the
-// same machine load. Figures: median and worst frame, the median against the 16.7 ms frame budget and
-// against the raw floor. The spa's rinsing drag is measured the same way against its brush strokes.
+// quads with the same texture; and against one full-frame quad, blended, the least a frame can cost. The
+// kinds of frame alternate, 600 of each per screen, so all see the same machine load. Figures: median and
+// worst frame, the median against the 16.7 ms frame budget, the raw floor and the full-frame quad. The
+// spa's rinsing drag is measured the same way against its brush strokes.
+//
+// A still screen is not drawn at all in the game; here every frame is drawn, which is what a frame costs
+// when something moves. --frame=WxH (640x960) sets the frame; --output=WxH shows the frame letterboxed on
+// an output of that size, as a window full screen does (the present counted in the frame, the quad
+// drawn at the output's size); --frames=N (600) the frames of each kind a repetition.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,13 +40,16 @@
 #include "engine/ui/Layout.h"
 #include "scenes/Spa.h"
 #include "RawQuadProgram.h"
+#include "platform/FramePresenter.h"
+#include "platform/Letterbox.h"
 #include "platform/headless/HeadlessGlContext.h"
 
 namespace {
 
-constexpr int kFrameWidth = 640;
-constexpr int kFrameHeight = 960;
-constexpr int kFramesPerScreen = 600;
+int kFrameWidth = 640;
+int kFrameHeight = 960;
+int outputWidth = 0, outputHeight = 0;  // 0: the frame is the output
+int kFramesPerScreen = 600;  // --frames=N
 constexpr double kFrameBudgetSeconds = 1.0 / 60;
 constexpr double kStep = 1.0 / 60;
 
@@ -108,7 +118,44 @@ private:
     benchfloor::RawQuadFrame frame;
 };
 
-/// The game launched once per process, on a headless context and a frame buffer of the design size.
+/// Every frame drawn, changed or not: a still screen would otherwise cost nothing to measure. Written so
+/// that it also builds against a stage that draws every frame anyway, to measure an older build.
+template <class AnyStage>
+void drawEveryFrame(AnyStage& stage) {
+    if constexpr (requires { stage.setRedrawEveryFrame(true); }) stage.setRedrawEveryFrame(true);
+}
+
+/// The least a frame can cost: one textured quad over the whole output, blended, with the raw program.
+class FullFrameQuad {
+public:
+    FullFrameQuad(int width, int height) : target(engine::FrameBuffer::create(width, height)), quad(corners(width, height)) {
+        engine::RefPtr<engine::Image> picture = engine::Image::create(width, height);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) picture->setPixel(x, y, {static_cast<uint8_t>(x), static_cast<uint8_t>(y), 90, 255});
+        }
+        texture = engine::Texture2D::createWithImage(picture);
+        this->width = width;
+        this->height = height;
+    }
+    void drawFrame() {
+        target->bind();
+        quad.begin(width, height, static_cast<float>(width), static_cast<float>(height));
+        quad.draw(texture->getName(), 0, 1);
+        target->unbind();
+    }
+
+private:
+    static std::vector<float> corners(int width, int height) {
+        const auto w = static_cast<float>(width), h = static_cast<float>(height);
+        return {0, h, 0, 0, 1, 1, 1, 1, 0, 0, 0, 1, 1, 1, 1, 1, w, h, 1, 0, 1, 1, 1, 1, w, 0, 1, 1, 1, 1, 1, 1};
+    }
+    engine::RefPtr<engine::FrameBuffer> target;
+    engine::RefPtr<engine::Texture2D> texture;
+    benchfloor::RawQuadFrame quad;
+    int width = 0, height = 0;
+};
+
+/// The game launched once per process, on a headless context and a frame buffer of the frame size.
 class Game {
 public:
     static Game& get() {
@@ -121,6 +168,10 @@ public:
         frameBuffer->bind();
         engine::Stage::getInstance().mainLoop(kStep);
         frameBuffer->unbind();
+        if (output) {
+            const platform::Letterbox box = platform::Letterbox::fit(kFrameWidth, kFrameHeight, outputWidth, outputHeight);
+            presenter.draw(*frameBuffer, box, output->getName(), outputWidth, outputHeight);
+        }
     }
     void frames(int count) {
         for (int i = 0; i < count; ++i) frame();
@@ -139,13 +190,20 @@ private:
         view->setFrameSize(kFrameWidth, kFrameHeight);
         engine::Stage::getInstance().setOpenGLView(view);
         frameBuffer = engine::FrameBuffer::create(kFrameWidth, kFrameHeight);
+        if (outputWidth > 0) {
+            output = engine::FrameBuffer::create(outputWidth, outputHeight);
+            if (!output || !presenter.init()) return;
+        }
         application = new GameApplication();  // lives as long as the process, as in the game
         ready = frameBuffer && application->applicationDidFinishLaunching();
+        drawEveryFrame(engine::Stage::getInstance());
         frames(2);
     }
 
     platform::HeadlessGlContext context;
     engine::RefPtr<engine::FrameBuffer> frameBuffer;
+    engine::RefPtr<engine::FrameBuffer> output;
+    platform::FramePresenter presenter;
     GameApplication* application = nullptr;
     bool ready = false;
 };
@@ -167,13 +225,19 @@ void runScreen(benchmark::State& state, const std::function<void()>& open) {
     const engine::Size design = stage.getWinSize();
     RawScreen raw(stage.getRunningScene());
     engine::RefPtr<engine::FrameBuffer> rawTarget = engine::FrameBuffer::create(kFrameWidth, kFrameHeight);
+    FullFrameQuad fullQuad(outputWidth > 0 ? outputWidth : kFrameWidth, outputWidth > 0 ? outputHeight : kFrameHeight);
 
     using Clock = std::chrono::steady_clock;
-    std::vector<double> engineFrames, rawFrames;
+    std::vector<double> engineFrames, rawFrames, quadFrames;
     for (auto _ : state) {
         engineFrames.clear();
         rawFrames.clear();
+        quadFrames.clear();
         for (int i = 0; i < kFramesPerScreen; ++i) {
+            const auto quadStart = Clock::now();
+            fullQuad.drawFrame();
+            glFinish();
+            quadFrames.push_back(std::chrono::duration<double>(Clock::now() - quadStart).count());
             const auto start = Clock::now();
             game.frame();
             glFinish();
@@ -197,6 +261,9 @@ void runScreen(benchmark::State& state, const std::function<void()>& open) {
     state.counters["raw_worst_ms"] = *std::max_element(rawFrames.begin(), rawFrames.end()) * 1e3;
     state.counters["median_over_budget"] = engineMedian / kFrameBudgetSeconds;
     state.counters["median_over_raw"] = rawMedian > 0 ? engineMedian / rawMedian : 0;
+    const double quadMedian = median(quadFrames);
+    state.counters["full_quad_median_ms"] = quadMedian * 1e3;
+    state.counters["median_over_full_quad"] = quadMedian > 0 ? engineMedian / quadMedian : 0;
 }
 
 // One drag event of the rinsing shower through the real handler (three coat canvases stroked, the check
@@ -232,14 +299,20 @@ void BM_SpaRinseDrag(benchmark::State& state) {
     const engine::Vec2 strokeOffset(-100, 60);
     ScribbleNode* coats[] = {spa->getBubblesScribble(), spa->getDirtyScribble(), spa->getWaterScribble()};
 
+    FullFrameQuad fullQuad(outputWidth > 0 ? outputWidth : kFrameWidth, outputWidth > 0 ? outputHeight : kFrameHeight);
     using Clock = std::chrono::steady_clock;
-    std::vector<double> dragFrames, strokes, stillFrames;
+    std::vector<double> dragFrames, strokes, stillFrames, quadFrames;
     engine::Vec2 previous = low;
     for (auto _ : state) {
         dragFrames.clear();
         strokes.clear();
         stillFrames.clear();
+        quadFrames.clear();
         for (int i = 0; i < kFramesPerScreen; ++i) {
+            const auto quadStart = Clock::now();
+            fullQuad.drawFrame();
+            glFinish();
+            quadFrames.push_back(std::chrono::duration<double>(Clock::now() - quadStart).count());
             const engine::Vec2 current = i % 2 ? low : high;
             const auto start = Clock::now();
             dispatcher.dispatchTouchMoved(0, current);
@@ -271,6 +344,10 @@ void BM_SpaRinseDrag(benchmark::State& state) {
     state.counters["drag_extra_over_strokes"] = strokesMedian > 0 ? (dragMedian - stillMedian) / strokesMedian : 0;
     state.counters["median_over_budget"] = dragMedian / kFrameBudgetSeconds;
     state.counters["median_over_strokes"] = strokesMedian > 0 ? dragMedian / strokesMedian : 0;
+    const double quadMedian = median(quadFrames);
+    state.counters["full_quad_median_ms"] = quadMedian * 1e3;
+    state.counters["median_over_full_quad"] = quadMedian > 0 ? dragMedian / quadMedian : 0;
+    state.counters["still_over_full_quad"] = quadMedian > 0 ? stillMedian / quadMedian : 0;
 }
 
 void BM_HomeFrame(benchmark::State& state) {
@@ -313,4 +390,28 @@ BENCHMARK(BM_DressFrame)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(tr
 BENCHMARK(BM_ShowFrame)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpaRinseDrag)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+// Our options first: the benchmark library refuses any it does not know.
+int main(int argc, char** argv) {
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        int width = 0, height = 0;
+        if (std::sscanf(argv[i], "--frame=%dx%d", &width, &height) == 2) {
+            kFrameWidth = width;
+            kFrameHeight = height;
+        } else if (std::sscanf(argv[i], "--frames=%d", &width) == 1) {
+            kFramesPerScreen = std::max(width, 1);
+        } else if (std::sscanf(argv[i], "--output=%dx%d", &width, &height) == 2) {
+            outputWidth = width;
+            outputHeight = height;
+            // The game's frame in such an output, as the runner makes it: the design's shape, fitted.
+            platform::Letterbox::fitShape(640, 960, width, height, kFrameWidth, kFrameHeight);
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+    int count = static_cast<int>(rest.size());
+    benchmark::Initialize(&count, rest.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -51,7 +51,17 @@ void traceResidentMemory() {
         }
         std::fclose(statm);
     }
-    engine::Trace::getInstance().write("memory", {{"resident_kb", residentKb}});
+    // The high-water mark too: where in a run the peak was reached, pictures decoded between two lines
+    // of a script included.
+    long long peakKb = -1;
+    if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status)) {
+            if (std::sscanf(line, "VmHWM: %lld kB", &peakKb) == 1) break;
+        }
+        std::fclose(status);
+    }
+    engine::Trace::getInstance().write("memory", {{"resident_kb", residentKb}, {"peak_kb", peakKb}});
 }
 
 }  // namespace platform
