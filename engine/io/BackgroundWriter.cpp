@@ -2,9 +2,6 @@
 
 #include <utility>
 
-#include "engine/base/MainThreadQueue.h"
-#include "engine/io/Files.h"
-
 namespace engine {
 
 BackgroundWriter& BackgroundWriter::getInstance() {
@@ -20,65 +17,6 @@ void BackgroundWriter::write(std::string path, std::vector<uint8_t> bytes, Done 
               return true;
           },
           std::move(done));
-}
-
-void BackgroundWriter::write(std::string path, Produce produce, Done done) {
-    std::unique_lock<std::mutex> lock(mutex);
-    jobs.push_back({std::move(path), std::move(produce), std::move(done)});
-    if (working) return;
-    working = true;
-#if PAWVELLA_SINGLE_THREAD
-    // A page without cross-origin isolation has no threads: the jobs run on the main thread at the next
-    // frame (or when someone waits for them), so the frame that asked still ends on time.
-    lock.unlock();
-    MainThreadQueue::getInstance().post([this] { work(); });
-    return;
-#endif
-    // The previous worker has ended (it clears `working` as its last act under the lock).
-    std::thread finished = std::move(worker);
-    lock.unlock();
-    if (finished.joinable()) finished.join();
-    std::thread started([this] { work(); });
-    lock.lock();
-    worker = std::move(started);
-}
-
-void BackgroundWriter::work() {
-    std::unique_lock<std::mutex> lock(mutex);
-    while (!jobs.empty()) {
-        Job job = std::move(jobs.front());
-        jobs.pop_front();
-        lock.unlock();
-        std::vector<uint8_t> bytes;
-        std::string error;
-        bool ok = job.produce && job.produce(bytes, error) &&
-                  writeFileAtomically(job.path, bytes.data(), bytes.size(), error);
-        job.produce = nullptr;  // its data goes here, on the worker, not with the posted completion
-        if (job.done) {
-            MainThreadQueue::getInstance().post([done = std::move(job.done), ok, size = bytes.size(),
-                                                 error = std::move(error)] { done(ok, size, error); });
-        }
-        lock.lock();
-    }
-    working = false;
-    idle.notify_all();
-}
-
-void BackgroundWriter::waitUntilIdle() {
-#if PAWVELLA_SINGLE_THREAD
-    if (isBusy()) work();
-    return;
-#endif
-    std::unique_lock<std::mutex> lock(mutex);
-    idle.wait(lock, [this] { return !working; });
-    std::thread finished = std::move(worker);
-    lock.unlock();
-    if (finished.joinable()) finished.join();
-}
-
-bool BackgroundWriter::isBusy() const {
-    std::lock_guard<std::mutex> lock(mutex);
-    return working;
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -14,8 +15,9 @@ namespace engine {
 /// Makes and writes files on one worker thread, so that encoding a picture and a synced write (tens of
 /// milliseconds on a phone's flash) never stall a frame. Each write goes through a temporary file and a
 /// rename (writeFileAtomically): the file appears whole or not at all. Jobs run one after another in the
-/// order they were queued. Built with PAWVELLA_SINGLE_THREAD (a browser without threads), the jobs run
-/// on the main thread at the start of the next frame instead, in the same order, with the same effects.
+/// order they were queued. In the web edition (BackgroundWriterInline.cpp: a page without threads) each
+/// job runs on the main thread instead, when the frame loop runs the posted work (or earlier, when someone
+/// waits for it), and reports as the threaded writer does: its `done` runs from the frame loop.
 class BackgroundWriter {
 public:
     /// Fills `bytes` with the file's content on the worker; false with the reason in `error` when it
@@ -41,13 +43,24 @@ public:
 
 private:
     struct Job {
+        Job(std::string path, Produce produce, Done done)
+            : path(std::move(path)), produce(std::move(produce)), done(std::move(done)) {}
         std::string path;
         Produce produce;
         Done done;
+        // Single-threaded: whether the file is written yet, and how that went.
+        bool ran = false;
+        bool ok = false;
+        size_t size = 0;
+        std::string error;
     };
 
     BackgroundWriter() = default;
     void work();
+    // Single-threaded: makes and writes the job's file now, unless it was done already.
+    static void runNow(Job& job);
+    // Single-threaded: the posted end of the oldest job, which runs it first if nobody waited for it.
+    void finishOldest();
 
     mutable std::mutex mutex;
     std::condition_variable idle;

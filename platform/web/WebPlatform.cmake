@@ -4,12 +4,12 @@ add_library(platform_runtime STATIC
   FramePresenter.cpp
   Letterbox.cpp
   LiveCounts.cpp
-  MessageCatalogue.cpp
   Platform.cpp
   ProgramOptions.cpp
   ProgramRunner.cpp
   Script.cpp
   web/BrowserPictureCodec.cpp
+  web/WebMessageCatalogue.cpp
   web/WebAudio.cpp
   web/WebEdition.cpp
   web/WebPlatform.cpp)
