@@ -1,5 +1,6 @@
 #include "ControlManager.h"
 
+#include "UserManager.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Stage.h"
@@ -14,8 +15,7 @@ namespace {
 // A factory that could not build its screen gives nullptr; the running scene then stays, rather than
 // a blank scene without a way back.
 template <class Screen>
-void show() {
-    engine::Scene* scene = ParentScene::createSceneOf<Screen>();
+void show(engine::Scene* scene = ParentScene::createSceneOf<Screen>()) {
     if (!scene) {
         engine::Log::error("navigation", "cannot build the %s screen; staying on the current one",
                            Screen::kSceneName);
@@ -47,3 +47,12 @@ void ControlManager::goSpa() { show<Spa>(); }
 void ControlManager::goDress() { show<Dress>(); }
 
 void ControlManager::goShow() { show<Show1>(); }
+
+void ControlManager::rtnDress() {
+    engine::Sprite* dressed = UserManager::getInstance()->getModel();
+    if (!dressed) {
+        show<Dress>();
+        return;
+    }
+    show<Dress>(Dress::createSceneWearing(dressed));
+}

@@ -15,8 +15,11 @@ public:
     void rtnSelect();
     /// A fresh spa: after a dog is picked, and when the spa is reset.
     void goSpa();
-    /// A fresh dress-up screen: from the spa's next, the dress-up reset and the show screen's back.
+    /// A fresh dress-up screen: from the spa's next and the dress-up reset.
     void goDress();
+    /// Back from the show: a dress-up screen with the dog the show had (UserManager's model), in its
+    /// outfit; a fresh one when there is none.
+    void rtnDress();
     /// The show screen, from the dress scene's next button (the dressed dog waits in UserManager).
     void goShow();
 

@@ -65,17 +65,32 @@ engine::Scene* Dress::createScene() { return createSceneOf<Dress>(); }
 
 Dress* Dress::create() { return engine::createWith(new Dress(), &Dress::init); }
 
+engine::Scene* Dress::createSceneWearing(engine::Sprite* dressedDog) {
+    return createSceneWith(engine::createWith(new Dress(), &Dress::initWearing, dressedDog));
+}
+
 Dress::~Dress() = default;
 
-bool Dress::init() {
+bool Dress::init() { return initWearing(nullptr); }
+
+bool Dress::initWearing(engine::Sprite* dressedDog) {
     if (!ParentScene::init()) return false;
     initLoadBg("bg/dress_bg.jpg");
     const int modelId = UserManager::getInstance()->getModelid();
 
-    model = engine::Sprite::create("common/model_" + std::to_string(modelId) + ".png");
-    VisibleRect::setPosition(model, kModelPosition);
-    addChild(model);
-    idleLife.dress(this, model, modelId);
+    if (dressedDog) {
+        // It stands where this screen put it, with its eyes, tail and items; only its screen changes.
+        engine::RefPtr<engine::Sprite> kept = dressedDog;
+        dressedDog->removeFromParentAndCleanup(true);
+        model = dressedDog;
+        addChild(model);
+        idleLife.adopt(this, model, modelId);
+    } else {
+        model = engine::Sprite::create("common/model_" + std::to_string(modelId) + ".png");
+        VisibleRect::setPosition(model, kModelPosition);
+        addChild(model);
+        idleLife.dress(this, model, modelId);
+    }
     closeEyes = idleLife.getCloseEyesSprite();
     tail = idleLife.getTailSprite();
 
@@ -218,7 +233,8 @@ void Dress::onKeyReleasedCallBack(engine::KeyCode keyCode, engine::Event* /*even
     if (keyCode == engine::KeyCode::Back) backAction();
 }
 
-void Dress::backAction() { ControlManager::getInstance()->goSpa(); }
+// Going back to a fresh spa throws away the grooming and this outfit: the player is asked first.
+void Dress::backAction() { openDialog(DialogLayer::kGoBack); }
 
 void Dress::nextAction() {
     UserManager::getInstance()->setModel(model);
@@ -232,7 +248,13 @@ void Dress::resetAction() {
 
 void Dress::saveAction() {}
 
-void Dress::dialogOk(int /*type*/) { ControlManager::getInstance()->goDress(); }
+void Dress::dialogOk(int type) {
+    if (type == DialogLayer::kGoBack) {
+        ControlManager::getInstance()->goSpa();
+    } else {
+        ControlManager::getInstance()->goDress();
+    }
+}
 
 Category1* Dress::getCategory() const { return category.get(); }
 void Dress::setCategory(Category1* value) { category = value; }

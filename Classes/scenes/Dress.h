@@ -22,7 +22,8 @@ class Salon;
 /// The dress-up screen: the chosen dog, idle in its room, over a two-page shelf of five category
 /// buttons. A category opens the item picker; the picked item goes onto the dog at its category's
 /// anchor and layer, replacing the one worn before. Next hands the dressed dog on to the show screen,
-/// back returns to a fresh spa, reset (confirmed) starts a fresh, undressed screen.
+/// back (confirmed, as it throws the grooming and the outfit away) returns to a fresh spa, reset
+/// (confirmed) starts a fresh, undressed screen.
 class Dress : public ParentScene, public IconLayerDelegate {
 public:
     static constexpr const char* kSceneName = "Dress";
@@ -34,6 +35,10 @@ public:
     /// A new scene whose only child is a new Dress; nullptr when the screen cannot be built.
     static engine::Scene* createScene();
     static Dress* create();
+    /// The same with `dressedDog` (a dog this screen dressed, handed on to the show and back) in place of
+    /// a new dog, still wearing its outfit: back from the show loses nothing. The dog leaves the screen
+    /// it stood on.
+    static engine::Scene* createSceneWearing(engine::Sprite* dressedDog);
 
     ~Dress() override;
 
@@ -79,6 +84,7 @@ public:
 
 private:
     Dress() = default;
+    bool initWearing(engine::Sprite* dressedDog);
 
     std::vector<engine::RefPtr<Salon>> salons;  // index: category - 1
     engine::PagedView* shelf = nullptr;         // the node tree keeps the shelf, dots and sprites

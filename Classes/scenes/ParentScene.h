@@ -67,6 +67,12 @@ public:
         static_assert(std::is_base_of_v<ParentScene, Screen>, "a screen is a ParentScene");
         return wrapInScene(Screen::create(), Screen::kSceneName);
     }
+    /// The same for a screen made already by one of its own factories; nullptr for nullptr.
+    template <class Screen>
+    static engine::Scene* createSceneWith(Screen* screen) {
+        static_assert(std::is_base_of_v<ParentScene, Screen>, "a screen is a ParentScene");
+        return wrapInScene(screen, Screen::kSceneName);
+    }
 
     bool init() override;
     void onEnter() override;

@@ -149,8 +149,10 @@ void Show1::releaseCapture() {
 
 void Show1::backAction() {
     engine::Notifications::getInstance().removeAllObservers(this);
+    // The child's outfit goes back with the dog: the dress scene takes it off this stage, eyes open.
+    idleLife.stop();
+    ControlManager::getInstance()->rtnDress();
     UserManager::getInstance()->setModel(nullptr);
-    ControlManager::getInstance()->goDress();
 }
 
 void Show1::onKeyReleasedCallBack(engine::KeyCode keyCode, engine::Event* /*event*/) {

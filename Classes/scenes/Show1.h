@@ -30,7 +30,7 @@ public:
     void onEnter() override;
     void onExit() override;
     void onKeyReleasedCallBack(engine::KeyCode keyCode, engine::Event* event) override;
-    /// Back to a fresh, undressed dress scene; the outfit is let go.
+    /// Back to the dress scene with the dog in the outfit it wears here.
     void backAction() override;
 
     /// The background and photo buttons, once per second at most.

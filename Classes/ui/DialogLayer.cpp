@@ -45,6 +45,8 @@ const char* DialogLayer::questionForType(int type) {
         return "Are you sure you want to exit this game?";
     case kChooseAnother:
         return "Are you sure you want to choose another character? Your current progress will be lost.";
+    case kGoBack:
+        return "Are you sure you want to go back? Your current progress will be lost.";
     default:
         return "Are you sure you want to reset and start over?";
     }

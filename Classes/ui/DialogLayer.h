@@ -19,7 +19,7 @@ class DialogLayer : public ParentLayer {
 public:
     enum Tag { kTagOk = 10, kTagCancel = 11 };
     /// The questions a dialog can ask; any other type asks the reset question.
-    enum Type { kExitGame = 1, kGoHome = 2, kReset = 3, kChooseAnother = 4 };
+    enum Type { kExitGame = 1, kGoHome = 2, kReset = 3, kChooseAnother = 4, kGoBack = 5 };
 
     static DialogLayer* create();
     /// A scene holding only a dialog (kept for completeness; the game adds dialogs to its screens).

@@ -45,7 +45,7 @@ public:
     std::string everyBackground() const;
     /// The photo button, and the wait for the file.
     std::string photo() const;
-    /// The show's back button: a fresh dress-up scene.
+    /// The show's back button: the dress-up scene again, the dog in its outfit.
     std::string showToDress() const;
     /// The folding list's home entry (spa and dress-up) and OK on its question.
     std::string listToHome() const;

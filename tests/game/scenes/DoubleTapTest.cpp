@@ -112,8 +112,6 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"HomePlayOverTheFirstDog", Start::Home, nullptr, {260, 320}, 0, {"Select"}, "chose the first dog"},
         Case{"SpaNextOverTheDressNext", Start::Spa, nullptr, {580, 900}, kTop | kRight, {"Dress"},
              "skipped the dress-up screen"},
-        Case{"DressBackOverTheSpaBack", Start::Dress, nullptr, {480, 900}, kTop | kRight, {"Spa"},
-             "asked to choose another dog"},
         Case{"ShowBackOverTheDressList", Start::Show, nullptr, {60, 900}, kTop | testsupport::kLeft, {"Dress"},
              "folded the list"},
         Case{"SpaBackOkOverTheFirstDog", Start::Spa, spaBack, kOkOverPlayAndFirstDog, 0, {"Select"},

@@ -591,21 +591,43 @@ TEST_F(DressTest, TheSpasNextLeadsHereWithTheSameDog) {
     for (const Category& c : kCategories) EXPECT_EQ(worn(c.level), nullptr) << "category " << c.number;
 }
 
-TEST_F(DressTest, BackByButtonOrKeyReturnsToAFreshSpa) {
+// Back leads to a fresh spa, where the grooming and this outfit are gone: the player is asked first, and
+// "no" leaves the dog dressed.
+TEST_F(DressTest, BackByButtonOrKeyAsksBeforeGoingToAFreshSpa) {
     for (bool byKey : {false, true}) {
         SCOPED_TRACE(byKey ? "back key" : "back button");
         reachDress(1);
         pick(2, 5);
-        if (byKey) {
-            pressBack();
-        } else {
-            tap(barButton(ParentScene::kTagRightBar, ParentScene::kTagBack));
-        }
-        step();
+        stepSeconds(1.1);
+        auto goBack = [&] {
+            byKey ? pressBack() : tap(barButton(ParentScene::kTagRightBar, ParentScene::kTagBack));
+            DialogLayer* question = dress->openQuestion();
+            EXPECT_NE(question, nullptr);
+            if (question) {
+                EXPECT_EQ(question->getDialogType(), DialogLayer::kGoBack);
+            }
+            return question;
+        };
+        auto answer = [&](DialogLayer* question, int tag) {
+            engine::Node* button = question->getButtonMenu()->getChildByTag(tag);
+            tap(button->getParent()->convertToWorldSpace(button->getPosition()));
+            step();
+        };
+        DialogLayer* question = goBack();
+        ASSERT_NE(question, nullptr);
+        answer(question, DialogLayer::kTagCancel);
+        EXPECT_EQ(runningSceneName(), "Dress");
+        EXPECT_EQ(dress->openQuestion(), nullptr);
+        EXPECT_NE(worn(33), nullptr) << "the outfit stays";
+
+        stepSeconds(1.1);
+        question = goBack();
+        ASSERT_NE(question, nullptr);
+        answer(question, DialogLayer::kTagOk);
         EXPECT_EQ(runningSceneName(), "Spa");
         ASSERT_NE(screen<Spa>(), nullptr);
     }
-    EXPECT_EQ(traced("effect", "button_back.mp3").size(), 1u) << "the button clicks, the key does not";
+    EXPECT_EQ(traced("effect", "button_back.mp3").size(), 2u) << "the button clicks, the key does not";
 }
 
 }  // namespace

@@ -497,7 +497,9 @@ TEST_F(Show1Test, TheDressScenesNextBringsItsDogHereWearingWhatItWore) {
     EXPECT_LE(difference(onFrame(frameImage(), onItem(shirt, 100, 130)), itemPixel(kShirt, 100, 130)), 12);
 }
 
-TEST_F(Show1Test, BackByButtonOrKeyLeadsToAFreshUndressedDressScene) {
+// Back is "a little more dressing", not "start again": the dress scene has the same dog in the outfit it
+// wears here, where it stood, without asking.
+TEST_F(Show1Test, BackByButtonOrKeyLeadsToTheDressSceneWithTheOutfitOn) {
     for (bool byKey : {false, true}) {
         SCOPED_TRACE(byKey ? "back key" : "back button");
         reachShow();
@@ -505,11 +507,20 @@ TEST_F(Show1Test, BackByButtonOrKeyLeadsToAFreshUndressedDressScene) {
         const Vec2 shirtPoint = onItem(shirt, 100, 130);
         byKey ? pressBack() : tap(backButton());
         ASSERT_EQ(runningSceneName(), "Dress");
-        EXPECT_EQ(UserManager::getInstance()->getModel(), nullptr) << "the outfit is let go";
-        engine::Sprite* undressed = screen<Dress>()->getModelSprite();
-        ASSERT_NE(undressed, nullptr);
-        for (int level : {32, 33, 34, 35, 99}) EXPECT_EQ(undressed->getChildByTag(level), nullptr) << level;
-        EXPECT_GT(difference(onFrame(frameImage(), shirtPoint), itemPixel(kShirt, 100, 130)), 40) << "no shirt is seen";
+        Dress* dress = screen<Dress>();
+        ASSERT_NE(dress, nullptr);
+        EXPECT_EQ(dress->openQuestion(), nullptr) << "nothing is lost, so nothing is asked";
+        EXPECT_EQ(dress->getModelSprite(), dog);
+        EXPECT_EQ(dog->getParent(), dress);
+        EXPECT_EQ(dog->getPosition(), dogPosition);
+        for (const Item& item : {kShirt, kBone}) EXPECT_NE(dog->getChildByTag(item.level), nullptr) << item.picture;
+        EXPECT_LE(difference(onFrame(frameImage(), shirtPoint), itemPixel(kShirt, 100, 130)), 12) << "the shirt is seen";
+        // The dog lives on there: it blinks within the dress scene's 2 s.
+        engine::Sprite* eyes = static_cast<engine::Sprite*>(dog->getChildByTag(DogIdleLife::kTagCloseEyes));
+        ASSERT_NE(eyes, nullptr);
+        EXPECT_FALSE(eyes->isVisible());
+        stepSeconds(2.05);
+        EXPECT_TRUE(eyes->isVisible());
         TearDown();
         SetUp();
     }

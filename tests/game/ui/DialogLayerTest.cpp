@@ -79,7 +79,7 @@ void expectFitsItsPanel(DialogLayer* dialog, const std::string& what) {
 }
 
 TEST_F(DialogLayerTest, EveryQuestionFitsBetweenThePanelTopAndTheButtons) {
-    for (int type : {1, 2, 3, 4}) {
+    for (int type : {1, 2, 3, 4, 5}) {
         DialogLayer* dialog = open(type);
         expectFitsItsPanel(dialog, "type " + std::to_string(type));
         dialog->removeFromParent();
@@ -91,7 +91,7 @@ TEST_F(DialogLayerTest, EveryQuestionFitsBetweenThePanelTopAndTheButtons) {
 TEST_F(DialogLayerTest, EveryQuestionIsAskedInThePlayersLanguageAndFits) {
     for (const char* locale : gametest::PlayerLanguage::kShipped) {
         gametest::PlayerLanguage language(locale);
-        for (int type : {1, 2, 3, 4}) {
+        for (int type : {1, 2, 3, 4, 5}) {
             const std::string what = std::string(locale) + ", type " + std::to_string(type);
             DialogLayer* dialog = open(type);
             const std::string& shown = dialog->getTextLabel()->getString();
@@ -109,6 +109,7 @@ TEST_F(DialogLayerTest, EachTypeAsksItsQuestionWhenItEnters) {
         {2, "Are you sure you want to return to the main menu? Your current progress will be lost."},
         {3, "Are you sure you want to reset and start over?"},
         {4, "Are you sure you want to choose another character? Your current progress will be lost."},
+        {5, "Are you sure you want to go back? Your current progress will be lost."},
         {7, "Are you sure you want to reset and start over?"},
         {0, "Are you sure you want to reset and start over?"},
     };
