@@ -41,10 +41,10 @@ std::function<void(const char*, int)>& displayLost() {
     return handler;
 }
 
-// X's answer to a broken connection is a handler and then exit(), called deep inside whatever X call
-// noticed: the game would end without its end, settings unflushed, a photo in flight lost.
 pid_t displayWatcher = 0;  // the process that set the handler
 
+// X's answer to a broken connection is a handler and then exit(), called deep inside whatever X call
+// noticed: the game would end without its end, settings unflushed, a photo in flight lost.
 extern "C" int onDisplayConnectionBroken(void*) {
     // A child the toolkit forked (a message box) shares the connection but not the game: it must end
     // at once, not run the game's end, nor exit(), whose clean-up waits for the sound mixer's lock that
@@ -55,7 +55,7 @@ extern "C" int onDisplayConnectionBroken(void*) {
 }
 
 // SDL loads the X library itself, at run time, so its handler is set through the library SDL loaded
-// (if it did: a Wayland session needs none of this).
+// (if it did: on Wayland there is no X connection to watch).
 void watchTheDisplayConnection() {
     void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
     if (!x11) return;

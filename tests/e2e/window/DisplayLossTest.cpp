@@ -22,15 +22,16 @@ const char* const kSession = R"SH(
 app="$1"; dir="$2"; how="$3"
 Xvfb -displayfd 3 -screen 0 640x960x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
 server=$!
-for i in $(seq 200); do [ -s "$dir/display" ] && break; sleep 0.05; done
+for i in $(seq 600); do [ -s "$dir/display" ] && break; sleep 0.05; done
 DISPLAY=":$(cat "$dir/display")" "$app" --frame 320x480 --script "$dir/script.txt" --data-dir "$dir/data" \
   --trace "$dir/trace.jsonl" >"$dir/app.log" 2>&1 &
 pid=$!
-for i in $(seq 400); do grep -q '"key":"taps"' "$dir/trace.jsonl" 2>/dev/null && break; sleep 0.05; done
+for i in $(seq 1200); do grep -q '"key":"taps"' "$dir/trace.jsonl" 2>/dev/null && break; sleep 0.05; done
 sleep 0.3
 case "$how" in
   freeze) kill -STOP $server ;;
-  freeze-then-stop) kill -STOP $server; sleep 0.3; kill -TERM $pid ;;
+  # Long enough for the game to be held in the window system, well short of the limit for a frozen one.
+  freeze-then-stop) kill -STOP $server; sleep 2; kill -TERM $pid ;;
   end) kill -TERM $server ;;
 esac
 wait $pid
@@ -61,7 +62,8 @@ TEST(DisplayLossTest, AFrozenOrLostDisplayEndsTheGameWithNothingLost) {
         const std::string command = "timeout 120 sh '" + dir.file("session.sh") + "' '" RUNNER_TEST_APP "' '" +
                                     dir.path() + "' " + c.how + " >'" + dir.file("session.log") + "' 2>&1";
         std::system(command.c_str());
-        const std::string said = readWholeFile(dir.file("app.log")) + readWholeFile(dir.file("session.log"));
+        const std::string said = readWholeFile(dir.file("app.log")) + readWholeFile(dir.file("session.log")) +
+                                 readWholeFile(dir.file("xvfb.log"));
 
         EXPECT_EQ(readWholeFile(dir.file("status.txt")), std::to_string(c.status) + "\n") << said;
         EXPECT_NE(said.find(c.said), std::string::npos) << said;
