@@ -12,6 +12,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/Stage.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 
@@ -51,6 +52,7 @@ bool Show1::init() {
 
     addLeftBar(LeftBar::kBack);
     engine::Notifications::getInstance().addObserver(this, &Show1::saveOk, AlumnAdapter::kSaveEndNotification, this);
+    engine::Notifications::getInstance().addObserver(this, &Show1::saveNowIfDue, engine::Stage::kWillEndNotification);
     engine::Sound::getInstance().playBackgroundMusic("show_bgm.mp3", true);
     return true;
 }
@@ -71,6 +73,7 @@ void Show1::onEnter() {
 }
 
 void Show1::onExit() {
+    saveNowIfDue();
     idleLife.stop();
     ParentScene::onExit();
 }
@@ -129,6 +132,14 @@ void Show1::capture() {
 
     bottomMenu->setVisible(true);
     if (strip) strip->setVisible(true);
+}
+
+void Show1::saveNowIfDue(engine::Ref* /*sender*/) {
+    // The shutter has sounded, so the photo must reach the album even when the screen goes before its
+    // save is due: the back key is not held by the buttons' lock, nor is closing the game.
+    if (!captureWaitingForSave) return;
+    unschedule(&Show1::savePhoto);
+    savePhoto(0);
 }
 
 void Show1::savePhoto(float /*elapsedSeconds*/) {

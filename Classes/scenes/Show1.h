@@ -55,6 +55,8 @@ private:
     void nextBackground();
     void capture();
     void releaseCapture();
+    /// Saves a capture whose save is still to come, at once: the screen or the game is going.
+    void saveNowIfDue(engine::Ref* sender = nullptr);
 
     bool modelAdded = false;
     engine::Menu* bottomMenu = nullptr;  // owned by the node tree

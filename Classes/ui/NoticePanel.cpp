@@ -77,7 +77,10 @@ NoticePanel* NoticePanel::onRunningScene() {
 }
 
 bool NoticePanel::showOnRunningScene(const std::string& message, engine::Image* picture) {
-    engine::Scene* scene = engine::Stage::getInstance().getRunningScene();
+    engine::Stage& stage = engine::Stage::getInstance();
+    // A game that is ending has no screen left to tell anything on, and should not stop for a box.
+    if (stage.hasEnded()) return true;
+    engine::Scene* scene = stage.getRunningScene();
     if (!scene) return false;
     NoticePanel* notice = create(message, picture);
     if (!notice) return false;

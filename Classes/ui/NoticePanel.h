@@ -33,7 +33,8 @@ public:
     /// RGBA, as a photo is read back) when there is one; nullptr when the panel's art cannot be loaded.
     static NoticePanel* create(const std::string& message, engine::Image* picture);
     /// Puts a new notice on the running scene, taking off the one showing. False (nothing shown) when no
-    /// scene runs, as before the first screen or after a launch that failed.
+    /// scene runs, as before the first screen or after a launch that failed; true, with nothing shown,
+    /// once the game is ending (the alert is in the log).
     static bool showOnRunningScene(const std::string& message, engine::Image* picture);
     /// The notice on the running scene, or nullptr.
     static NoticePanel* onRunningScene();

@@ -4,6 +4,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/base/Trace.h"
+#include "engine/events/Notifications.h"
 #include "engine/io/BackgroundWriter.h"
 #include "engine/io/Settings.h"
 #include "engine/render/GL.h"
@@ -65,6 +66,9 @@ void Stage::applyPendingScene() {
 void Stage::end() {
     if (ended) return;
     ended = true;
+    // Work a scene would have done a moment later (a photo whose save is due) is done now, and lands
+    // with the rest below.
+    Notifications::getInstance().postNotification(kWillEndNotification);
     finishBackgroundWork();
     // However the game ends (its own exit, a closed window, a signal), it loses nothing that was stored.
     Settings& settings = Settings::getInstance();

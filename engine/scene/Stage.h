@@ -50,10 +50,13 @@ public:
     void setDisplayStats(bool on) { displayStats = on; }
     bool isDisplayStats() const { return displayStats; }
 
-    /// Ends the application: waits for the files still being written (BackgroundWriter) and runs what
-    /// they posted, writes the settings stored since their last flush, then traces "end"; the platform
-    /// stops after this frame. The next mainLoop tears the running scene down.
+    /// Ends the application: posts kWillEndNotification, waits for the files still being written
+    /// (BackgroundWriter) and runs what they posted, writes the settings stored since their last flush,
+    /// then traces "end"; the platform stops after this frame. The next mainLoop tears the running scene
+    /// down.
     void end();
+    /// Posted by `end` before anything else, for a scene to finish at once what it would have done soon.
+    static constexpr const char* kWillEndNotification = "event_will_end";
     bool hasEnded() const { return ended; }
     /// Whether the game may offer to end itself. A classroom or kiosk machine turns this off: the game then
     /// keeps its exit question from ending it, while the platform still ends it (window closed) by `end`.

@@ -478,6 +478,49 @@ TEST_F(Show1Test, ClosingTheGameWhileAPhotoIsSavedLosesNoPhoto) {
     EXPECT_EQ(traced("system", AlumnAdapter::kSavedText).size(), 1u);
 }
 
+// The shutter sounds at the press and the picture is saved 0.1 s later. Leaving in between, by the back
+// key (which the buttons' lock does not hold) or by closing the game, still puts the photo in the album
+// and tells the player so.
+TEST_F(Show1Test, LeavingRightAfterThePhotoButtonStillSavesThePhoto) {
+    struct Case {
+        const char* what;
+        int framesAfterPress;  // from the press's release to the leaving
+        bool byClosing;
+    };
+    const Case cases[] = {
+        {"back key at once", 0, false},          {"back key 0.05 s later", 3, false},
+        {"back key 0.083 s later", 5, false},    {"back key just before the save", 4, false},
+        {"the game closed at once", 0, true},    {"the game closed 0.083 s later", 5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reachShow();
+        pressPhoto();
+        ASSERT_EQ(traced("effect", "button_camera.mp3").size(), 1u);
+        step(c.framesAfterPress);
+        if (c.byClosing) {
+            engine::Stage::getInstance().end();
+            step();
+        } else {
+            pressBack();
+            finishSaving();
+            EXPECT_EQ(runningSceneName(), "Dress");
+        }
+        EXPECT_EQ(namesIn(album()).size(), 1u) << "the shutter sounded: the photo is in the album";
+        EXPECT_EQ(traced("system", AlumnAdapter::kSavedText).size(), 1u);
+        if (c.byClosing) {
+            const std::vector<std::string>& lines = engine::Trace::getInstance().lines();
+            ASSERT_FALSE(lines.empty());
+            EXPECT_NE(lines.back().find("\"ev\":\"end\""), std::string::npos) << "the photo came before the end";
+        } else {
+            EXPECT_NE(NoticePanel::onRunningScene(), nullptr) << "told on the screen it leads to";
+        }
+        TearDown();
+        fs::remove_all(album());
+        SetUp();
+    }
+}
+
 TEST_F(Show1Test, TheDressScenesNextBringsItsDogHereWearingWhatItWore) {
     ASSERT_TRUE(launch(kSmallWidth, kSmallHeight));
     ControlManager::getInstance()->goDress();
