@@ -91,6 +91,13 @@ void WebPlatform::fitOutputToPage() {
     emscripten_set_canvas_element_size(kCanvas, width, height);
     outputWidth = width;
     outputHeight = height;
+    repaintRequested = true;
+}
+
+bool WebPlatform::takeRepaintRequest() {
+    const bool requested = repaintRequested;
+    repaintRequested = false;
+    return requested;
 }
 
 void WebPlatform::pollEvents(std::vector<InputEvent>& events) {
@@ -207,7 +214,9 @@ EM_BOOL WebPlatform::onKey(int, const EmscriptenKeyboardEvent* event, void* self
 }
 
 EM_BOOL WebPlatform::onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* self) {
-    static_cast<WebPlatform*>(self)->pending.push_back(
+    auto* platform = static_cast<WebPlatform*>(self);
+    if (!event->hidden) platform->repaintRequested = true;
+    platform->pending.push_back(
         {event->hidden ? InputEvent::Kind::EnterBackground : InputEvent::Kind::EnterForeground, 0, {}});
     return EM_FALSE;
 }

@@ -40,6 +40,7 @@ public:
 
     void pollEvents(std::vector<InputEvent>& events) override;
     void present(engine::FrameBuffer& frame) override;
+    bool takeRepaintRequest() override;
     void destroyContext() override;
     void showStatistics(const std::string& text) override;
     void keepPicture(const std::string& path) override;
@@ -68,6 +69,8 @@ private:
     // Browser touch identifiers (any number) to the engine's small touch ids; 0 is the mouse's.
     std::map<long, int> fingers;
     bool mouseDown = false;
+    // A resized canvas starts blank, and a page shown again may have lost its picture.
+    bool repaintRequested = false;
 };
 
 }  // namespace platform
