@@ -1,6 +1,6 @@
-// The native entry point of the desktop and headless program: one log line, the game's system
-// functions wired to this platform, the application object, then the platform's runner, whose result
-// is the exit status.
+// The native entry point of the desktop and headless program: the platform's runner, which reads the
+// options and, when the game is to start, asks for the application: one log line, the game's system
+// functions wired to this platform, the application object. The runner's result is the exit status.
 #include "DesktopSystemFunctions.h"
 #include "GameApplication.h"
 #include "SystemFunctionBackend.h"
@@ -9,8 +9,9 @@
 #include "platform/ProgramRunner.h"
 
 int main(int argc, char** argv) {
-    engine::Log::debug("main", "Pawvella starting: creating the application");
     return platform::runProgram(argc, argv, [](const platform::DeviceServices& device) {
+        // Here rather than first thing: --help and --version print their text and nothing else.
+        engine::Log::debug("main", "Pawvella starting: creating the application");
         // The one place the game's system functions are configured: the photo album's root and the
         // platform's own way of showing an alert.
         DesktopSystemFunctions& functions = DesktopSystemFunctions::getInstance();

@@ -43,7 +43,8 @@ bool ScribbleNode::init(Size size) {
 }
 
 bool ScribbleNode::useBrush(const std::string& file, Scribble::BrushType type) {
-    Log::warning("scribble", "Warning: Dot use this function frequently");
+    // The spa takes its brush up again at every stroke: one warning a brush says it as well as many.
+    if (brushesWarnedAbout.insert(file).second) Log::warning("scribble", "Warning: Dot use this function frequently");
     if (file.empty()) return false;
     Texture2D* texture = TextureCache::getInstance().addImage(file);
     PAW_ASSERT(texture, "brush is null");

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,8 @@ public:
     virtual bool init(engine::Size size);
 
     /// Loads `file` as the brush (through the texture cache) and sets the mode. False, changing nothing, when
-    /// `file` is empty or its picture cannot be loaded (the latter also asserts "brush is null").
+    /// `file` is empty or its picture cannot be loaded (the latter also asserts "brush is null"). Warns
+    /// that this is costly the first time this canvas is given `file`, not at every stroke.
     bool useBrush(const std::string& file, Scribble::BrushType type);
     bool useBrush(Scribble::BrushType type);
     /// Registers the picture `name` as a target placed at `point` (canvas coordinates); an existing target
@@ -51,6 +53,7 @@ protected:
     ScribbleNode();
 
     std::map<std::string, engine::RefPtr<engine::Sprite>> targetMap;
+    std::set<std::string> brushesWarnedAbout;
     engine::RefPtr<engine::RenderTarget> renderCanvas;
     engine::Size canvasSize;
     std::unique_ptr<Scribble> scribbleCore;

@@ -35,6 +35,23 @@ protected:
     testsupport::GameInstallation game{PAWVELLA_PROGRAM, PAWVELLA_ASSET_DIR};
 };
 
+// What a script or a person reading the terminal gets: the text asked for, and no log line before it.
+TEST(GameProgramTest, HelpAndVersionPrintOnlyTheirText) {
+    testsupport::TempDir dir;
+    for (const char* option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        const std::string out = dir.file("out.txt");
+        const int status = std::system(
+            (std::string("'" PAWVELLA_PROGRAM "' ") + option + " >'" + out + "' 2>&1 </dev/null").c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        std::ifstream in(out);
+        std::string first;
+        std::getline(in, first);
+        EXPECT_EQ(first.rfind(std::string(option) == "--help" ? "usage: pawvella" : "pawvella ", 0), 0u) << first;
+    }
+}
+
 TEST_F(GamePlayTest, AFreshLaunchWritesTheDefaultsAndPlaysTheHomeMusic) {
     ASSERT_EQ(game.play("wait 0.5\nshot home.png\n"), 0) << game.errors();
     EXPECT_EQ(game.traced("setting", "\"key\":\"kIs_Loaded\",\"value\":true").size(), 1u) << game.trace();

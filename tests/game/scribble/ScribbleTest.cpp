@@ -251,6 +251,21 @@ TEST_F(ScribbleTest, ASecondSpriteOfTheSamePictureDoesNotReplaceTheTarget) {
     EXPECT_EQ(other, core->getTarget());
 }
 
+// The spa takes up its brush at every stroke; the warning is for the brush, not for each stroke.
+TEST_F(ScribbleTest, TheBrushWarningComesOncePerBrush) {
+    ScribbleNode* node = makeNode(64, 64);
+    const std::string dot = makeDotBrush();
+    const std::string square = makeSolid("square.png", 8, 8, kGreen);
+    CapturedLog log;
+    for (int stroke = 0; stroke < 10; ++stroke) {
+        ASSERT_TRUE(node->useBrush(dot, stroke % 2 ? Scribble::eErase : Scribble::ePaint));
+    }
+    EXPECT_EQ(1, log.count("Warning: Dot use this function frequently"));
+    ASSERT_TRUE(node->useBrush(square, Scribble::ePaint));
+    ASSERT_TRUE(node->useBrush(dot, Scribble::ePaint));
+    EXPECT_EQ(2, log.count("Warning: Dot use this function frequently")) << "a new brush is said once too";
+}
+
 TEST_F(ScribbleTest, BrushFailuresChangeNothingAndSaySo) {
     ScribbleNode* node = makeNode(64, 64);
     ASSERT_TRUE(node->useBrush(makeDotBrush(), Scribble::ePaint));
