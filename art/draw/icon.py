@@ -30,3 +30,23 @@ def app_icon():
             + group(inside, clip="tile")
             + rect(MARGIN, MARGIN, tile, tile, CORNER, None, P.OUTLINE, 10))
     return doc(SIZE, SIZE, body, clip + defs)
+
+
+def maskable_icon():
+    """The same picture for launchers that cut their own shape out of it (a circle, a squircle): the sky
+    to every edge, no tile or outline, and everything drawn four fifths the size about the centre, so
+    that the head stays inside the middle circle every such shape keeps."""
+    shrink = 0.8
+    scale = 1.18 * shrink
+
+    def inward(v):
+        return SIZE / 2 + (v - SIZE / 2) * shrink
+
+    dx = inward((SIZE - dogs.W * 1.18) / 2 - 70)
+    defs, dog = dogs.portrait(1, scale, dx, inward(MARGIN + 24), "maskdog")
+    body = (rect(0, 0, SIZE, SIZE, 0, P.SKY, None)
+            + circle(SIZE / 2, inward(SIZE * 0.46), SIZE * 0.36 * shrink, P.WHITE, None, opacity=0.4)
+            + _paw(inward(92), inward(108), 18 * shrink, P.WHITE, 0.6)
+            + _paw(inward(424), inward(420), 18 * shrink, P.WHITE, 0.6)
+            + dog)
+    return doc(SIZE, SIZE, body, defs)

@@ -1,0 +1,41 @@
+// Keeps one whole version of the game on the device, so that a second visit starts and plays with no
+// network at all. The build writes the version (a hash of the files) and the list of files in.
+//
+// A version is never mixed with another: its files are fetched into a cache of their own at install,
+// and the worker that serves them only takes over once no page of the older version is open (no
+// skipWaiting), at which point the older caches are deleted whole.
+
+const VERSION = "@PAWVELLA_WEB_VERSION@";
+const FILES = @PAWVELLA_WEB_FILES@;
+const PREFIX = "pawvella-";
+const CACHE = PREFIX + VERSION;
+
+self.addEventListener("install", (event) => {
+  event.waitUntil((async () => {
+    const cache = await caches.open(CACHE);
+    // "no-cache" revalidates with the server rather than trusting the browser's HTTP cache, which may
+    // still hold a file of the older version; the first visit has just loaded these, so that is cheap.
+    const wanted = ["./", ...FILES];
+    await cache.addAll(wanted.map((path) => new Request(path, { cache: "no-cache" })));
+  })());
+});
+
+self.addEventListener("activate", (event) => {
+  event.waitUntil((async () => {
+    for (const name of await caches.keys()) {
+      if (name.startsWith(PREFIX) && name !== CACHE) await caches.delete(name);
+    }
+  })());
+});
+
+self.addEventListener("fetch", (event) => {
+  const request = event.request;
+  if (request.method !== "GET" || new URL(request.url).origin !== self.location.origin) return;
+  event.respondWith((async () => {
+    const cache = await caches.open(CACHE);
+    // The page is opened with its options in the query (and a launcher may add its own): the page is
+    // the same file whatever follows the "?".
+    const hit = await cache.match(request, { ignoreSearch: true });
+    return hit || fetch(request);
+  })());
+});
