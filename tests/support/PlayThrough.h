@@ -75,6 +75,7 @@ public:
     engine::Vec2 showHome() const;
     engine::Vec2 showBackground() const;
     engine::Vec2 showPhoto() const;
+    engine::Vec2 homeSound() const;  // home's sound switch
 
     /// "tap X Y\n".
     static std::string tap(engine::Vec2 point);

@@ -1,0 +1,166 @@
+// The browser tests' native side: the scripts they feed the web page, written from the same road the
+// desktop's play-through tests play, and the two picture checks they need a real decoder for.
+//
+//   web_roads scripts DIR        the scripts (below) into DIR
+//   web_roads compare A.png B.png LEVEL  how far two screenshots differ, as one JSON line
+//   web_roads size FILE          "WIDTH HEIGHT" of a picture; exit status 1 when it does not decode
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/base/RefPtr.h"
+#include "engine/render/Image.h"
+#include "tests/support/PlayThrough.h"
+#include "tests/support/ScreenPoint.h"
+
+namespace {
+
+using testsupport::PlayThrough;
+using testsupport::ScreenShape;
+
+// The phone the touch test holds: 360 x 640 CSS pixels at a device pixel ratio of 2.
+constexpr int kPhoneWidth = 720;
+constexpr int kPhoneHeight = 1280;
+
+bool write(const std::string& path, const std::string& text) {
+    const std::string part = path + ".part";
+    {
+        std::ofstream out(part, std::ios::binary);
+        out << text;
+        if (!out.flush()) {
+            std::fprintf(stderr, "web_roads: cannot write %s\n", part.c_str());
+            return false;
+        }
+    }
+    if (std::rename(part.c_str(), path.c_str()) != 0) {
+        std::fprintf(stderr, "web_roads: cannot rename %s into place\n", part.c_str());
+        return false;
+    }
+    return true;
+}
+
+// A script's touches on the frame: its "tap", "down", "move" and "up" lines with X Y in frame pixels
+// from the top-left corner, and after each tap that changes the screen, "expect NAME", the scene the
+// trace must show before the next.
+std::string asTouches(const ScreenShape& shape, const std::string& script, const std::vector<std::string>& scenes) {
+    std::istringstream in(script);
+    std::string out;
+    size_t taps = 0;
+    for (std::string line; std::getline(in, line);) {
+        char command[8] = {};
+        float x = 0, y = 0;
+        if (std::sscanf(line.c_str(), "%7s %f %f", command, &x, &y) != 3) continue;
+        const std::string kind = command;
+        if (kind != "tap" && kind != "down" && kind != "move" && kind != "up") continue;
+        int px = 0, py = 0;
+        shape.pixel({x, y}, px, py);
+        out += kind + " " + std::to_string(px) + " " + std::to_string(py) + "\n";
+        if (kind == "tap" && taps < scenes.size()) out += "expect " + scenes[taps] + "\n";
+        if (kind == "tap") ++taps;
+    }
+    return out;
+}
+
+int writeScripts(const std::string& dir) {
+    const ScreenShape design(640, 960);
+    const PlayThrough road(design, 1, "road-");
+    // The whole road once, a shot of every screen on the way.
+    const std::string whole = road.launch() + road.road();
+    bool written = write(dir + "/road.txt", whole);
+    // Home's sound switch by finger (the sound test plays in wall-clock time, as its ears do).
+    written = written && write(dir + "/sound-" + design.frameOption() + ".txt",
+                               asTouches(design, PlayThrough::tap(road.homeSound()), {}));
+    // Home to the spa by finger, on the phone the touch test holds and on the design's frame (the
+    // benchmarks' spa).
+    for (const ScreenShape& shape : {ScreenShape(kPhoneWidth, kPhoneHeight), design}) {
+        const std::string touches = asTouches(shape, PlayThrough(shape, 1).homeToSpa(), {"Select", "Spa"});
+        written = written && write(dir + "/touch-" + shape.frameOption() + ".txt", touches);
+    }
+    // The first grooming step's drag, for the benchmarks' rinsing frames.
+    written = written && write(dir + "/rinse-" + design.frameOption() + ".txt", asTouches(design, road.groomStep(), {}));
+    return written ? 0 : 1;
+}
+
+// Per channel, 0-255. The mean is over every channel of every pixel; "over" counts the pixels with a
+// channel more than `level` apart, and "boxes" says where they are: [left, top, right, bottom, pixels]
+// of the far pixels in each 32 x 32 tile, the fullest tiles first, so a failure says what moved.
+int compare(const std::string& first, const std::string& second, int level) {
+    engine::RefPtr<engine::Image> a = engine::Image::createWithFile(first);
+    engine::RefPtr<engine::Image> b = engine::Image::createWithFile(second);
+    if (!a || !b) {
+        std::fprintf(stderr, "web_roads: cannot decode %s\n", !a ? first.c_str() : second.c_str());
+        return 1;
+    }
+    if (a->getWidth() != b->getWidth() || a->getHeight() != b->getHeight()) {
+        std::printf("{\"size\":false,\"a\":\"%dx%d\",\"b\":\"%dx%d\"}\n", a->getWidth(), a->getHeight(), b->getWidth(),
+                    b->getHeight());
+        return 0;
+    }
+    const int width = a->getWidth(), height = a->getHeight();
+    constexpr int kTile = 32;
+    const int tilesAcross = (width + kTile - 1) / kTile;
+    struct Box {
+        int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1, pixels = 0;
+    };
+    std::vector<Box> tiles(static_cast<size_t>(tilesAcross * ((height + kTile - 1) / kTile)));
+    double sum = 0;
+    long over = 0;
+    int worst = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const engine::Color4B p = a->getPixel(x, y), q = b->getPixel(x, y);
+            const int dr = std::abs(p.r - q.r), dg = std::abs(p.g - q.g), db = std::abs(p.b - q.b);
+            sum += dr + dg + db;
+            const int most = std::max({dr, dg, db});
+            worst = std::max(worst, most);
+            if (most <= level) continue;
+            ++over;
+            Box& box = tiles[static_cast<size_t>((y / kTile) * tilesAcross + x / kTile)];
+            box.left = std::min(box.left, x);
+            box.top = std::min(box.top, y);
+            box.right = std::max(box.right, x);
+            box.bottom = std::max(box.bottom, y);
+            ++box.pixels;
+        }
+    }
+    // The tiles with the most far pixels first; a dozen say where to look.
+    std::vector<Box> far;
+    for (const Box& box : tiles) {
+        if (box.pixels > 0) far.push_back(box);
+    }
+    std::sort(far.begin(), far.end(), [](const Box& p, const Box& q) { return p.pixels > q.pixels; });
+    std::string boxes;
+    for (size_t i = 0; i < far.size() && i < 12; ++i) {
+        char text[96];
+        std::snprintf(text, sizeof text, "%s[%d,%d,%d,%d,%d]", boxes.empty() ? "" : ",", far[i].left, far[i].top,
+                      far[i].right, far[i].bottom, far[i].pixels);
+        boxes += text;
+    }
+    std::printf("{\"size\":true,\"mean\":%.4f,\"worst\":%d,\"over\":%ld,\"tiles\":%zu,\"boxes\":[%s]}\n",
+                sum / (3.0 * width * height), worst, over, far.size(), boxes.c_str());
+    return 0;
+}
+
+int size(const std::string& path) {
+    engine::RefPtr<engine::Image> image = engine::Image::createWithFile(path);
+    if (!image) return 1;
+    std::printf("%d %d\n", image->getWidth(), image->getHeight());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 2 && args[0] == "scripts") return writeScripts(args[1]);
+    if (args.size() == 4 && args[0] == "compare") return compare(args[1], args[2], std::atoi(args[3].c_str()));
+    if (args.size() == 2 && args[0] == "size") return size(args[1]);
+    std::fprintf(stderr,
+                 "usage: web_roads scripts DIR | compare A.png B.png LEVEL | size FILE\n");
+    return 2;
+}
