@@ -169,6 +169,9 @@ class Chromium:
         except subprocess.TimeoutExpired:
             self.process.kill()
             self.process.wait()
+        self._out.close()
+        self._in.close()
+        self.process.stderr.close()
         if self.owns_profile:
             shutil.rmtree(self.profile, ignore_errors=True)
 
