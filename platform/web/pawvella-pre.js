@@ -140,18 +140,8 @@
     });
     return album;
   }
-  function offerPhoto(name, blob) {
-    var file = null;
-    try {
-      file = new File([blob], name, {type: 'image/jpeg'});
-    } catch (e) {}
-    // A tablet's or phone's share sheet puts it in the photos; elsewhere it is a download.
-    if (file && navigator.maxTouchPoints > 0 && navigator.canShare && navigator.canShare({files: [file]})) {
-      navigator.share({files: [file]}).catch(function() { download(name, blob); });
-      return;
-    }
-    download(name, blob);
-  }
+  // The photo is the player's as a download. A share sheet would be the way into a tablet's photos, but
+  // it offers every messaging and mail app on the device to a child with no grown-up asked.
   function download(name, blob) {
     var link = document.createElement('a');
     link.href = URL.createObjectURL(blob);
@@ -179,7 +169,7 @@
       openAlbum().then(function(db) {
         db.transaction('photos', 'readwrite').objectStore('photos').put({name: name, photo: blob, kept: Date.now()});
       }).catch(function(error) { logLine('[album] cannot keep ' + name + ' in the browser: ' + error); });
-      offerPhoto(name, blob);
+      download(name, blob);
     },
     firstFrame: function() {
       if (window.pawvella.ready) return;
