@@ -16,8 +16,11 @@ packages=(
   gettext                       # msgfmt builds the translations
   clang libclang-rt-14-dev  # the fuzz targets (scripts/fuzz.sh): libFuzzer and the sanitizers' runtimes
   fonts-dejavu-core  # the font tests lay out text in DejaVu Sans
-  emscripten nodejs npm  # the web edition (scripts/web.sh): the compiler, its node, the registry's client
+  emscripten  # the web edition (scripts/web.sh); it brings Debian's node
 )
+# The registry's client for scripts/fetch-web-deps.sh, unless the machine has one: a node from another
+# source carries its own npm, which Debian's npm package conflicts with.
+command -v npm >/dev/null || packages+=(npm)
 
 # Asset tools: only tools/make-assets.sh and the CI check tools/check-assets-reproducible.sh use them
 # (the built game and its tests read the committed assets/). The font is copied from its package.

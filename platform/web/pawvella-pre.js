@@ -23,6 +23,13 @@
   }
   Module['print'] = logLine;
   Module['printErr'] = logLine;
+  // A trap in the program (or an abort) ends the run where a test can see it, as a crash would natively.
+  function stopped(what) {
+    logLine('[page] the program stopped: ' + what);
+    if (window.pawvella && window.pawvella.status === null) window.pawvella.status = 134;
+  }
+  Module['onAbort'] = function(what) { stopped('abort ' + what); };
+  window.addEventListener('error', function(event) { stopped(event.message || String(event.error)); });
 
   var pictures = new Map();
   var sounds = new Map();
