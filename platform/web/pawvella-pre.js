@@ -73,12 +73,14 @@
       picture.src = url;
     },
   };
-  // Sounds are decoded while the page loads, so the first tap's sound is ready when it is asked for.
+  // Sounds are decoded while the page loads, so the first tap's sound is ready when it is asked for;
+  // a silent run (--nosound) decodes none.
+  var silent = args.some(function(argument) { return /^--nosound(=yes)?$/.test(argument); });
   var soundPlugin = {
     canHandle: function(name) { return /\.mp3$/i.test(name); },
     handle: function(bytes, name, onload) {
       onload(bytes);
-      decodeSound(normalise(name));
+      if (!silent) decodeSound(normalise(name));
     },
   };
   Module['preloadPlugins'] = [picturePlugin, soundPlugin];
