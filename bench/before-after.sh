@@ -40,7 +40,7 @@ for round in $(seq "$rounds"); do
         for side in after before; do
             program="$build/bench/bench_screens"
             [ "$side" = before ] && program="$old/build/bench/bench_screens"
-            "$program" "$size" --frames=200 --benchmark_filter='HomeFrame|SpaFrame|SpaRinse' --benchmark_repetitions=1 \
+            "$program" "$size" --frames=100 --benchmark_filter='HomeFrame|SpaFrame|SpaRinse' --benchmark_repetitions=1 \
                 --benchmark_format=json > "$results/$side$size.$round.json" 2> /dev/null
         done
     done
@@ -52,7 +52,8 @@ for path in glob.glob(os.path.join(sys.argv[1], "*.json")):
     side, rest = os.path.basename(path).split("--", 1)
     size = rest.split(".")[0]
     for run in json.load(open(path))["benchmarks"]:
-        if run.get("run_type") == "aggregate":
+        # Each screen reports the median of its own repetitions.
+        if run.get("aggregate_name") != "median":
             continue
         name = run["name"].split("/")[0][3:]
         for counter in ("median_ms", "median_over_full_quad", "still_over_full_quad"):
