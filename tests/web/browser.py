@@ -270,10 +270,17 @@ class _Handler(http.server.SimpleHTTPRequestHandler):
                       ".wasm": "application/wasm", ".webmanifest": "application/manifest+json",
                       ".js": "text/javascript", ".data": "application/octet-stream"}
 
-    def __init__(self, *args, site, extra, **kwargs):
-        self.site = site
+    def __init__(self, *args, extra, **kwargs):
         self.extra = extra
-        super().__init__(*args, directory=site, **kwargs)
+        super().__init__(*args, **kwargs)
+
+    @property
+    def directory(self):
+        return self.server.site
+
+    @directory.setter
+    def directory(self, _):
+        pass
 
     def translate_path(self, path):
         # /t/NAME is a test's own file, served beside the site and never part of it.
@@ -293,16 +300,26 @@ class _Handler(http.server.SimpleHTTPRequestHandler):
 
 
 class SiteServer:
-    """build-web/site (and a folder of test files under /t/) on 127.0.0.1 at a free port."""
+    """build-web/site (and a folder of test files under /t/) on 127.0.0.1 at a free port. `site` may be
+    changed while it serves: the next request is answered from the new folder at the same address."""
 
     def __init__(self, site, extra=None):
-        handler = functools.partial(_Handler, site=site, extra=extra)
+        handler = functools.partial(_Handler, extra=extra)
         self.httpd = socketserver.ThreadingTCPServer(("127.0.0.1", 0), handler)
+        self.site = site
         self.httpd.daemon_threads = True
         self.httpd.requests = []
         self.port = self.httpd.server_address[1]
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
         self.thread.start()
+
+    @property
+    def site(self):
+        return self.httpd.site
+
+    @site.setter
+    def site(self, folder):
+        self.httpd.site = folder
 
     def url(self, path="/"):
         return f"http://127.0.0.1:{self.port}{path}"

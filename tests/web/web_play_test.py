@@ -345,6 +345,47 @@ class WebPlayTest(unittest.TestCase):
         browser.follow_touches(self.page, os.path.join(self.scripts, "touch-720x1280.txt"), 2)
         self.assertEqual(browser.scenes_traced(self.page), ["Home", "Select", "Spa"])
 
+    def test_new_version(self):
+        """A new build replaces the kept one whole: its worker keeps its own files while the old version
+        still serves the open page, and once no page of the old one is open, the next visit is the new
+        version and the old cache is gone."""
+        url = page_url(self.server, headless=False)
+        self.page.navigate(url)
+        self.page.wait_for("navigator.serviceWorker.ready.then(r => !!r.active)", timeout=120)
+        old = self.page.evaluate("caches.keys()")
+        self.assertEqual(len(old), 1, old)
+
+        # The next build: the same files but a page that says so and a version of its own.
+        newer = os.path.join(self.work, "newer")
+        shutil.copytree(SITE, newer)
+        with open(os.path.join(newer, "index.html")) as f:
+            page = f.read()
+        self.assertIn("<title>Pawvella</title>", page)
+        with open(os.path.join(newer, "index.html"), "w") as f:
+            f.write(page.replace("<title>Pawvella</title>", "<title>Pawvella, newer</title>"))
+        with open(os.path.join(newer, "sw.js")) as f:
+            worker = f.read()
+        version = old[0][len("pawvella-"):]
+        self.assertIn(f'"{version}"', worker)
+        with open(os.path.join(newer, "sw.js"), "w") as f:
+            f.write(worker.replace(f'"{version}"', f'"{version}-newer"'))
+        self.server.site = newer
+
+        # Still the old version on this visit, the new one kept beside it and waiting.
+        self.page.navigate(url)
+        self.page.wait_for("navigator.serviceWorker.getRegistration().then(r => !!(r && r.waiting))", timeout=60)
+        self.assertEqual(self.page.evaluate("document.title"), "Pawvella")
+        self.assertEqual(sorted(self.page.evaluate("caches.keys()")), sorted(old + [old[0] + "-newer"]))
+
+        # The page closed; the next visit is the new version alone.
+        self.page.navigate("about:blank")
+        time.sleep(1.0)
+        self.page.navigate(url)
+        self.page.wait_for("caches.keys().then(k => k.length === 1 && k[0].endsWith('-newer'))", timeout=60)
+        self.page.navigate(url)
+        self.assertEqual(self.page.evaluate("document.title"), "Pawvella, newer")
+        self.page.wait_for("window.pawvella && window.pawvella.ready", timeout=120)
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
