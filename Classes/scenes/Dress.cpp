@@ -176,6 +176,7 @@ void Dress::onToolTouch(engine::Ref* sender, engine::Button::TouchEventType type
     Salon* salon = getSalonOfCategory(categoryNumber);
     if (!salon) return;
     UserManager::getInstance()->setSalon(salon);
+    ParentLayer::playTapSound();
     IconLayer* picker = IconLayer::create();
     if (!picker) return;
     picker->setDelegate(this);

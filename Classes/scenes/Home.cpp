@@ -3,6 +3,8 @@
 #include "ControlManager.h"
 #include "SoundSetting.h"
 #include "VisibleRect.h"
+#include "engine/actions/ScaleTo.h"
+#include "engine/actions/Sequence.h"
 #include "engine/audio/Sound.h"
 #include "engine/base/Create.h"
 #include "engine/scene/Sprite.h"
@@ -13,6 +15,7 @@
 namespace {
 
 constexpr int kMenuZOrder = 10;
+constexpr float kHopSeconds = 0.1f;  // each half of the dog's little hop at a tap
 
 }  // namespace
 
@@ -27,6 +30,11 @@ bool Home::init() {
     engine::Sprite* dog = engine::Sprite::create("home/home_dog.png");
     VisibleRect::setPosition(dog, {280, 480}, false, true);
     addChild(dog);
+    answerTapsOn(dog, [dog] {
+        bark();
+        dog->runAction(engine::Sequence::create(engine::ScaleTo::create(kHopSeconds, 1.04f),
+                                                engine::ScaleTo::create(kHopSeconds, 1.0f)));
+    });
 
     engine::MenuItemImage* play = engine::MenuItemImage::create(
         "home/play.png", "home/play.png", [this](engine::Ref* sender) { onMenu(sender); });

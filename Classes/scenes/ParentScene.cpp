@@ -12,6 +12,8 @@
 #include "engine/audio/Sound.h"
 #include "engine/events/KeyboardListener.h"
 #include "engine/events/Notifications.h"
+#include "engine/events/Touch.h"
+#include "engine/events/TouchListener.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Stage.h"
@@ -24,6 +26,7 @@ namespace {
 
 constexpr float kMenuLockSeconds = 1.0f;  // how long an accepted press locks the buttons
 constexpr float kFoldSeconds = 0.6f;      // the folding list's move and scale
+constexpr double kTapAnswerSeconds = 0.4;  // about a bark: taps closer than that get one answer
 
 // Z-orders of the bars: folded list entries hide behind the list button of the strip above them.
 constexpr int kListBgZOrder = 0;
@@ -43,6 +46,25 @@ engine::Scene* ParentScene::wrapInScene(ParentScene* screen, const char* name) {
 
 void ParentScene::playEffect(const char* file) {
     engine::Sound::getInstance().playEffect(file, false, 1.0f, 0.0f, 1.0f);
+}
+
+void ParentScene::bark() { playEffect("animal_dog4_tavo.mp3"); }
+
+void ParentScene::answerTapsOn(engine::Node* node, std::function<void()> answer) {
+    if (!node || !answer) return;
+    engine::TouchListener* listener = engine::TouchListener::create();
+    // Counted from the screen's making too: the second of a double tap that changed the screen was meant
+    // for the screen before.
+    listener->onTouchBegan = [node, answer = std::move(answer), last = engine::Stage::getInstance().getTotalTime()](
+                                 engine::Touch* touch, engine::Event*) mutable {
+        if (!node->getParent() || !node->isVisible() || !node->hitTest(touch->getLocation())) return false;
+        const double now = engine::Stage::getInstance().getTotalTime();
+        if (now - last < kTapAnswerSeconds) return false;
+        last = now;
+        answer();
+        return false;
+    };
+    engine::Stage::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, node);
 }
 
 ParentScene::~ParentScene() {
@@ -137,7 +159,7 @@ Salon* ParentScene::createSalon(int iid, int x, int y, int level, int count) {
     return salon;
 }
 
-void ParentScene::petSound(float /*elapsedSeconds*/) { playEffect("animal_dog4_tavo.mp3"); }
+void ParentScene::petSound(float /*elapsedSeconds*/) { bark(); }
 
 namespace {
 
@@ -303,7 +325,7 @@ void ParentScene::onMenuBtn(engine::Ref* sender) {
         resetAction();
         break;
     case kTagClick:
-        playEffect("button_common.mp3");
+        ParentLayer::playTapSound();
         break;
     default:
         break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <type_traits>
 
 #include "engine/base/Geometry.h"
@@ -129,6 +130,13 @@ protected:
     void openDialog(int type);
     /// The topmost layer over this screen (a question, the picker) that is on stage, or nullptr.
     ParentLayer* topLayerOver() const;
+    /// Makes `node` answer a touch that begins on it (its bounding box) with `answer`, which should sound:
+    /// a child taps whatever looks alive. One answer per 0.4 s however fast the taps come, so that their
+    /// sounds do not pile up over the music, and none in the screen's first 0.4 s. The touch goes on to
+    /// whatever lies below.
+    static void answerTapsOn(engine::Node* node, std::function<void()> answer);
+    /// The dog's answer to a tap: the bark, played once.
+    static void bark();
 
     engine::Sprite* bgSprite = nullptr;  // owned by the node tree
     engine::Size designSize;

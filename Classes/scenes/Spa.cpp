@@ -146,6 +146,10 @@ void Spa::initModel() {
     // The eyes go on above the coat layers.
     idleLife.dress(this, modelSprite, model);
     idleLife.setBlinkVeto([this] { return isToolHeld; });
+    answerTapsOn(modelSprite, [this] {
+        bark();
+        idleLife.blink();
+    });
     closeEyesSprite = idleLife.getCloseEyesSprite();
     tailSprite = idleLife.getTailSprite();
 }

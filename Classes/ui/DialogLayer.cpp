@@ -131,6 +131,7 @@ void DialogLayer::setDialogDelegate(DialogDelegate* delegate) { dialogDelegate =
 void DialogLayer::onAction(engine::Ref* sender) {
     if (isMenuLocked) return;
     isMenuLocked = true;
+    playTapSound();
 
     auto* item = static_cast<engine::Node*>(sender);
     // Where the machine may not be left (a classroom), agreeing to exit only closes the question.

@@ -140,6 +140,7 @@ void IconLayer::onSel(engine::Ref* sender, engine::Button::TouchEventType type) 
 
 void IconLayer::onMenu(engine::Ref* sender) {
     if (static_cast<engine::Node*>(sender)->getTag() != kTagClose) return;
+    playTapSound();
     retain();
     autorelease();
     close();

@@ -3,6 +3,7 @@
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/Delay.h"
 #include "engine/actions/Sequence.h"
+#include "engine/audio/Sound.h"
 #include "engine/events/TouchListener.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Stage.h"
@@ -15,6 +16,8 @@ constexpr uint8_t kBackdropOpacity = 180;
 constexpr float kMenuLockSeconds = 1.0f;
 
 }  // namespace
+
+void ParentLayer::playTapSound() { engine::Sound::getInstance().playEffect("button_common.mp3", false, 1.0f, 0.0f, 1.0f); }
 
 bool ParentLayer::init() {
     if (!engine::Layer::init()) return false;

@@ -28,6 +28,10 @@ public:
 
     bool getIsMenuLocked() const { return isMenuLocked; }
 
+    /// The click of a tap on a button that has no sound of its own ("button_common.mp3", played once),
+    /// so that every tap that does something is heard.
+    static void playTapSound();
+
 protected:
     /// Makes this layer take and swallow every touch that reaches it, wherever it lands; its own
     /// buttons, above it, are still asked first. Registered once, however often it is called.

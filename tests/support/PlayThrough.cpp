@@ -97,8 +97,8 @@ std::string PlayThrough::launch() const { return wait(0.3) + shot("home"); }
 
 std::string PlayThrough::homeToSpa() const {
     const engine::Vec2 dog = model == 1 ? engine::Vec2(160, 320) : engine::Vec2(480, 640);
-    return tap(screen.scene({320, 320})) + wait(kNewScreenSettles) + shot("select") + tap(screen.scene(dog)) +
-           wait(kNewScreenSettles) + shot("spa");
+    return tap(screen.scene({320, 320})) + wait(kNewScreenSettles + lingerSeconds) + shot("select") +
+           tap(screen.scene(dog)) + wait(kNewScreenSettles + lingerSeconds) + shot("spa");
 }
 
 std::string PlayThrough::groomStep() const {
@@ -123,7 +123,7 @@ std::string PlayThrough::groomAll() const {
     return script + shot("finished");
 }
 
-std::string PlayThrough::spaToDress() const { return tap(rightNext()) + wait(kNewScreenSettles); }
+std::string PlayThrough::spaToDress() const { return tap(rightNext()) + wait(kNewScreenSettles + lingerSeconds); }
 
 std::string PlayThrough::swipeDressShelf() const {
     // From the gap between the first two buttons, so no button takes the touch, a page's width leftwards.
@@ -144,7 +144,7 @@ std::string PlayThrough::dressOneOfEach() const {
     return script + wait(1.0) + shot("dressed");
 }
 
-std::string PlayThrough::dressToShow() const { return tap(rightNext()) + wait(kNewScreenSettles); }
+std::string PlayThrough::dressToShow() const { return tap(rightNext()) + wait(kNewScreenSettles + lingerSeconds); }
 
 std::string PlayThrough::everyBackground() const {
     std::string script = shot("show-1");

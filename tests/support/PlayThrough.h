@@ -20,6 +20,9 @@ public:
     /// How long each tool stays in hand, in seconds: 0 (the default) moves on at once, frame by frame;
     /// a longer hold spreads the moves over it, as a child's slow stroke lets a tool's loop sound play.
     void setHoldSeconds(double seconds) { holdSeconds = seconds; }
+    /// How much longer the player stays on each screen the road reaches before the next touch, in
+    /// seconds (0 by default): time for the sounds of a screen change to fade.
+    void setLingerSeconds(double seconds) { lingerSeconds = seconds; }
 
     const ScreenShape& shape() const { return screen; }
     int dog() const { return model; }
@@ -90,6 +93,7 @@ private:
     int model;
     std::string prefix;
     double holdSeconds = 0;
+    double lingerSeconds = 0;
 };
 
 }  // namespace testsupport

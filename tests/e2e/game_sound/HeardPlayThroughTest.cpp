@@ -1,12 +1,19 @@
 // A whole play-through as a player hears it: the real program in real time, its sound recorded with
-// SDL's disk audio driver, and the samples measured against the trace of what the game played.
+// SDL's disk audio driver, and the samples measured against the trace of what the game played and
+// against the game's sound files, decoded by the same mixer.
 
+#include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +29,8 @@ using testsupport::ScreenShape;
 using testsupport::timeOf;
 
 constexpr int kRate = 44100;  // frames a second, two channels: what the game opens the device with
+
+long framesOf(double seconds) { return std::lround(seconds * kRate); }
 
 bool atFullScale(int16_t sample) { return sample == INT16_MAX || sample == INT16_MIN; }
 
@@ -61,12 +70,24 @@ long firstSoundingFrame(const std::vector<int16_t>& samples) {
     return -1;
 }
 
-// The trace's game time and the recording's frames, lined up at the first music: the home screen starts
-// it on its first frame and the device plays silence until then.
-struct Timeline {
-    double musicTime = 0;
-    long musicFrame = 0;
-    long frameAt(double t) const { return musicFrame + std::lround((t - musicTime) * kRate); }
+// Where the trace's game time falls in the recording. The game's clock runs a little behind the
+// device's in a window run (each frame's wait ends a touch late; a photo's frame takes long), so the two
+// are lined up again wherever a sound of the trace is found in the recording.
+class Timeline {
+public:
+    /// The frame at game time `t`, counted on from the last place lined up at or before it.
+    long frameAt(double t) const {
+        auto after = std::upper_bound(anchors.begin(), anchors.end(), t,
+                                      [](double time, const std::pair<double, long>& a) { return time < a.first; });
+        const auto& from = after == anchors.begin() ? anchors.front() : *(after - 1);
+        return from.second + std::lround((t - from.first) * kRate);
+    }
+    /// Game time `t` was heard at `frame`; anchored in the trace's order.
+    void lineUp(double t, long frame) { anchors.emplace_back(t, frame); }
+    bool empty() const { return anchors.empty(); }
+
+private:
+    std::vector<std::pair<double, long>> anchors;
 };
 
 std::string field(const std::string& line, const std::string& name) {
@@ -99,21 +120,183 @@ std::vector<Hold> loopsOf(const GameInstallation& game) {
     return holds;
 }
 
-}  // namespace
+// A sound file as the game's mixer adds it into what is heard: decoded by the same mixer, in the
+// device's format. Empty (and a failure) when it cannot be.
+std::vector<int16_t> decoded(std::string name) {
+    if (name.rfind("sound/", 0) == 0) name = name.substr(6);  // named with its folder
+    static const bool mixerOpen = [] {
+        // This process only decodes; the game under test has its own device.
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+        return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(kRate, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+    }();
+    std::vector<int16_t> samples;
+    EXPECT_TRUE(mixerOpen) << Mix_GetError();
+    if (!mixerOpen) return samples;
+    Mix_Chunk* chunk = Mix_LoadWAV((std::string(PAWVELLA_ASSET_DIR) + "/sound/" + name).c_str());
+    EXPECT_NE(chunk, nullptr) << name << ": " << Mix_GetError();
+    if (!chunk) return samples;
+    samples.resize(chunk->alen / 2);
+    std::memcpy(samples.data(), chunk->abuf, samples.size() * 2);
+    Mix_FreeChunk(chunk);
+    return samples;
+}
 
-TEST(HeardPlayThroughTest, MusicAndEffectsLeaveHeadroomAndTheToolsAreHeardOverTheMusic) {
-    GameInstallation game(PAWVELLA_PROGRAM, PAWVELLA_ASSET_DIR);
-    PlayThrough road(ScreenShape(160, 240), 1);
-    // A child's stroke: long enough for each tool's loop to play through its loudest part.
-    road.setHoldSeconds(2.0);
-    ASSERT_EQ(game.listen(road.launch() + PlayThrough::wait(2.0) + road.road() + PlayThrough::wait(1.0)), 0)
-        << game.errors();
-    const std::vector<int16_t> samples = game.heard();
-    const std::vector<std::string> music = game.traced("music");
-    ASSERT_FALSE(music.empty());
-    const Timeline timeline{timeOf(music.front()), firstSoundingFrame(samples)};
-    ASSERT_GE(timeline.musicFrame, 0) << "nothing was heard";
+// How alike the recording is to `reference` (left channels, normalised correlation, 1 = the same shape)
+// over `length` frames of the reference from `referenceFrom`, the recording's copy of them starting at
+// `frame`, moved by up to `slack` frames either way to find the best; and where that best lies.
+struct Match {
+    double score = 0;
+    long frame = 0;
+};
 
+// The normalised correlation at one placing, taking every `step`-th frame.
+double scoreAt(const std::vector<int16_t>& heard, const std::vector<int16_t>& reference, long referenceFrom,
+               long length, long start, long step) {
+    double product = 0, heardEnergy = 0, referenceEnergy = 0;
+    for (long n = 0; n < length; n += step) {
+        const double h = heard[static_cast<size_t>(2 * (start + n))];
+        const double r = reference[static_cast<size_t>(2 * (referenceFrom + n))];
+        product += h * r;
+        heardEnergy += h * h;
+        referenceEnergy += r * r;
+    }
+    return heardEnergy > 0 && referenceEnergy > 0 ? product / std::sqrt(heardEnergy * referenceEnergy) : 0;
+}
+
+Match bestMatch(const std::vector<int16_t>& heard, const std::vector<int16_t>& reference, long referenceFrom,
+                long length, long frame, long slack) {
+    const long heardFrames = static_cast<long>(heard.size() / 2);
+    const long referenceFrames = static_cast<long>(reference.size() / 2);
+    length = std::min(length, referenceFrames - referenceFrom);
+    const long first = std::max(frame - slack, 0L);
+    const long last = std::min(frame + slack, heardFrames - length);
+    // Coarsely first, every fourth frame at every fourth placing (the sounds have little above 5 kHz),
+    // then frame by frame around the best.
+    constexpr long kCoarse = 4;
+    Match best;
+    for (long start = first; start <= last; start += kCoarse) {
+        const double score = scoreAt(heard, reference, referenceFrom, length, start, kCoarse);
+        if (score > best.score) best = {score, start};
+    }
+    const long around = best.frame;
+    best = {};
+    for (long start = std::max(around - kCoarse, first); start <= std::min(around + kCoarse, last); ++start) {
+        const double score = scoreAt(heard, reference, referenceFrom, length, start, 1);
+        if (score > best.score) best = {score, start};
+    }
+    return best;
+}
+
+// One play-through, recorded once for every check below: the road at a child's pace, with the taps on
+// the things that answer that the road itself does not make.
+class HeardPlayThroughTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        game = std::make_unique<GameInstallation>(PAWVELLA_PROGRAM, PAWVELLA_ASSET_DIR);
+        PlayThrough road(ScreenShape(160, 240), 1);
+        // A child's stroke, long enough for each tool's loop to play through its loudest part, and a
+        // moment on each new screen once its change has sounded.
+        road.setHoldSeconds(1.6);
+        road.setLingerSeconds(1.2);
+        const ScreenShape& shape = road.shape();
+        const std::string script =
+            road.launch() + PlayThrough::wait(2.0) +                                           // the home tune alone
+            PlayThrough::tap(shape.scene({280, 600}, testsupport::kBottom)) + PlayThrough::wait(1.0) +  // the home dog
+            road.homeToSpa() + PlayThrough::wait(0.3) + PlayThrough::tap(road.dogPoint({197, 500})) +
+            PlayThrough::wait(1.0) + PlayThrough::tap(road.listReset()) + PlayThrough::wait(0.6) +
+            PlayThrough::tap(road.dialogCancel()) + PlayThrough::wait(1.2) + road.groomAll() + road.spaToDress() +
+            PlayThrough::tap(road.dressCategory(1)) + PlayThrough::wait(0.6) + PlayThrough::tap(road.pickerClose()) +
+            PlayThrough::wait(0.6) + road.dressOneOfEach() + road.dressToShow() + road.everyBackground() +
+            road.photo() + road.showToDress() + road.listToHome() + PlayThrough::wait(1.0);
+        status = game->listen(script);
+        samples = game->heard();
+        if (status == 0) followTheTrace();
+    }
+    static void TearDownTestSuite() {
+        game.reset();
+        samples.clear();
+        found.clear();
+        timeline = Timeline();
+    }
+
+    void SetUp() override {
+        ASSERT_EQ(status, 0) << game->errors();
+        ASSERT_FALSE(timeline.empty()) << "the home tune was not heard";
+    }
+
+    // Lines the trace up with the recording: at the home tune's first sound (the device plays silence
+    // until then), at the start of each other tune (a new screen, whose making may hold the game's clock
+    // back), and at each one-shot effect, each looked for near where the trace puts it.
+    static void followTheTrace() {
+        const std::vector<std::string> music = game->traced("music");
+        const long heardFrom = firstSoundingFrame(samples);
+        if (music.empty() || heardFrom < 0) return;
+        std::map<std::string, std::vector<int16_t>> sounds;
+        auto soundOf = [&sounds](const std::string& file) -> const std::vector<int16_t>& {
+            if (!sounds.count(file)) sounds[file] = decoded(file);
+            return sounds[file];
+        };
+        std::string tune = field(music.front(), "file");
+        timeline.lineUp(timeOf(music.front()), heardFrom - firstSoundingFrame(soundOf(tune)));
+        std::istringstream lines(game->trace());
+        for (std::string line; std::getline(lines, line);) {
+            const double t = timeOf(line);
+            if (line.find("\"ev\":\"music\"") != std::string::npos && field(line, "file") != tune) {
+                tune = field(line, "file");
+                // Past the sounds of the tap that changed the screen.
+                const Match match = bestMatch(samples, soundOf(tune), framesOf(0.5), framesOf(0.5),
+                                              timeline.frameAt(t) + framesOf(0.5), framesOf(0.6));
+                // Alone the tune matches itself almost exactly; a screen left sooner gives nothing to go by.
+                if (match.score > 0.9) timeline.lineUp(t, match.frame - framesOf(0.5));
+            } else if (line.find("\"ev\":\"effect\"") != std::string::npos &&
+                       line.find("\"loop\":false") != std::string::npos) {
+                const std::vector<int16_t>& sound = soundOf(field(line, "file"));
+                const Match match = bestMatch(samples, sound, 0, static_cast<long>(sound.size() / 2),
+                                              timeline.frameAt(t), framesOf(0.2));
+                found.push_back({line, match});
+                if (match.score > kHeard) timeline.lineUp(t, match.frame);
+            }
+        }
+    }
+
+    // The recording's frame where the music that the trace line `music` asked for began: near where the
+    // timeline puts it, found by its own shape after the first `skip` seconds (the sounds of the change).
+    long musicStart(const std::string& music, const std::vector<int16_t>& tune, double skip) const {
+        const long expected = timeline.frameAt(timeOf(music));
+        const Match found = bestMatch(samples, tune, framesOf(skip), framesOf(0.5), expected + framesOf(skip),
+                                      framesOf(0.1));
+        EXPECT_GT(found.score, 0.8) << "the tune is heard from its beginning: " << music;
+        return found.frame - framesOf(skip);
+    }
+
+    // A one-shot effect of the trace, and how well the recording matches it where it was looked for.
+    struct Found {
+        std::string line;
+        Match match;
+    };
+    // How alike a stretch of the recording must be to a sound for it to count as heard there. Another
+    // sound over it lowers the score; the music under a click or a bark leaves about 0.9.
+    static constexpr double kHeard = 0.4;
+
+    void checkHeadroomAndBalance() const;
+    void checkTuneGoesOn() const;
+    void checkClicksAndBarks() const;
+
+    static std::unique_ptr<GameInstallation> game;
+    static int status;
+    static std::vector<int16_t> samples;
+    static std::vector<Found> found;
+    static Timeline timeline;
+};
+
+std::unique_ptr<GameInstallation> HeardPlayThroughTest::game;
+int HeardPlayThroughTest::status = -1;
+std::vector<int16_t> HeardPlayThroughTest::samples;
+std::vector<HeardPlayThroughTest::Found> HeardPlayThroughTest::found;
+Timeline HeardPlayThroughTest::timeline;
+
+// No sample at full scale, and room to spare; each tool clearly heard over the music, yet not drowning it.
+void HeardPlayThroughTest::checkHeadroomAndBalance() const {
     const long frames = static_cast<long>(samples.size() / 2);
     const double seconds = static_cast<double>(frames) / kRate;
     const long clipped = fullScaleFrames(samples, 0, frames);
@@ -125,7 +308,7 @@ TEST(HeardPlayThroughTest, MusicAndEffectsLeaveHeadroomAndTheToolsAreHeardOverTh
     EXPECT_EQ(clipped, 0);
     EXPECT_LT(whole.peak, 0.7) << "at least 3 dB of headroom at the loudest moment";
 
-    const std::vector<Hold> holds = loopsOf(game);
+    const std::vector<Hold> holds = loopsOf(*game);
     EXPECT_EQ(holds.size(), 6u) << "every tool but the spray has a loop";
     for (const Hold& hold : holds) {
         SCOPED_TRACE(hold.file);
@@ -143,3 +326,90 @@ TEST(HeardPlayThroughTest, MusicAndEffectsLeaveHeadroomAndTheToolsAreHeardOverTh
         EXPECT_LT(held.rms, 4.0 * tune.rms);
     }
 }
+
+// Each screen asks for its tune; where the next one asks for the tune already playing, the player hears
+// it go on, not start again.
+void HeardPlayThroughTest::checkTuneGoesOn() const {
+    struct Change {
+        const char* tune;
+        const char* from;
+        const char* to;
+    };
+    const std::vector<std::string> scenes = game->traced("scene");
+    const std::vector<std::string> music = game->traced("music");
+    for (const Change& change : {Change{"play_bgm.mp3", "Home", "Select"}, Change{"spa_bgm.mp3", "Spa", "Dress"}}) {
+        SCOPED_TRACE(change.to);
+        const std::vector<int16_t> tune = decoded(change.tune);
+        ASSERT_FALSE(tune.empty());
+        auto askedOn = [&](const char* screen) {
+            // The music line the screen's set-up wrote: the first after the screen's scene line.
+            const auto scene = std::find_if(scenes.begin(), scenes.end(), [&](const std::string& line) {
+                return line.find(std::string("\"name\":\"") + screen + "\"") != std::string::npos;
+            });
+            EXPECT_NE(scene, scenes.end()) << screen;
+            const double since = scene == scenes.end() ? 0 : timeOf(*scene);
+            for (const std::string& line : music) {
+                if (timeOf(line) >= since - 1e-6) return line;
+            }
+            return std::string();
+        };
+        const std::string first = askedOn(change.from);
+        const std::string second = askedOn(change.to);
+        ASSERT_NE(first.find(change.tune), std::string::npos) << first;
+        ASSERT_NE(second.find(change.tune), std::string::npos) << "the trace still says what the screen asked for";
+
+        // The first half second holds the sounds of the tap that made the change.
+        const long start = musicStart(first, tune, 0.5);
+        const long later = timeline.frameAt(timeOf(second)) + framesOf(0.7);
+        // Where the tune is by then, had it gone on: it loops.
+        const long tuneFrames = static_cast<long>(tune.size() / 2);
+        const long window = framesOf(0.5);
+        const long position = (later - start) % tuneFrames;
+        ASSERT_LE(position + window, tuneFrames) << "a stretch within one round of the tune";
+        const Match goesOn = bestMatch(samples, tune, position, window, later, framesOf(0.005));
+        const Match startsAgain = bestMatch(samples, tune, framesOf(0.7), window, later, framesOf(0.1));
+        std::printf("%s on %s: going on %.3f, starting again %.3f\n", change.tune, change.to, goesOn.score,
+                    startsAgain.score);
+        EXPECT_GT(goesOn.score, 0.6);
+        // Unless the tune has come round to where a new start would be, the other stretch is unlike it.
+        if (std::abs(position - framesOf(0.7)) > framesOf(0.3)) {
+            EXPECT_LT(startsAgain.score, 0.5);
+        }
+    }
+}
+
+// Each click and bark the trace says the game played is in the recording at its moment: the taps on
+// the dog, the category and the picker's and the dialog's buttons included, which the play-through
+// makes besides the road.
+void HeardPlayThroughTest::checkClicksAndBarks() const {
+    size_t clicks = 0, barks = 0;
+    for (const Found& effect : found) {
+        const std::string file = field(effect.line, "file");
+        if (file != "button_common.mp3" && file != "animal_dog4_tavo.mp3") continue;
+        ++(file == "button_common.mp3" ? clicks : barks);
+        std::printf("%s at %.2f s: %.3f\n", file.c_str(), timeOf(effect.line), effect.match.score);
+        EXPECT_GT(effect.match.score, kHeard) << effect.line;
+    }
+    // Six categories opened, the picker's close, the dialog's cancel and OK; the dog on the home screen, on
+    // the select screen, on the spa, and the spa's barks after each tool.
+    EXPECT_EQ(clicks, 9u);
+    EXPECT_GE(barks, 10u);
+}
+
+// One recording, three ways of listening to it: each run of the game in real time costs its length.
+TEST_F(HeardPlayThroughTest, AWholePlayThroughAsHeard) {
+    {
+        SCOPED_TRACE("headroom and balance");
+        checkHeadroomAndBalance();
+    }
+    {
+        SCOPED_TRACE("the tune goes on");
+        checkTuneGoesOn();
+    }
+    {
+        SCOPED_TRACE("clicks and barks");
+        checkClicksAndBarks();
+    }
+}
+
+}  // namespace
