@@ -363,9 +363,14 @@ void ProgramRunner::stepFixedFrame() {
     // A headless run's time does not pass while a file is being written: the write ends before the next
     // frame, however long the disk takes, so a script gives the same result on every run.
     if (options.headless) engine::BackgroundWriter::getInstance().waitUntilIdle();
-    const double start = backend->now();
+    // Paced frames keep to the clock: after a slow one (a screen being built) the next ones follow without
+    // a wait until game time has caught up, so the sound the device plays meets the frame that started
+    // it. Far behind (the program was stopped), the clock starts afresh.
+    const double now = backend->now();
+    if (fixedStepDeadline < 0 || now - fixedStepDeadline > kLongestFrame) fixedStepDeadline = now;
     stepFrame(kFixedStep);
-    backend->waitUntil(start + kFixedStep);
+    fixedStepDeadline += kFixedStep;
+    backend->waitUntil(fixedStepDeadline);
 }
 
 bool ProgramRunner::pumpEvents() {

@@ -90,6 +90,7 @@ private:
     engine::FrameBuffer* composeOutput();
     // One frame of kFixedStep, paced to the wall clock where the backend paces.
     void stepFixedFrame();
+    double fixedStepDeadline = -1;  // when the next paced fixed frame is due, on the backend's clock
     void countForStatistics();
     // Polls the backend and hands what happened to the engine; false once the player quit.
     bool pumpEvents();

@@ -245,14 +245,14 @@ protected:
                 tune = field(line, "file");
                 // Past the sounds of the tap that changed the screen.
                 const Match match = bestMatch(samples, soundOf(tune), framesOf(0.5), framesOf(0.5),
-                                              timeline.frameAt(t) + framesOf(0.5), framesOf(0.6));
+                                              timeline.frameAt(t) + framesOf(0.5), framesOf(3 * kSlack));
                 // Alone the tune matches itself almost exactly; a screen left sooner gives nothing to go by.
                 if (match.score > 0.9) timeline.lineUp(t, match.frame - framesOf(0.5));
             } else if (line.find("\"ev\":\"effect\"") != std::string::npos &&
                        line.find("\"loop\":false") != std::string::npos) {
                 const std::vector<int16_t>& sound = soundOf(field(line, "file"));
                 const Match match = bestMatch(samples, sound, 0, static_cast<long>(sound.size() / 2),
-                                              timeline.frameAt(t), framesOf(0.2));
+                                              timeline.frameAt(t), framesOf(kSlack));
                 found.push_back({line, match});
                 if (match.score > kHeard) timeline.lineUp(t, match.frame);
             }
@@ -277,6 +277,9 @@ protected:
     // How alike a stretch of the recording must be to a sound for it to count as heard there. Another
     // sound over it lowers the score; the music under a click or a bark leaves about 0.9.
     static constexpr double kHeard = 0.4;
+    // How far from where the trace puts a sound it is looked for, in seconds: the device's buffer and
+    // the clocks' slow parting, and less than the 0.13 s between an item's sounds and the next click.
+    static constexpr double kSlack = 0.08;
 
     void checkHeadroomAndBalance() const;
     void checkTuneGoesOn() const;
