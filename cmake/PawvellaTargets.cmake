@@ -23,10 +23,10 @@ function(pawvella_folder_library name dir)
   endif()
 endfunction()
 
-# pawvella_test_folder(NAME LABEL label LIBS ... [ENV ...])
+# pawvella_test_folder(NAME LABEL label LIBS ... [ENV ...] [SERIAL])   SERIAL: its tests run with no other test beside them
 # One GoogleTest executable for the *.cpp files of the calling folder.
 function(pawvella_test_folder name)
-  cmake_parse_arguments(ARG "" "LABEL" "LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "LABEL" "LIBS;ENV" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(NOT sources)
     return()
@@ -49,7 +49,8 @@ function(pawvella_test_folder name)
     DISCOVERY_TIMEOUT 60
     # LC_ALL=C: the game's texts (and the trace) in English on any developer's desktop; a test of the
     # translations names its language itself.
-    PROPERTIES LABELS "${ARG_LABEL}" ENVIRONMENT "SDL_AUDIODRIVER=dummy;XDG_RUNTIME_DIR=/tmp;LC_ALL=C;${ARG_ENV}")
+    PROPERTIES LABELS "${ARG_LABEL}" ENVIRONMENT "SDL_AUDIODRIVER=dummy;XDG_RUNTIME_DIR=/tmp;LC_ALL=C;${ARG_ENV}"
+               RUN_SERIAL ${ARG_SERIAL})
 endfunction()
 
 # Adds every immediate sub-folder of the calling folder that has its own CMakeLists.txt, except one named

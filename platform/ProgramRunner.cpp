@@ -42,6 +42,7 @@ constexpr int kDesignHeight = 960;
 // The longest frame the real-time loop hands the stage, so a stall (a dragged window, a debugger) does
 // not make the game jump by seconds.
 constexpr double kLongestFrame = 0.25;  // seconds
+constexpr double kLongestCatchUp = 1.0;  // seconds that paced frames make up for; longer, the program was stopped
 
 bool isDirectory(const std::string& path) {
     struct stat info {};
@@ -367,7 +368,7 @@ void ProgramRunner::stepFixedFrame() {
     // a wait until game time has caught up, so the sound the device plays meets the frame that started
     // it. Far behind (the program was stopped), the clock starts afresh.
     const double now = backend->now();
-    if (fixedStepDeadline < 0 || now - fixedStepDeadline > kLongestFrame) fixedStepDeadline = now;
+    if (fixedStepDeadline < 0 || now - fixedStepDeadline > kLongestCatchUp) fixedStepDeadline = now;
     stepFrame(kFixedStep);
     fixedStepDeadline += kFixedStep;
     backend->waitUntil(fixedStepDeadline);
