@@ -277,9 +277,10 @@ protected:
     // How alike a stretch of the recording must be to a sound for it to count as heard there. Another
     // sound over it lowers the score; the music under a click or a bark leaves about 0.9.
     static constexpr double kHeard = 0.4;
-    // How far from where the trace puts a sound it is looked for, in seconds: the device's buffer and
-    // the clocks' slow parting, and less than the 0.13 s between an item's sounds and the next click.
-    static constexpr double kSlack = 0.08;
+    // How far from where the trace puts a sound it is looked for, in seconds: the device mixes in
+    // rounds of 46 ms, so two sounds of the trace may each be heard up to a round from their places;
+    // less than half the 0.27 s between two of the same sound.
+    static constexpr double kSlack = 0.12;
 
     void checkHeadroomAndBalance() const;
     void checkTuneGoesOn() const;
