@@ -36,9 +36,15 @@ void DesktopSystemFunctions::setNewPictureHook(std::function<void(const std::str
     newPictureHook = std::move(hook);
 }
 
+void DesktopSystemFunctions::setMoreGamesHook(std::function<void()> hook) { moreGamesHook = std::move(hook); }
+
 void DesktopSystemFunctions::showMoreGame() {
     engine::Trace::getInstance().write("system", {{"call", "showMoreGame"}});
-    engine::Log::info(kTag, "more games: there is no store page on this platform");
+    if (moreGamesHook) {
+        moreGamesHook();
+    } else {
+        engine::Log::info(kTag, "more games: there is no more-games page on this platform");
+    }
 }
 
 std::string DesktopSystemFunctions::getSdCardPath() {

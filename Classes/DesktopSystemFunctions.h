@@ -38,6 +38,12 @@ public:
     /// the photo stays where it was written.
     void setNewPictureHook(std::function<void(const std::string& path)> hook);
 
+    /// What the more-games button opens where the platform has such a page (none on the desktop). Until
+    /// one is set the game shows no more-games button; the hook is where a platform puts its page, behind
+    /// a grown-up's check if it leads out of the game.
+    void setMoreGamesHook(std::function<void()> hook);
+
+    bool hasMoreGamesPage() override { return static_cast<bool>(moreGamesHook); }
     void showMoreGame() override;
     std::string getSdCardPath() override;
     void popAlertDialog(const char* message) override;
@@ -53,4 +59,5 @@ private:
     bool platformAlertPreferred = false;
     GameAlert gameAlert;
     std::function<void(const std::string& path)> newPictureHook;
+    std::function<void()> moreGamesHook;
 };

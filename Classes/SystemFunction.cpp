@@ -3,6 +3,8 @@
 #include "SystemFunctionBackend.h"
 #include "engine/base/Assert.h"
 
+bool SystemFunction::hasMoreGamesPage() { return SystemFunctionBackend::current().hasMoreGamesPage(); }
+
 void SystemFunction::showMoreGame() { SystemFunctionBackend::current().showMoreGame(); }
 
 std::string SystemFunction::getSdCardPath() { return SystemFunctionBackend::current().getSdCardPath(); }

@@ -11,6 +11,8 @@ class Image;
 /// Java bridge on Android, the desktop functions elsewhere). Main-thread only.
 class SystemFunction {
 public:
+    /// Whether the device has a more-games page (the game then shows its more-games buttons).
+    bool hasMoreGamesPage();
     /// Opens the more-games page.
     void showMoreGame();
     /// The external-storage root without a trailing "/"; "" when the device does not say (or the Java

@@ -15,6 +15,9 @@ class SystemFunctionBackend {
 public:
     virtual ~SystemFunctionBackend() = default;
 
+    /// Whether the device has a more-games page to show. Without one the game shows no more-games
+    /// button: a button that does nothing is a dead end for a child.
+    virtual bool hasMoreGamesPage() { return true; }
     virtual void showMoreGame() = 0;
     /// The external-storage root, without a trailing "/"; "" when the device does not say.
     virtual std::string getSdCardPath() = 0;

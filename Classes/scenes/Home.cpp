@@ -2,6 +2,7 @@
 
 #include "ControlManager.h"
 #include "SoundSetting.h"
+#include "SystemFunction.h"
 #include "VisibleRect.h"
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
@@ -53,6 +54,7 @@ bool Home::init() {
     VisibleRect::setPosition(sound, {187, 80}, false, true);
 
     engine::Menu* menu = engine::Menu::createWithItems({play, more, sound});
+    if (!SystemFunction().hasMoreGamesPage()) menu->removeChild(more);
     if (!SoundSetting::isSoundOn()) sound->setSelected(true);
     addChild(menu, kMenuZOrder);
     menu->setPosition(0, 0);

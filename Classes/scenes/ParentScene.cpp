@@ -247,6 +247,7 @@ void ParentScene::addLeftBar(LeftBar kind) {
         break;
     }
 
+    if (!SystemFunction().hasMoreGamesPage() && more->getParent()) strip->removeChild(more);
     strip->setTag(kTagLeftStrip);
     strip->setPosition(0, 0);
     strip->setAnchorPoint({0, 0});

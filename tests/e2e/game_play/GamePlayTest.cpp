@@ -114,10 +114,13 @@ TEST_F(GamePlayTest, PlayTwiceQuicklyGivesOneSelectScreen) {
     EXPECT_EQ(game.traced("effect", "\"file\":\"sound/button_play.mp3\"").size(), 1u);
 }
 
-TEST_F(GamePlayTest, MoreGamesAsksTheSystem) {
-    ASSERT_EQ(game.play("wait 0.2\ntap 453 80\nwait 0.2\n"), 0) << game.errors();
-    EXPECT_EQ(game.traced("system", "\"call\":\"showMoreGame\"").size(), 1u) << game.trace();
-    EXPECT_EQ(game.traced("effect", "button_game.mp3").size(), 1u);
+// The desktop has no more-games page, so the home screen shows no more-games button: its place answers
+// nothing, and nothing leads out of the game.
+TEST_F(GamePlayTest, TheDesktopShowsNoMoreGamesButton) {
+    ASSERT_EQ(game.play("wait 0.5\ntap 453 80\nwait 0.2\n"), 0) << game.errors();
+    EXPECT_TRUE(game.traced("system", "\"call\":\"showMoreGame\"").empty()) << game.trace();
+    EXPECT_TRUE(game.traced("effect", "button_game.mp3").empty());
+    EXPECT_EQ(game.traced("scene").size(), 1u);
 }
 
 // As a phone's back key closes a dialog: the first press asks, the second answers no, the third asks

@@ -96,13 +96,13 @@ std::string describe(const std::vector<Stretch>& runs) {
 TEST(GameSoundTest, HomeMusicButtonsAndBackgroundAsHeard) {
     testsupport::TempDir dir;
     // Each phase lasts long enough to be told apart from the launch and from the next one. The sound
-    // button is at (187, 80), more games at (453, 80); the lock after a press is over by the next one.
+    // button is at (187, 80), the dog above it at (280, 600); the lock after a press is over by the next one.
     std::ofstream(dir.file("script.txt")) << "wait 2\n"
                                              "tap 187 80\n"  // sound off
                                              "wait 2\n"
                                              "tap 187 80\n"  // sound on
                                              "wait 2\n"
-                                             "tap 453 80\n"  // more games: its effect, and the home screen stays
+                                             "tap 280 600\n"  // the dog: its bark, and the home screen stays
                                              "wait 1.5\n"
                                              "background\n"
                                              "wait 2\n"
@@ -139,7 +139,7 @@ TEST(GameSoundTest, HomeMusicButtonsAndBackgroundAsHeard) {
     EXPECT_GT(overallRms(blocks, home), 0.03) << "the home music is heard, not a murmur";
     EXPECT_GT(overallRms(blocks, on), 0.03);
 
-    // The more-games effect falls about two seconds into the music after sound comes back (its first
+    // The bark falls about two seconds into the music after sound comes back (its first
     // second also holds the sound button's own click). Over the music it is clearly louder than any
     // stretch of the music alone.
     constexpr size_t kWindow = 5;  // 0.25 s

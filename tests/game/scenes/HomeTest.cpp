@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DesktopSystemFunctions.h"
 #include "SoundSetting.h"
 #include "VisibleRect.h"
 #include "engine/audio/Sound.h"
@@ -113,6 +114,17 @@ TEST_F(HomeTest, MoreGamesOpensThePage) {
     EXPECT_EQ(traced("effect", "button_game.mp3").size(), 1u);
     EXPECT_EQ(traced("system", "\"call\":\"showMoreGame\"").size(), 1u);
     EXPECT_EQ(runningSceneName(), "Home");
+}
+
+// Where the device has no more-games page (the desktop), there is no button that would do nothing.
+TEST_F(HomeTest, WithoutAMoreGamesPageThereIsNoMoreGamesButton) {
+    DesktopSystemFunctions::getInstance().setMoreGamesHook(nullptr);
+    launchHome();
+    EXPECT_EQ(button(ParentScene::kTagMoreGames), nullptr);
+    EXPECT_NE(button(ParentScene::kTagMusic), nullptr);
+    tap({453, 80});
+    EXPECT_TRUE(traced("system").empty());
+    EXPECT_TRUE(traced("effect").empty());
 }
 
 TEST_F(HomeTest, TheBackKeyAsksToExitAndThenAnswersNo) {

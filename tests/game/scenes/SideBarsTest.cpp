@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "DesktopSystemFunctions.h"
 #include "SoundSetting.h"
 #include "TestScreen.h"
 #include "engine/audio/Sound.h"
@@ -219,6 +220,19 @@ TEST_F(SideBarsTest, MoreGamesAsksTheSystem) {
     tap(screen->buttonCentre(ParentScene::kTagLeftStrip, ParentScene::kTagMoreGames));
     EXPECT_EQ(traced("effect", "button_game.mp3").size(), 1u);
     EXPECT_EQ(traced("system", "showMoreGame").size(), 1u);
+}
+
+// Where the device has no more-games page (the desktop), no layout shows a more-games button.
+TEST_F(SideBarsTest, WithoutAMoreGamesPageNoBarHasAMoreGamesButton) {
+    DesktopSystemFunctions::getInstance().setMoreGamesHook(nullptr);
+    for (int layout : {2, 3, 4, 6}) {
+        SCOPED_TRACE(layout);
+        show(TestScreen::scene(layout, -1, &screen));
+        engine::Node* strip = screen->getChildByTag(ParentScene::kTagLeftStrip);
+        ASSERT_NE(strip, nullptr);
+        EXPECT_EQ(strip->getChildByTag(ParentScene::kTagMoreGames), nullptr);
+        EXPECT_FALSE(strip->getChildren().empty()) << "the bar's other buttons stay";
+    }
 }
 
 TEST_F(SideBarsTest, ResetHasNoSoundOfItsOwnAndDisabledBarsIgnoreTouches) {

@@ -1,5 +1,6 @@
 #include "GameTest.h"
 
+#include "DesktopSystemFunctions.h"
 #include "VisibleRect.h"
 #include "engine/audio/Sound.h"
 #include "engine/base/AutoreleasePool.h"
@@ -32,9 +33,14 @@ void GameTest::SetUp() {
     engine::Trace& trace = engine::Trace::getInstance();
     trace.setCapture(true);
     trace.clearLines();
+
+    // As on a phone, whose system side has a more-games page: the screens show their more-games
+    // buttons. A test of the desktop's answer takes the page away.
+    DesktopSystemFunctions::getInstance().setMoreGamesHook([] {});
 }
 
 void GameTest::TearDown() {
+    DesktopSystemFunctions::getInstance().setMoreGamesHook(nullptr);
     engine::Stage::getInstance().reset();
     engine::AutoreleasePool::getInstance().drain();
     frame.reset();
