@@ -43,6 +43,10 @@ FAR_LIMIT = 0.001         # of the frame's pixels (about 600 at 640 x 960), each
 # gets room for stars elsewhere: they cover about 4 % of the frame, spread over the dog.
 SHOT_LIMITS = {"road-finished.png": (3.0, 0.06)}
 
+# Both editions must come from the same sources: a site left from an older checkout differs for that
+# reason alone.
+STALE = f"(is {SITE} built from these sources? scripts/web.sh rebuilds it)"
+
 # A 50 ms block counts as sounding above this RMS (of full scale, about -46 dBFS); silence is exact
 # zeros, which is what a gain of zero makes.
 SOUNDING_RMS = 0.005
@@ -212,7 +216,7 @@ class WebPlayTest(unittest.TestCase):
             desktop = browser.trace_events(f.read())
 
         with self.subTest("screens, music and effects"):
-            self.assertEqual(what_the_player_meets(web), what_the_player_meets(desktop))
+            self.assertEqual(what_the_player_meets(web), what_the_player_meets(desktop), STALE)
             # Fixed steps: each of them on the same frame.
             web_times = [round(e["t"] * 60) for e in web if e["ev"] in ("scene", "music", "effect")]
             desktop_times = [round(e["t"] * 60) for e in desktop if e["ev"] in ("scene", "music", "effect")]
@@ -236,8 +240,8 @@ class WebPlayTest(unittest.TestCase):
                 report.append(f"{name}: mean {result['mean']:.3f}, worst {result['worst']}, "
                               f"{result['over']} far in {result['boxes'][:8]}")
                 mean_limit, far_limit = SHOT_LIMITS.get(name, (MEAN_LIMIT, FAR_LIMIT))
-                self.assertLess(result["mean"], mean_limit, report[-1])
-                self.assertLessEqual(result["over"], far_limit * 640 * 960, report[-1])
+                self.assertLess(result["mean"], mean_limit, report[-1] + " " + STALE)
+                self.assertLessEqual(result["over"], far_limit * 640 * 960, report[-1] + " " + STALE)
             print("\n".join(report))
 
         with self.subTest("music heard"):
