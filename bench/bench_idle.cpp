@@ -1,8 +1,10 @@
 // What a game left alone costs: the real program in a window, on the home screen and on the spa at rest
 // (the dog blinking and wagging every two seconds), and on the home screen full screen, its CPU time read
 // from /proc over a fixed stretch once the screen has settled. The floor is idle_floor, a window that only
-// takes its events at 60 a second. Programs and floor run in turn, one at a time, round after round, so
-// they share the machine's load; the figures are medians of the rounds.
+// takes its events at 60 a second. The home screen at rest still plays its music, so it is also measured
+// against the same window playing the same music through the mixer: the same work, done directly.
+// Programs and floors run in turn, one at a time, round after round, so they share the machine's load; the
+// figures are medians of the rounds.
 //
 // Needs an X display (run it under xvfb-run -a -s "-screen 0 1280x1024x24"). Options:
 //   --before=PROGRAM  also measures another build of the program (an older one) in the same rounds
@@ -107,7 +109,9 @@ int main(int argc, char** argv) {
         }
         return command;
     };
+    const std::string homeMusic = std::string("--music=") + PAWVELLA_ASSET_DIR + "/sound/play_bgm.mp3";
     std::vector<Subject> subjects = {{"floor", {IDLE_FLOOR_PROGRAM, "640", "960"}, "", 2},
+                                     {"floor with music", {IDLE_FLOOR_PROGRAM, "640", "960", homeMusic}, "", 2},
                                      {"floor full screen", {IDLE_FLOOR_PROGRAM, "fullscreen"}, "", 2}};
     std::vector<std::pair<std::string, std::string>> builds = {{"", PAWVELLA_PROGRAM}};
     if (!before.empty()) builds.push_back({" (before)", before});
@@ -136,17 +140,29 @@ int main(int argc, char** argv) {
 
     std::printf("CPU of one core over %.0f s, medians of %d rounds:\n", seconds, rounds);
     const double floor = benchprocess::median(shares["floor"]);
+    const double floorMusic = benchprocess::median(shares["floor with music"]);
     const double floorFull = benchprocess::median(shares["floor full screen"]);
+    auto over = [](double share, double against) { return against > 0 ? share / against : 0; };
     for (const Subject& subject : subjects) {
         const double share = benchprocess::median(shares[subject.label]);
         const double against = subject.label.find("full screen") != std::string::npos ? floorFull : floor;
-        std::printf("%-28s %6.2f %%   %7.2f x the floor\n", subject.label.c_str(), share * 100,
-                    against > 0 ? share / against : 0);
+        std::printf("%-28s %6.2f %%   %7.2f x the floor", subject.label.c_str(), share * 100, over(share, against));
+        // The home screen plays its music at rest; the floor that plays it too does the same work.
+        if (subject.label.rfind("home", 0) == 0 && subject.label.find("full screen") == std::string::npos &&
+            subject.label.find("no sound") == std::string::npos) {
+            std::printf("   %7.2f x the floor with music", over(share, floorMusic));
+        }
+        std::printf("\n");
     }
     const double home = benchprocess::median(shares["home"]);
+    const double silent = benchprocess::median(shares["home, no sound"]);
     const double spa = benchprocess::median(shares["spa at rest"]);
-    std::printf("ratio %-40s %8.3f (target <= 2.00: %s)\n", "home at rest / floor", home / floor,
+    std::printf("ratio %-40s %8.3f (target <= 2.00: %s)\n", "home at rest / floor", over(home, floor),
                 home <= 2 * floor ? "met" : "NOT met");
+    std::printf("ratio %-40s %8.3f (target <= 2.00: %s)\n", "home at rest / floor with music",
+                over(home, floorMusic), home <= 2 * floorMusic ? "met" : "NOT met");
+    std::printf("ratio %-40s %8.3f (target <= 2.00: %s)\n", "home, no sound / floor", over(silent, floor),
+                silent <= 2 * floor ? "met" : "NOT met");
     std::printf("goal  %-40s %7.2f %% (target < 3 %%: %s)\n", "home at rest", home * 100, home < 0.03 ? "met" : "NOT met");
     std::printf("goal  %-40s %7.2f %% (target < 10 %%: %s)\n", "spa at rest", spa * 100, spa < 0.10 ? "met" : "NOT met");
     return 0;

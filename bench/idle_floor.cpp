@@ -1,24 +1,54 @@
 // The floor of the idle benchmark: a window of the game's size with an OpenGL ES 2.0 context, shown once,
 // whose loop only takes the window's events at 60 a second. What a still game cannot avoid doing.
-// Arguments: WIDTH HEIGHT, or "fullscreen". Runs until it is closed or sent SIGTERM.
+// With --music=FILE it also plays that file in a loop through the mixer, on a device opened as the game
+// opens its own: what a still screen that keeps its music playing cannot avoid doing.
+// Arguments: WIDTH HEIGHT, or "fullscreen"; then optionally --music=FILE. Runs until it is closed or sent
+// SIGTERM.
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "engine/render/GL.h"
 
 namespace {
 volatile std::sig_atomic_t stopping = 0;
 extern "C" void stop(int) { stopping = 1; }
+
+// The game's device: 44.1 kHz stereo in the mixer's default format, a short round on the dummy driver and
+// a long one on a real device, and the sixteen effect channels it allocates at start.
+Mix_Music* startMusic(const std::string& path) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+    const char* driver = SDL_getenv("SDL_AUDIODRIVER");
+    const int bufferFrames = driver && std::strcmp(driver, "dummy") == 0 ? 256 : 2048;
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, bufferFrames) != 0) return nullptr;
+    Mix_Init(MIX_INIT_MP3);
+    Mix_AllocateChannels(16);
+    Mix_Music* music = Mix_LoadMUS(path.c_str());
+    if (!music || Mix_PlayMusic(music, -1) != 0) {
+        std::fprintf(stderr, "idle_floor: cannot play %s: %s\n", path.c_str(), Mix_GetError());
+        if (music) Mix_FreeMusic(music);
+        return nullptr;
+    }
+    return music;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool fullscreen = argc > 1 && std::strcmp(argv[1], "fullscreen") == 0;
-    const int width = argc > 2 ? std::atoi(argv[1]) : 640;
-    const int height = argc > 2 ? std::atoi(argv[2]) : 960;
+    int positional = argc;
+    std::string musicPath;
+    if (argc > 1 && std::strncmp(argv[argc - 1], "--music=", 8) == 0) {
+        musicPath = argv[argc - 1] + 8;
+        positional = argc - 1;
+    }
+    const bool fullscreen = positional > 1 && std::strcmp(argv[1], "fullscreen") == 0;
+    const int width = positional > 2 ? std::atoi(argv[1]) : 640;
+    const int height = positional > 2 ? std::atoi(argv[2]) : 960;
     std::signal(SIGTERM, stop);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -29,6 +59,8 @@ int main(int argc, char** argv) {
     SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
     if (!context) return 1;
+    Mix_Music* music = nullptr;
+    if (!musicPath.empty() && !(music = startMusic(musicPath))) return 1;
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     SDL_GL_SwapWindow(window);
@@ -41,6 +73,12 @@ int main(int argc, char** argv) {
         const Uint32 due = start + frame * 1000 / 60;
         const Uint32 now = SDL_GetTicks();
         if (due > now) SDL_Delay(due - now);
+    }
+    if (music) {
+        Mix_HaltMusic();
+        Mix_FreeMusic(music);
+        Mix_CloseAudio();
+        Mix_Quit();
     }
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
