@@ -7,6 +7,7 @@
 #include "VisibleRect.h"
 #include "engine/base/Assert.h"
 #include "engine/base/Create.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
@@ -36,6 +37,14 @@ constexpr long kOwnPicturesOffset = 16;
 
 IconLayer* IconLayer::create() { return engine::createWith(new IconLayer(), &IconLayer::init); }
 
+IconLayer::~IconLayer() {
+    // The picker's pictures are shown nowhere else, and a sitting opens it for several categories: the
+    // screen would otherwise hold every category's icons until it ends, into the building of the next.
+    removeAllChildren();
+    engine::TextureCache& cache = engine::TextureCache::getInstance();
+    for (const std::string& picture : pictures) cache.removeTextureIfUnused(picture);
+}
+
 long IconLayer::pictureNumber(int category, long item) {
     const bool ownSet =
         UserManager::getInstance()->getModelid() == kDogWithOwnPictures && category == kCategoryWithOwnPictures;
@@ -53,6 +62,7 @@ bool IconLayer::init() {
     if (!salon) return false;
     itemCount = salon->getCount();
 
+    pictures = {"dress/popup_bg.png", "dress/close.png", "dress/cell_bg.png"};
     popup = engine::Sprite::create("dress/popup_bg.png");
     VisibleRect::setPosition(popup, kPopupCentre);
     addChild(popup);
@@ -116,6 +126,7 @@ void IconLayer::cellAddSprite(engine::TableCell* cell, size_t row) {
         cell->addChild(slot);
 
         const std::string picture = iconPicture(category, item + 1);
+        pictures.push_back(picture);
         engine::Button* icon = engine::Button::create(picture, picture);
         if (!icon) continue;
         const engine::Size slotSize = slot->getContentSize();

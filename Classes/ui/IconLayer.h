@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "ParentLayer.h"
 #include "engine/ui/Button.h"
@@ -26,6 +27,7 @@ public:
 
     /// A popup for the play state's current category; nullptr when it cannot be built.
     static IconLayer* create();
+    ~IconLayer() override;
 
     bool init() override;
     void onEnter() override;
@@ -68,4 +70,5 @@ private:
     engine::TableView* table = nullptr;
     int itemCount = 0;
     IconLayerDelegate* delegate = nullptr;
+    std::vector<std::string> pictures;  // every picture the popup loaded, dropped with it
 };

@@ -235,3 +235,22 @@ TEST_F(IconLayerTest, WithoutAnOpenCategoryThereIsNoPicker) {
 }
 
 }  // namespace
+
+TEST_F(IconLayerTest, AClosedPickerTakesItsPicturesWithItButNotOnesTheScreenShows) {
+    // The screen shows the close button's picture too: that one must stay.
+    host->addChild(engine::Sprite::create("dress/close.png"));
+    engine::TextureCache& cache = engine::TextureCache::getInstance();
+    for (bool byPick : {true, false}) {
+        SCOPED_TRACE(byPick ? "closed by a pick" : "closed by its button");
+        IconLayer* picker = open(2, 3, 16);
+        ASSERT_NE(picker, nullptr);
+        ASSERT_NE(cache.getTextureForKey("dress/3/icon/16.png"), nullptr);
+        tap(byPick ? centreOf(icon(picker, 0, 1)) : closeButton(picker));
+        step();
+        for (long item = 1; item <= 16; ++item) {
+            EXPECT_EQ(cache.getTextureForKey("dress/3/icon/" + std::to_string(item) + ".png"), nullptr) << item;
+        }
+        EXPECT_EQ(cache.getTextureForKey("dress/popup_bg.png"), nullptr);
+        EXPECT_NE(cache.getTextureForKey("dress/close.png"), nullptr);
+    }
+}
