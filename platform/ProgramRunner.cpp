@@ -42,7 +42,7 @@ constexpr int kDesignHeight = 960;
 // The longest frame the real-time loop hands the stage, so a stall (a dragged window, a debugger) does
 // not make the game jump by seconds.
 constexpr double kLongestFrame = 0.25;  // seconds
-constexpr double kLongestCatchUp = 1.0;  // seconds that paced frames make up for; longer, the program was stopped
+constexpr double kLongestCatchUp = 10.0;  // seconds that paced frames make up for; longer, the program was stopped
 
 bool isDirectory(const std::string& path) {
     struct stat info {};

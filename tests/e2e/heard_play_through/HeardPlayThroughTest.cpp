@@ -13,7 +13,6 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -225,8 +224,8 @@ protected:
     }
 
     // Lines the trace up with the recording: at the home tune's first sound (the device plays silence
-    // until then), at the start of each other tune (a new screen, whose making may hold the game's clock
-    // back), and at each one-shot effect, each looked for near where the trace puts it.
+    // until then), then at each one-shot effect, each looked for near where the trace puts it. (A tune's
+    // later starts are no place to line up: the mixer streams music, and its first round may come late.)
     static void followTheTrace() {
         const std::vector<std::string> music = game->traced("music");
         const long heardFrom = firstSoundingFrame(samples);
@@ -236,26 +235,14 @@ protected:
             if (!sounds.count(file)) sounds[file] = decoded(file);
             return sounds[file];
         };
-        std::string tune = field(music.front(), "file");
-        timeline.lineUp(timeOf(music.front()), heardFrom - firstSoundingFrame(soundOf(tune)));
-        std::istringstream lines(game->trace());
-        for (std::string line; std::getline(lines, line);) {
+        timeline.lineUp(timeOf(music.front()), heardFrom - firstSoundingFrame(soundOf(field(music.front(), "file"))));
+        for (const std::string& line : game->traced("effect", "\"loop\":false")) {
             const double t = timeOf(line);
-            if (line.find("\"ev\":\"music\"") != std::string::npos && field(line, "file") != tune) {
-                tune = field(line, "file");
-                // Past the sounds of the tap that changed the screen.
-                const Match match = bestMatch(samples, soundOf(tune), framesOf(0.5), framesOf(0.5),
-                                              timeline.frameAt(t) + framesOf(0.5), framesOf(3 * kSlack));
-                // Alone the tune matches itself almost exactly; a screen left sooner gives nothing to go by.
-                if (match.score > 0.9) timeline.lineUp(t, match.frame - framesOf(0.5));
-            } else if (line.find("\"ev\":\"effect\"") != std::string::npos &&
-                       line.find("\"loop\":false") != std::string::npos) {
-                const std::vector<int16_t>& sound = soundOf(field(line, "file"));
-                const Match match = bestMatch(samples, sound, 0, static_cast<long>(sound.size() / 2),
-                                              timeline.frameAt(t), framesOf(kSlack));
-                found.push_back({line, match});
-                if (match.score > kHeard) timeline.lineUp(t, match.frame);
-            }
+            const std::vector<int16_t>& sound = soundOf(field(line, "file"));
+            const Match match = bestMatch(samples, sound, 0, static_cast<long>(sound.size() / 2), timeline.frameAt(t),
+                                          framesOf(kSlack));
+            found.push_back({line, match});
+            if (match.score > kHeard) timeline.lineUp(t, match.frame);
         }
     }
 
