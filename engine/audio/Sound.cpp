@@ -38,7 +38,7 @@ bool checkSoundFile(const std::string& path, std::string& why) {
     std::string extension = dot == std::string::npos ? std::string() : path.substr(dot);
     for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (extension != ".mp3") return true;
-    auto bytes = Files::getInstance().getDataFromFile(path);
+    auto bytes = Files::getDataFromFullPath(path);
     if (!bytes) {
         why = "it cannot be read";
         return false;

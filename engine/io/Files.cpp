@@ -63,6 +63,10 @@ std::optional<std::vector<uint8_t>> Files::getDataFromFile(const std::string& na
         Log::error("files", "cannot find %s", name.c_str());
         return std::nullopt;
     }
+    return getDataFromFullPath(path);
+}
+
+std::optional<std::vector<uint8_t>> Files::getDataFromFullPath(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
         Log::error("files", "cannot open %s: %s", path.c_str(), std::strerror(errno));

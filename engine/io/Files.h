@@ -27,6 +27,9 @@ public:
     bool isFileExist(const std::string& name) const;
     /// The whole file, or nothing (with one log line naming it) when it is missing or unreadable.
     std::optional<std::vector<uint8_t>> getDataFromFile(const std::string& name) const;
+    /// The same for a path fullPathForFilename has given: read as it is, never looked up again, since a
+    /// relative asset root would be put in front of it a second time.
+    static std::optional<std::vector<uint8_t>> getDataFromFullPath(const std::string& path);
     std::optional<std::string> getStringFromFile(const std::string& name) const;
 
     /// The directory the game may write to; always ends in "/". Created on first use.
