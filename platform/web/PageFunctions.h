@@ -40,5 +40,7 @@ void pawStorageChanged(const char* path);
 
 // The run's first frame is on the canvas; the program ended with `status`.
 void pawPageFirstFrame();
+// Whether the image element of every packaged picture has loaded (or failed to).
+int pawPagePicturesIn();
 void pawPageEnded(int status);
 }

@@ -29,12 +29,16 @@ void end() {
 }
 
 void browserFrame() {
+    // The first step draws the home screen from the pictures the page waited for; the page reads the
+    // others in behind it, and nothing the player does may lead elsewhere until they are all in: the
+    // touches wait in the queue meanwhile.
+    if (firstFrameShown && !pawPagePicturesIn()) return;
     bool going = true;
     if (runner->hasFixedStep()) {
         const double start = emscripten_get_now();
         do {
             going = runner->step();
-        } while (going && emscripten_get_now() - start < kFixedStepBudget);
+        } while (going && pawPagePicturesIn() && emscripten_get_now() - start < kFixedStepBudget);
     } else {
         going = runner->step();
     }

@@ -216,5 +216,6 @@ mergeInto(LibraryManager.library, {
   pawStorageChanged: function(pathPointer) { Module.page.storageChanged(UTF8ToString(pathPointer)); },
 
   pawPageFirstFrame: function() { Module.page.firstFrame(); },
+  pawPagePicturesIn: function() { return Module.page.picturesIn() ? 1 : 0; },
   pawPageEnded: function(status) { Module.page.ended(status); },
 });

@@ -37,13 +37,18 @@
 
   function normalise(path) { return path.replace(/\/+/g, '/'); }
 
+  // Every sound asked of the browser once, decoded or not, so a clip the program asks for while its
+  // decode is under way is not decoded twice.
+  var decoding = new Set();
   function decodeSound(path) {
+    if (decoding.has(path)) return true;
     var bytes;
     try {
       bytes = FS.readFile(path);
     } catch (e) {
       return false;
     }
+    decoding.add(path);
     // decodeAudioData takes the buffer away, so it gets a copy of the file's bytes.
     audioContext.decodeAudioData(bytes.slice().buffer).then(function(buffer) {
       sounds.set(path, buffer);
@@ -56,33 +61,63 @@
 
   // The browser decodes a packaged picture when the program first draws it, and may let the decoded
   // pixels go and decode again later: the page keeps only the image elements (the compressed files).
+  // The program reads a picture's pixels at once when it asks for them, so `main` waits for the image
+  // elements of what the home screen (and a notice over it) draws; the rest load behind its first
+  // frame, and the program takes no second step before they are all in (see picturesIn).
+  var firstScreen = /^\/assets\/([^/]+\.png|[sh]d\/(home\/.*|common\/.*|bg\/home_bg\.jpg))$/;
+  var laterPictures = [];
+  var picturesLoading = 0;
+  function loadPicture(bytes, name, loaded) {
+    ++picturesLoading;
+    var url = URL.createObjectURL(new Blob([bytes], {type: /\.png$/i.test(name) ? 'image/png' : 'image/jpeg'}));
+    var picture = new Image();
+    var path = normalise(name);
+    picture.onload = function() {
+      pictures.set(path, picture);
+      --picturesLoading;
+      if (loaded) loaded();
+    };
+    picture.onerror = function() {
+      logLine('[image] the browser cannot decode ' + name);
+      URL.revokeObjectURL(url);
+      --picturesLoading;
+      if (loaded) loaded();
+    };
+    picture.src = url;
+  }
   var picturePlugin = {
     canHandle: function(name) { return /\.(png|jpe?g)$/i.test(name); },
     handle: function(bytes, name, onload) {
-      var url = URL.createObjectURL(new Blob([bytes], {type: /\.png$/i.test(name) ? 'image/png' : 'image/jpeg'}));
-      var picture = new Image();
-      picture.onload = function() {
-        pictures.set(normalise(name), picture);
+      if (firstScreen.test(normalise(name))) {
+        loadPicture(bytes, name, function() { onload(bytes); });
+      } else {
+        ++picturesLoading;
+        laterPictures.push([bytes, name]);
         onload(bytes);
-      };
-      picture.onerror = function() {
-        logLine('[image] the browser cannot decode ' + name);
-        URL.revokeObjectURL(url);
-        onload(bytes);
-      };
-      picture.src = url;
+      }
     },
   };
-  // Sounds are decoded while the page loads, so the first tap's sound is ready when it is asked for;
-  // a silent run (--nosound) decodes none.
+  function loadLaterPictures() {
+    var waiting = laterPictures;
+    laterPictures = [];
+    picturesLoading -= waiting.length;
+    waiting.forEach(function(picture) { loadPicture(picture[0], picture[1], null); });
+  }
+  // Sounds are decoded once the first frame shows, so that they never hold the program's start; a
+  // clip the program asks for before then is decoded at once. A silent run (--nosound) decodes none.
   var silent = args.some(function(argument) { return /^--nosound(=yes)?$/.test(argument); });
+  var laterSounds = [];
   var soundPlugin = {
     canHandle: function(name) { return /\.mp3$/i.test(name); },
     handle: function(bytes, name, onload) {
       onload(bytes);
-      if (!silent) decodeSound(normalise(name));
+      if (!silent) laterSounds.push(normalise(name));
     },
   };
+  function decodeLaterSounds() {
+    laterSounds.forEach(decodeSound);
+    laterSounds = [];
+  }
   Module['preloadPlugins'] = [picturePlugin, soundPlugin];
 
   // Browsers keep sound off until the player touches the page; the first touch or key turns it on.
@@ -184,7 +219,10 @@
       if (window.pawvella.ready) return;
       window.pawvella.ready = true;
       performance.mark('pawvella-first-frame');
+      loadLaterPictures();
+      decodeLaterSounds();
     },
+    picturesIn: function() { return picturesLoading === 0; },
     ended: function(status) { window.pawvella.status = status; },
     storageChanged: noteChange,
   };

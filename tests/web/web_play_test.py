@@ -53,6 +53,22 @@ SOUNDING_RMS = 0.005
 
 # Collects what the page's sound output carries, in blocks of the analyser's size, from the moment the
 # page makes its audio graph. Installed before the page's own scripts run.
+# The pictures the home screen does not draw are read once its first frame shows; on a slow device
+# that takes a while. Holding them back two seconds makes a road that reaches another screen before
+# they are in fail on the picture it meets first.
+SLOW_LATE_PICTURES = r"""
+(() => {
+  const source = Object.getOwnPropertyDescriptor(HTMLImageElement.prototype, "src");
+  Object.defineProperty(HTMLImageElement.prototype, "src", {
+    get() { return source.get.call(this); },
+    set(url) {
+      if (window.pawvella && window.pawvella.ready) setTimeout(() => source.set.call(this, url), 2000);
+      else source.set.call(this, url);
+    },
+  });
+})();
+"""
+
 RECORDER = r"""
 (() => {
   const heard = window.__heard = [];
@@ -199,7 +215,7 @@ class WebPlayTest(unittest.TestCase):
     def test_road(self):
         """The whole road in fixed steps: the same screens, music and effects as the desktop, the same
         pictures within the rasterisers' difference, music heard, the photo downloaded, and no request
-        to the network once the game has started."""
+        to the network once the game has started; the pictures off the home screen come in late."""
         native, process = self.run_native("road.txt", "native")
         downloads = os.path.join(self.work, "downloads")
         os.makedirs(downloads)
@@ -207,6 +223,7 @@ class WebPlayTest(unittest.TestCase):
                            {"behavior": "allow", "downloadPath": downloads, "eventsEnabled": True})
         self.viewport(640, 960)
         self.record_sound()
+        self.page.send("Page.addScriptToEvaluateOnNewDocument", {"source": SLOW_LATE_PICTURES})
         started = time.monotonic()
         web = self.play_script("road.txt")
         web_seconds = time.monotonic() - started
