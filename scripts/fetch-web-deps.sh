@@ -20,18 +20,18 @@ packages=(
 )
 
 for entry in "${packages[@]}"; do
-  read -r spec sum inner target <<<"$entry"
+  read -r package sum inner target <<<"$entry"
   if [ -f "$deps/$target/.sha256" ] && [ "$(cat "$deps/$target/.sha256")" = "$sum" ]; then
     continue
   fi
   scratch="$(mktemp -d)"
   trap 'rm -rf "$scratch"' EXIT
-  echo "fetching $spec"
-  (cd "$scratch" && npm pack --silent --ignore-scripts "$spec" >/dev/null)
+  echo "fetching $package"
+  (cd "$scratch" && npm pack --silent --ignore-scripts "$package" >/dev/null)
   tarball="$(ls "$scratch"/*.tgz)"
   got="$(sha256sum "$tarball" | cut -d' ' -f1)"
   if [ "$got" != "$sum" ]; then
-    echo "fetch-web-deps: $spec has sha256 $got, expected $sum: refusing it" >&2
+    echo "fetch-web-deps: $package has sha256 $got, expected $sum: refusing it" >&2
     exit 1
   fi
   mkdir "$scratch/unpacked"
