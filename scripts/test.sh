@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Builds Pawvella and runs every test (CTest). Usage: scripts/test.sh [build-dir] [extra cmake args...]
 # Set PAWVELLA_CTEST_ARGS to pass options to ctest (for example "-L engine").
+# The web edition is built first (scripts/web.sh, into build-web/): the tests that play it in a browser
+# and its engine tests under node (label "web") are added only when its site exists at configure time.
+# PAWVELLA_WEB=0 leaves it out, for a run that needs none of them.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$top/build}"
 shift || true
 
 "$top/scripts/install-deps.sh"
+if [ "${PAWVELLA_WEB:-1}" != 0 ]; then "$top/scripts/web.sh"; fi
 jobs="$(nproc)"
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 cmake --build "$build" -j "$jobs"
