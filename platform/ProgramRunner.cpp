@@ -377,9 +377,11 @@ void ProgramRunner::stepFixedFrame() {
 bool ProgramRunner::pumpEvents() {
     std::vector<InputEvent> events;
     backend->pollEvents(events);
-    if (stopSignal != 0) {
+    // The signal stays noted after it is answered: should the window system hold the ending that it
+    // started, the display watch must still know that a stop was asked, and answer it within its second.
+    if (stopSignal != 0 && !stopAnswered) {
         engine::Log::info(kTag, "signal %d: ending the game", static_cast<int>(stopSignal));
-        stopSignal = 0;
+        stopAnswered = true;
         events.push_back({InputEvent::Kind::Quit, 0, {}});
     }
     for (const InputEvent& event : events) {

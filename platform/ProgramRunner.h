@@ -130,6 +130,7 @@ private:
     int statisticsFrames = 0;
     int statisticsDrawCalls = 0;
     bool quitRequested = false;
+    bool stopAnswered = false;  // a stop signal has been turned into the end of the frame loop
     // Set once the game is being ended in the frame loop's place: nothing is shown from then on.
     std::atomic<bool> leaving{false};
 
