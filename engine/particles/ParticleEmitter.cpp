@@ -60,10 +60,13 @@ void ParticleEmitter::emitOne() {
     const ParticleDefinition& d = definition;
     Particle particle;
     // Draw every random number even for a particle that turns out lifeless, so that the sequence does
-    // not depend on the values.
+    // not depend on the values. One draw a statement: the order in which a call's arguments are
+    // evaluated is the compiler's choice (the desktop's and the web's compilers choose opposite ways),
+    // and two draws in one call would give each edition its own particles.
     particle.life = std::max(0.0f, spread(d.particleLifespan, d.particleLifespanVariance));
-    particle.position = sourcePosition + Vec2(spread(0, d.sourcePositionVariance.x),
-                                              spread(0, d.sourcePositionVariance.y));
+    const float offsetX = spread(0, d.sourcePositionVariance.x);
+    const float offsetY = spread(0, d.sourcePositionVariance.y);
+    particle.position = sourcePosition + Vec2(offsetX, offsetY);
     const float radians = spread(d.angle, d.angleVariance) * std::numbers::pi_v<float> / 180;
     const float speed = spread(d.speed, d.speedVariance);
     particle.velocity = Vec2(std::cos(radians), std::sin(radians)) * speed;

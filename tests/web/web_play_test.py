@@ -36,12 +36,6 @@ CHROMIUM = os.environ.get("CHROMIUM", "chromium")
 MEAN_LIMIT = 1.0          # levels of 255, over every channel of every pixel
 FAR_LEVEL = 16            # a pixel is "far" when a channel is more than this apart
 FAR_LIMIT = 0.001         # of the frame's pixels (about 600 at 640 x 960), each tile of them named
-# The spray's stars are particles placed by the engine's one random stream, which the shower's and
-# dryer's particles drew from before. Every earlier shot matches, yet the two editions' stars fall in
-# other places: the stream has gone out of step on the way, most likely a particle living a frame
-# longer in one edition (the two C libraries' sine and cosine differ in the last bit). Only that shot
-# gets room for stars elsewhere: they cover about 4 % of the frame, spread over the dog.
-SHOT_LIMITS = {"road-finished.png": (3.0, 0.06)}
 
 # Both editions must come from the same sources: a site left from an older checkout differs for that
 # reason alone.
@@ -256,9 +250,8 @@ class WebPlayTest(unittest.TestCase):
                 self.assertTrue(result["size"], f"{name}: {result}")
                 report.append(f"{name}: mean {result['mean']:.3f}, worst {result['worst']}, "
                               f"{result['over']} far in {result['boxes'][:8]}")
-                mean_limit, far_limit = SHOT_LIMITS.get(name, (MEAN_LIMIT, FAR_LIMIT))
-                self.assertLess(result["mean"], mean_limit, report[-1] + " " + STALE)
-                self.assertLessEqual(result["over"], far_limit * 640 * 960, report[-1] + " " + STALE)
+                self.assertLess(result["mean"], MEAN_LIMIT, report[-1] + " " + STALE)
+                self.assertLessEqual(result["over"], FAR_LIMIT * 640 * 960, report[-1] + " " + STALE)
             print("\n".join(report))
 
         with self.subTest("music heard"):

@@ -133,6 +133,36 @@ TEST(ParticleEmitter, TheSameSeedGivesTheSameParticles) {
     EXPECT_NE(first, run(43));
 }
 
+// The web edition is built by another compiler than the desktop's, which may evaluate a call's arguments
+// in another order: the spreads must come from the stream in one order, field by field, or the same seed
+// gives each edition its own particles (these tests run under both compilers).
+TEST(ParticleEmitter, TheSpreadsTakeTheStreamInTheSameOrderOnEveryCompiler) {
+    ParticleDefinition d;
+    d.maxParticles = 1;
+    d.emissionRate = 1000;
+    d.particleLifespan = 1;
+    d.particleLifespanVariance = 0.5f;
+    d.sourcePositionVariance = Vec2(100, 200);
+    d.startParticleSize = 10;
+    d.startParticleSizeVariance = 4;
+    Random::getInstance().setSeed(7);
+    Random same(7);
+    const float life = 1 + 0.5f * same.nextSigned();
+    const float x = 100 * same.nextSigned();
+    const float y = 200 * same.nextSigned();
+    const float size = 10 + 4 * same.nextSigned();
+
+    ParticleEmitter emitter(d);
+    emitter.setSourcePosition(Vec2(320, 480));
+    emitter.update(kFrame);
+    ASSERT_EQ(1u, emitter.getParticles().size());
+    const ParticleEmitter::Particle& p = emitter.getParticles()[0];
+    EXPECT_EQ(life, p.life);
+    EXPECT_EQ(320 + x, p.position.x);
+    EXPECT_EQ(480 + y, p.position.y);
+    EXPECT_EQ(size, p.startSize);
+}
+
 TEST(ParticleEmitter, AParticleMovesAlongItsAngleAndBlendsFromStartToFinish) {
     ParticleDefinition d;
     d.maxParticles = 1;
