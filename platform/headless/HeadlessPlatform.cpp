@@ -10,6 +10,6 @@ bool HeadlessPlatform::createContext(int requestedWidth, int requestedHeight, in
     return context.create() && context.makeCurrent();
 }
 
-void HeadlessPlatform::present(engine::FrameBuffer&) { glFlush(); }
+void HeadlessPlatform::present(engine::FrameBuffer&) { glFinish(); }
 
 }  // namespace platform

@@ -22,9 +22,10 @@ public:
     bool hasFixedStep() const override { return true; }
 
     void pollEvents(std::vector<InputEvent>&) override {}
-    /// Nobody sees the frame, but it ends as a buffer swap would: the drawing queued for it goes to the
-    /// rasterizer, whose few frames in flight bound a long run's queued work (and its memory). Without
-    /// it the queue only grows until something reads the pixels back.
+    /// Nobody sees the frame, but it ends as a buffer swap does: the drawing queued for it is done
+    /// before the next frame starts. Only handed on (a flush), a software rasterizer keeps taking new
+    /// bins for passes still in flight, up to tens of MB that a window's run, waiting at each swap,
+    /// never holds; not handed on at all, the queue grows until something reads the pixels back.
     void present(engine::FrameBuffer& frame) override;
     void destroyContext() override { context.destroy(); }
 
