@@ -193,6 +193,15 @@ std::string Dress::itemPicture(int categoryNumber, long item) {
            std::to_string(IconLayer::pictureNumber(categoryNumber, item)) + ".png";
 }
 
+engine::Vec2 Dress::sparkleSpot(engine::Sprite* item) {
+    // The pictures are centred on their category's anchor but many show their item far from their centre
+    // (a collar sits at the top of a tall frame, 100 units above it), so the sparkle goes where the child
+    // sees the item: the middle of what the picture covers.
+    const engine::Rect covered = item->getCoveredRect();
+    if (covered.size.width <= 0 || covered.size.height <= 0) return item->getPosition();
+    return item->getNodeToParentTransform().apply(engine::Vec2(covered.getMidX(), covered.getMidY()));
+}
+
 void Dress::iconLayerBack(long /*index*/) {
     // 2 to 5: the first selection sound belongs to the reset entry. Drawn from the engine's seeded
     // source, so a replayed script plays the same sounds.
@@ -223,7 +232,7 @@ void Dress::iconLayerBack(long /*index*/) {
     model->addChild(sprite, level);
 
     if (engine::ParticleSystem* sparkle = engine::ParticleSystem::create("starBlink.plist")) {
-        sparkle->setPosition(sprite->getPosition());
+        sparkle->setPosition(sparkleSpot(sprite));
         sparkle->setAutoRemoveOnFinish(true);
         model->addChild(sparkle, kSparkleZOrder);
     }

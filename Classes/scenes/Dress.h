@@ -85,6 +85,8 @@ public:
 private:
     Dress() = default;
     bool initWearing(engine::Sprite* dressedDog);
+    /// Where a pick's sparkle shines on the dog (in the dog's space): on what the item's picture shows.
+    static engine::Vec2 sparkleSpot(engine::Sprite* item);
 
     std::vector<engine::RefPtr<Salon>> salons;  // index: category - 1
     engine::PagedView* shelf = nullptr;         // the node tree keeps the shelf, dots and sprites

@@ -1,5 +1,6 @@
 #include "engine/render/Texture2D.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -81,15 +82,30 @@ bool Texture2D::initWithPixels(const void* premultipliedRgba, int widthPixels, i
     pixelsWide = widthPixels;
     pixelsHigh = heightPixels;
     antiAliased = true;
-    // Premultiplied, a texel with alpha 0 is all zeros, so the alpha bytes alone tell both.
+    // Premultiplied, a texel with alpha 0 is all zeros, so the alpha bytes alone tell all three.
     const auto* bytes = static_cast<const uint8_t*>(premultipliedRgba);
-    const size_t length = static_cast<size_t>(widthPixels) * static_cast<size_t>(heightPixels) * 4;
+    const size_t rowBytes = static_cast<size_t>(widthPixels) * 4;
+    int left = widthPixels, right = -1, top = -1, bottom = -1;
     opaque = true;
-    blank = true;
-    for (size_t alpha = 3; alpha < length && (opaque || blank); alpha += 4) {
-        opaque = opaque && bytes[alpha] == 255;
-        blank = blank && bytes[alpha] == 0;
+    for (int y = 0; y < heightPixels; ++y) {
+        const uint8_t* row = bytes + static_cast<size_t>(y) * rowBytes;
+        int first = -1, last = -1;
+        for (int x = 0; x < widthPixels; ++x) {
+            const uint8_t alpha = row[static_cast<size_t>(x) * 4 + 3];
+            opaque = opaque && alpha == 255;
+            if (alpha == 0) continue;
+            if (first < 0) first = x;
+            last = x;
+        }
+        if (first < 0) continue;
+        if (top < 0) top = y;
+        bottom = y;
+        left = std::min(left, first);
+        right = std::max(right, last);
     }
+    blank = top < 0;
+    coveredRect = blank ? Rect() : Rect(static_cast<float>(left), static_cast<float>(top),
+                                        static_cast<float>(right - left + 1), static_cast<float>(bottom - top + 1));
     return true;
 }
 

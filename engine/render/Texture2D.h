@@ -46,6 +46,11 @@ public:
     bool isBlank() const { return blank; }
     /// Whoever draws into the texture says what it holds now: false once anything may have been drawn.
     void setBlank(bool onlyTransparentBlack) { blank = onlyTransparentBlack; }
+    /// The smallest rectangle holding every texel that is not fully transparent, in pixels with the origin
+    /// at the picture's top-left (as texture rectangles are), known from the upload: where a picture that
+    /// is mostly empty frame really shows something. Empty for a texture uploaded blank; what is drawn
+    /// into a render target's texture later does not change it.
+    const Rect& getCoveredRect() const { return coveredRect; }
 
 private:
     Texture2D() = default;
@@ -58,6 +63,7 @@ private:
     bool antiAliased = true;
     bool opaque = false;
     bool blank = false;
+    Rect coveredRect;
 };
 
 }  // namespace engine

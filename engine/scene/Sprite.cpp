@@ -1,5 +1,7 @@
 #include "engine/scene/Sprite.h"
 
+#include <algorithm>
+
 #include "engine/base/Assert.h"
 #include "engine/base/Create.h"
 #include "engine/base/Log.h"
@@ -118,6 +120,23 @@ void Sprite::setFlippedX(bool flipped) {
 }
 
 SpriteFrame* Sprite::getSpriteFrame() const { return texture ? SpriteFrame::create(texture, textureRect) : nullptr; }
+
+Rect Sprite::getCoveredRect() const {
+    if (!texture) return Rect();
+    const Rect& covered = texture->getCoveredRect();
+    // Both rectangles are measured from the picture's top-left corner.
+    const float left = std::max(covered.getMinX(), textureRect.getMinX());
+    const float right = std::min(covered.getMaxX(), textureRect.getMaxX());
+    const float top = std::max(covered.getMinY(), textureRect.getMinY());
+    const float bottom = std::min(covered.getMaxY(), textureRect.getMaxY());
+    if (right <= left || bottom <= top) return Rect();
+    const float width = right - left, height = bottom - top;
+    float x = left - textureRect.getMinX();
+    float y = textureRect.getMaxY() - bottom;
+    if (flippedX) x = textureRect.size.width - x - width;
+    if (flippedY) y = textureRect.size.height - y - height;
+    return Rect(x, y, width, height);
+}
 
 bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {
     return frame && frame->getTexture() == texture.get() && frame->getRect() == textureRect;

@@ -44,6 +44,10 @@ public:
     void setDisplayFrame(SpriteFrame* frame) { setSpriteFrame(frame); }
     /// The texture and rectangle shown now, as a new frame (autoreleased); nullptr with no texture.
     SpriteFrame* getSpriteFrame() const;
+    /// Where the sprite shows something: the part of its content whose texels are not fully transparent
+    /// (Texture2D::getCoveredRect within the shown rectangle, flips followed), in its own coordinates,
+    /// origin at its lower-left corner. A size of 0 when it shows nothing.
+    Rect getCoveredRect() const;
     bool isFrameDisplayed(const SpriteFrame* frame) const;
 
     void setBlendFunc(BlendFunc blend);

@@ -153,6 +153,41 @@ TEST_F(SpriteTest, ANewTextureKeepsTheFrameRectangle) {
     EXPECT_EQ(empty->getContentSize(), Size(6, 3)) << "with no rectangle yet it takes the whole texture";
 }
 
+TEST_F(SpriteTest, TheCoveredRectangleIsWhereThePictureShowsSomething) {
+    // 10 x 8 pixels, clear but for a 3 x 2 patch at columns 2-4, rows 1-2 from the top; its faint corner
+    // counts too.
+    engine::Texture2D* patch = makeTexture(10, 8, [](int x, int yFromTop) {
+        if (x == 4 && yFromTop == 2) return Color4B{255, 0, 0, 1};
+        return x >= 2 && x <= 4 && yFromTop >= 1 && yFromTop <= 2 ? kRed : kClear;
+    });
+    ASSERT_NE(patch, nullptr);
+    EXPECT_EQ(patch->getCoveredRect(), Rect(2, 1, 3, 2)) << "in texture pixels from the top-left";
+    EXPECT_EQ(makeSolidTexture(5, 3, kClear)->getCoveredRect().size, Size(0, 0));
+    EXPECT_EQ(makeSolidTexture(5, 3, kBlue)->getCoveredRect(), Rect(0, 0, 5, 3));
+
+    struct Case {
+        const char* what;
+        Rect shown;  // the sprite's texture rectangle
+        bool flippedX, flippedY;
+        Rect covered;  // in the sprite's own space, origin lower-left
+    };
+    const Case cases[] = {
+        {"the whole picture", Rect(0, 0, 10, 8), false, false, Rect(2, 5, 3, 2)},
+        {"its top-left quarter, cutting the patch", Rect(0, 0, 4, 4), false, false, Rect(2, 1, 2, 2)},
+        {"mirrored", Rect(0, 0, 10, 8), true, false, Rect(5, 5, 3, 2)},
+        {"upside down", Rect(0, 0, 10, 8), false, true, Rect(2, 1, 3, 2)},
+        {"a part beside the patch", Rect(6, 4, 4, 4), false, false, Rect()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sprite* sprite = Sprite::createWithTexture(patch, c.shown);
+        sprite->setFlippedX(c.flippedX);
+        sprite->setFlippedY(c.flippedY);
+        EXPECT_EQ(sprite->getCoveredRect(), c.covered);
+    }
+    EXPECT_EQ(Sprite::create()->getCoveredRect(), Rect()) << "no picture";
+}
+
 TEST_F(SpriteTest, AMissingOrTruncatedPictureGivesASizeZeroSpriteAndOneLogLine) {
     testsupport::TempDir dir;
     engine::Files::getInstance().setAssetRoot(dir.path());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -332,7 +333,8 @@ TEST_F(DressTest, AnItemGoesOnTheDogAtItsAnchorAndAnotherOfItsCategoryReplacesIt
 
     // A pick is marked by a sparkle on the item and a selection sound, then the flash.
     ASSERT_FALSE(sparkles().empty());
-    EXPECT_EQ(sparkles().back()->getPosition(), Vec2(262, 646));
+    EXPECT_TRUE(worn(33)->getBoundingBox().containsPoint(sparkles().back()->getPosition()))
+        << sparkles().back()->getPosition() << " is not on the hat at " << worn(33)->getBoundingBox();
     EXPECT_EQ(sparkles().back()->getLocalZOrder(), Dress::kSparkleZOrder);
     const std::vector<std::string> effects = traced("effect");
     ASSERT_GE(effects.size(), 2u);
@@ -446,7 +448,64 @@ TEST_F(DressTest, DogOneHasItsOwnClothesAndDogTwoWearsItsCollarsLower) {
         EXPECT_TRUE(shows(item, c.picture));
         EXPECT_EQ(item->getPosition(), c.at);
         ASSERT_EQ(sparkles().size(), 1u);
-        EXPECT_EQ(sparkles().front()->getPosition(), c.at) << "the sparkle follows the item";
+        EXPECT_TRUE(item->getBoundingBox().containsPoint(sparkles().front()->getPosition()))
+            << "the sparkle follows the item: " << sparkles().front()->getPosition();
+    }
+}
+
+TEST_F(DressTest, APicksSparkleShinesOnTheItemItselfOnEitherDog) {
+    // Most item pictures are taller or wider than what they show (a collar is drawn at the top of its
+    // frame, 100 units above the frame's centre, which lies on the chest). The sparkle's light is found
+    // as the difference between the frame with it and the same frame without it, and it must fall on
+    // the item: within a little of the box of the item's opaque pixels, read from its picture.
+    constexpr float kMargin = 20;       // design units around the item's box
+    constexpr double kShining = 0.15;   // seconds after the pick: its first particles are out
+    for (int dog : {1, 2}) {
+        for (const Category& c : kCategories) {
+            SCOPED_TRACE(::testing::Message() << "dog " << dog << " category " << c.number);
+            reachDress(dog);
+            // The dog's own life held still, so that the two frames differ by the sparkle alone.
+            dress->getTailSprite()->setOpacity(0);
+            dress->getCloseEyesSprite()->setOpacity(0);
+            const int number = 3;
+            pick(c.number, number);
+            stepSeconds(kShining);
+            engine::RefPtr<engine::Image> lit = engine::Image::create(1, 1);
+            ASSERT_TRUE(frame->readPixels(lit));
+            ASSERT_EQ(sparkles().size(), 1u);
+            sparkles().front()->removeFromParent();
+            step();
+            engine::RefPtr<engine::Image> unlit = engine::Image::create(1, 1);
+            ASSERT_TRUE(frame->readPixels(unlit));
+
+            engine::RefPtr<engine::Image> picture = engine::Image::createWithFile(Dress::itemPicture(c.number, number));
+            ASSERT_TRUE(picture);
+            int left = picture->getWidth(), right = -1, top = picture->getHeight(), bottom = -1;
+            for (int y = 0; y < picture->getHeight(); ++y)
+                for (int x = 0; x < picture->getWidth(); ++x)
+                    if (picture->getPixel(x, y).a > 0) {
+                        left = std::min(left, x), right = std::max(right, x);
+                        top = std::min(top, y), bottom = std::max(bottom, y);
+                    }
+            ASSERT_GE(right, left);
+            const engine::Rect frameOfItem = worn(c.level)->getBoundingBox();  // in the dog's space
+            const Vec2 lowerLeft = dress->getModelSprite()->convertToWorldSpace(
+                {frameOfItem.getMinX() + static_cast<float>(left), frameOfItem.getMaxY() - static_cast<float>(bottom + 1)});
+            const engine::Rect item(lowerLeft.x - kMargin, lowerLeft.y - kMargin,
+                                    static_cast<float>(right + 1 - left) + 2 * kMargin,
+                                    static_cast<float>(bottom + 1 - top) + 2 * kMargin);
+
+            int onTheItem = 0, elsewhere = 0;
+            for (int y = 0; y < lit->getHeight(); ++y)
+                for (int x = 0; x < lit->getWidth(); ++x) {
+                    const engine::Color4B a = lit->getPixel(x, y), b = unlit->getPixel(x, y);
+                    if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 24) continue;
+                    const Vec2 at(static_cast<float>(x) + 0.5f, static_cast<float>(lit->getHeight() - y) - 0.5f);
+                    ++(item.containsPoint(at) ? onTheItem : elsewhere);
+                }
+            EXPECT_GT(onTheItem + elsewhere, 40) << "pixels the sparkle lights";
+            EXPECT_GE(onTheItem, 4 * elsewhere) << onTheItem << " lit pixels on the item, " << elsewhere << " off it";
+        }
     }
 }
 
