@@ -51,10 +51,13 @@ bool Home::init() {
     engine::MenuItemImage* sound =
         engine::MenuItemImage::create("home/home_sound_on.png", "home/home_sound_off.png", barButton);
     sound->setTag(kTagMusic);
-    VisibleRect::setPosition(sound, {187, 80}, false, true);
+    // With no more-games page there is no button to pair with: alone at the left the sound switch looks
+    // as if its partner were missing, so it stands centred under play instead.
+    const bool moreGames = SystemFunction().hasMoreGamesPage();
+    VisibleRect::setPosition(sound, {moreGames ? 187 : designSize.width * 0.5f, 80}, false, true);
 
     engine::Menu* menu = engine::Menu::createWithItems({play, more, sound});
-    if (!SystemFunction().hasMoreGamesPage()) menu->removeChild(more);
+    if (!moreGames) menu->removeChild(more);
     if (!SoundSetting::isSoundOn()) sound->setSelected(true);
     addChild(menu, kMenuZOrder);
     menu->setPosition(0, 0);

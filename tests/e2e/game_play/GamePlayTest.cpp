@@ -68,7 +68,7 @@ TEST_F(GamePlayTest, AFreshLaunchWritesTheDefaultsAndPlaysTheHomeMusic) {
 }
 
 TEST_F(GamePlayTest, ARelaunchAfterSoundOffStaysSilentAndWritesNothing) {
-    ASSERT_EQ(game.play("wait 0.2\ntap 187 80\nwait 0.2\n"), 0) << game.errors();
+    ASSERT_EQ(game.play("wait 0.2\ntap 320 80\nwait 0.2\n"), 0) << game.errors();
     EXPECT_EQ(game.traced("setting", "\"key\":\"kIs_Sound\",\"value\":false").size(), 1u) << game.trace();
 
     ASSERT_EQ(game.play("wait 0.2\nshot relaunch.png\n"), 0) << game.errors();
@@ -79,7 +79,7 @@ TEST_F(GamePlayTest, ARelaunchAfterSoundOffStaysSilentAndWritesNothing) {
 }
 
 TEST_F(GamePlayTest, SoundOffAndOnChangesThePictureTheSettingAndTheVolumes) {
-    ASSERT_EQ(game.play("wait 0.2\nshot on.png\ntap 187 80\nwait 0.1\nshot off.png\ntap 187 80\nwait 0.1\n"
+    ASSERT_EQ(game.play("wait 0.2\nshot on.png\ntap 320 80\nwait 0.1\nshot off.png\ntap 320 80\nwait 0.1\n"
                         "shot on-again.png\n"),
               0)
         << game.errors();
@@ -96,8 +96,8 @@ TEST_F(GamePlayTest, SoundOffAndOnChangesThePictureTheSettingAndTheVolumes) {
     engine::RefPtr<engine::Image> off = game.shot("off.png");
     engine::RefPtr<engine::Image> onAgain = game.shot("on-again.png");
     ASSERT_TRUE(on && off && onAgain);
-    // The button's centre, in pixels from the top of a 640 x 960 frame.
-    const int x = 187, y = 960 - 80;
+    // The button's centre, in pixels from the top of a 640 x 960 frame: alone, centred under play.
+    const int x = 320, y = 960 - 80;
     EXPECT_GT(difference(on->getPixel(x + 20, y), off->getPixel(x + 20, y)) +
                   difference(on->getPixel(x - 20, y - 20), off->getPixel(x - 20, y - 20)),
               60)

@@ -116,15 +116,32 @@ TEST_F(HomeTest, MoreGamesOpensThePage) {
     EXPECT_EQ(runningSceneName(), "Home");
 }
 
-// Where the device has no more-games page (the desktop), there is no button that would do nothing.
-TEST_F(HomeTest, WithoutAMoreGamesPageThereIsNoMoreGamesButton) {
+// Where the device has no more-games page (the desktop), there is no button that would do nothing, and
+// the sound switch, with no partner, stands centred under play at every shape.
+TEST_F(HomeTest, WithoutAMoreGamesPageThereIsNoMoreGamesButtonAndSoundStandsUnderPlay) {
     DesktopSystemFunctions::getInstance().setMoreGamesHook(nullptr);
     launchHome();
     EXPECT_EQ(button(ParentScene::kTagMoreGames), nullptr);
-    EXPECT_NE(button(ParentScene::kTagMusic), nullptr);
     tap({453, 80});
     EXPECT_TRUE(traced("system").empty());
     EXPECT_TRUE(traced("effect").empty());
+
+    struct Frame {
+        int width, height;
+    };
+    for (const Frame& f : {Frame{640, 960}, Frame{768, 1024}, Frame{1080, 2400}}) {
+        SCOPED_TRACE(::testing::Message() << f.width << "x" << f.height);
+        adaptTo(f.width, f.height);
+        show(Home::createScene());
+        home = screen<Home>();
+        for (engine::Node* child : home->getChildren()) {
+            if (auto* found = dynamic_cast<engine::Menu*>(child)) menu = found;
+        }
+        ASSERT_NE(button(ParentScene::kTagMusic), nullptr);
+        EXPECT_NEAR(centreOf(ParentScene::kTagMusic).x, centreOf(Home::kTagPlay).x, 0.01f);
+        EXPECT_NEAR(centreOf(ParentScene::kTagMusic).y, 80, 0.01f) << "its height above the bottom edge";
+        EXPECT_EQ(button(ParentScene::kTagMoreGames), nullptr);
+    }
 }
 
 TEST_F(HomeTest, TheBackKeyAsksToExitAndThenAnswersNo) {
