@@ -46,13 +46,16 @@ TEST(DisplayLossTest, AFrozenOrLostDisplayEndsTheGameWithNothingLost) {
         const char* how;
         int status;
         const char* said;
+        const char* orSaid;  // another answer that is as right, or nullptr
     };
     // Before, the first two hung for ever in the window system, and the third ended with exit(1) from
     // inside X, the trace without its "end" and the stored tap lost.
     const Case cases[] = {
-        {"freeze", 1, "the window system has not answered for seconds"},
-        {"freeze-then-stop", 0, "a stop signal came while the window system was not answering"},
-        {"end", 1, "the connection to the X display broke"},
+        {"freeze", 1, "the window system has not answered for seconds", nullptr},
+        {"freeze-then-stop", 0, "a stop signal came while the window system was not answering", nullptr},
+        // Usually the next X call sees the closed connection. On a heavily loaded machine the watch once saw
+        // a call held for seconds first, and ended the game as a display that went away: as right an answer.
+        {"end", 1, "the connection to the X display broke", "the display froze or went away"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
@@ -66,7 +69,9 @@ TEST(DisplayLossTest, AFrozenOrLostDisplayEndsTheGameWithNothingLost) {
                                  readWholeFile(dir.file("xvfb.log"));
 
         EXPECT_EQ(readWholeFile(dir.file("status.txt")), std::to_string(c.status) + "\n") << said;
-        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_TRUE(said.find(c.said) != std::string::npos ||
+                    (c.orSaid && said.find(c.orSaid) != std::string::npos))
+            << said;
         const std::string trace = readWholeFile(dir.file("trace.jsonl"));
         EXPECT_NE(trace.find("\"ev\":\"flush\""), std::string::npos) << trace;
         const size_t lastLine = trace.rfind('\n', trace.size() - 2);
