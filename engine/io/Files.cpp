@@ -73,6 +73,10 @@ std::optional<std::vector<uint8_t>> Files::getDataFromFullPath(const std::string
         return std::nullopt;
     }
     std::vector<uint8_t> data;
+    // Room for the whole file at once: grown chunk by chunk, the vector would keep up to twice the file
+    // (a font is held for the whole run). The chunks still read whatever the file holds by then.
+    struct stat info {};
+    if (::fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode)) data.reserve(static_cast<size_t>(info.st_size));
     uint8_t chunk[64 * 1024];
     size_t got;
     while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) data.insert(data.end(), chunk, chunk + got);

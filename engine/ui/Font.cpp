@@ -2,8 +2,11 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <sys/stat.h>
 
 #include <cmath>
+#include <memory>
+#include <unordered_map>
 
 #include "engine/base/Assert.h"
 #include "engine/base/Create.h"
@@ -30,6 +33,31 @@ FT_Library freeType() {
     return library;
 }
 
+// Every size of a font reads its face from one copy of the file: the game sets one font in many sizes,
+// and each copy is the whole file (680 KB), held for the run. Kept while any size uses it, and read
+// again when the file on disk is no longer the one it was read from.
+std::shared_ptr<const std::vector<uint8_t>> fontFile(const std::string& path) {
+    struct Loaded {
+        std::weak_ptr<const std::vector<uint8_t>> bytes;
+        struct stat from {};
+    };
+    // Never destroyed: fonts may be released by static destructors at exit, after this would be.
+    static auto* loaded = new std::unordered_map<std::string, Loaded>;
+    struct stat now {};
+    const bool known = ::stat(path.c_str(), &now) == 0;
+    Loaded& entry = (*loaded)[path];
+    const bool same = known && now.st_dev == entry.from.st_dev && now.st_ino == entry.from.st_ino &&
+                      now.st_size == entry.from.st_size && now.st_mtim.tv_sec == entry.from.st_mtim.tv_sec &&
+                      now.st_mtim.tv_nsec == entry.from.st_mtim.tv_nsec;
+    if (auto held = entry.bytes.lock(); held && same) return held;
+    auto bytes = Files::getDataFromFullPath(path);  // logs by itself if the file cannot be read
+    if (!bytes) return nullptr;
+    auto shared = std::make_shared<const std::vector<uint8_t>>(std::move(*bytes));
+    entry.bytes = shared;
+    entry.from = now;
+    return shared;
+}
+
 float fromFixed26_6(FT_Pos value) { return static_cast<float>(value) / 64.0f; }
 
 }  // namespace
@@ -52,15 +80,14 @@ bool Font::init(const std::string& name, float size) {
         Log::error(kTag, "cannot load %s: FreeType is not available", name.c_str());
         return false;
     }
-    Files& files = Files::getInstance();
-    if (files.fullPathForFilename(name).empty()) {
+    const std::string path = Files::getInstance().fullPathForFilename(name);
+    if (path.empty()) {
         Log::error(kTag, "cannot find the font %s", name.c_str());
         return false;
     }
-    auto bytes = files.getDataFromFile(name);  // logs by itself if the file cannot be read
-    if (!bytes) return false;
-    fileBytes = std::move(*bytes);
-    FT_Error error = FT_New_Memory_Face(library, fileBytes.data(), static_cast<FT_Long>(fileBytes.size()), 0, &face);
+    fileBytes = fontFile(path);
+    if (!fileBytes) return false;
+    FT_Error error = FT_New_Memory_Face(library, fileBytes->data(), static_cast<FT_Long>(fileBytes->size()), 0, &face);
     if (error != 0) {
         face = nullptr;
         Log::error(kTag, "cannot read %s as a font (FreeType error %d)", name.c_str(), error);

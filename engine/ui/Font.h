@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -55,7 +56,8 @@ private:
 
     std::string fileName;
     float pixelSize = 0;
-    std::vector<uint8_t> fileBytes;  // FreeType reads the face from here for as long as it lives
+    // FreeType reads the face from here for as long as it lives; shared by every size of the file.
+    std::shared_ptr<const std::vector<uint8_t>> fileBytes;
     FT_Face face = nullptr;
     bool hasKerning = false;
     float lineHeight = 0;
