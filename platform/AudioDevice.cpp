@@ -16,11 +16,13 @@ namespace platform {
 namespace {
 
 constexpr const char* kTag = "audio";
-constexpr int kSampleRate = 44100;  // Hz
+// Every sound of the game is made at 22.05 kHz, so the device plays at that rate: nothing is resampled
+// on each round, and an effect decoded at load takes half what it would at 44.1 kHz.
+constexpr int kSampleRate = 22050;  // Hz
 constexpr int kChannels = 2;        // stereo, so that pan means something
 // Samples per channel in one mixing round. A real device needs ~46 ms of slack on a slow shared machine;
 // the dummy driver plays to nobody, and a long round there only costs time when it opens and closes.
-constexpr int kDeviceBufferFrames = 2048;
+constexpr int kDeviceBufferFrames = 1024;
 constexpr int kDummyBufferFrames = 256;
 
 int toMixerVolume(float unit) { return static_cast<int>(std::lround(std::clamp(unit, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
@@ -58,6 +60,14 @@ bool AudioDevice::openMixer() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
+    // The device may have granted another rate or channel count than asked; what it plays is what a
+    // recording of it holds.
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    engine::Log::info(kTag, "the %s device plays %d frames a second, %d channels, in rounds of %d",
+                      SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "unnamed", rate, channels,
+                      bufferFrames);
     return true;
 }
 

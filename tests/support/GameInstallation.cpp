@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -23,6 +24,17 @@ std::string shellQuoted(const std::string& text) {
     std::string out = "'";
     for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return out + "'";
+}
+
+DeviceFormat deviceFormatOf(const std::string& log) {
+    DeviceFormat format;
+    const size_t at = log.find(" device plays ");
+    if (at == std::string::npos ||
+        std::sscanf(log.c_str() + at, " device plays %d frames a second, %d channels", &format.rate,
+                    &format.channels) != 2) {
+        return {};
+    }
+    return format;
 }
 
 double timeOf(const std::string& line) {

@@ -30,7 +30,8 @@ public:
     /// sound written by SDL's disk audio driver (see heard()). A small frame keeps each frame's drawing
     /// well inside its time, so the run keeps pace with the clock.
     int listen(const std::string& script, const std::string& frame = "160x240", const std::string& extraOptions = "");
-    /// What the last listen() played: 16-bit stereo samples at 44100 frames a second, interleaved.
+    /// What the last listen() played: 16-bit samples, interleaved, in the format the device was opened
+    /// with (deviceFormatOf(errors())).
     std::vector<int16_t> heard() const;
 
     /// What the last run wrote to standard error (its log).
@@ -59,6 +60,14 @@ private:
     TempDir dir;
     int runs = 0;
 };
+
+/// What the program's audio device plays: frames a second and channels.
+struct DeviceFormat {
+    int rate = 0;
+    int channels = 0;
+};
+/// The format the program's log says its audio device was opened with; zeros when it says none.
+DeviceFormat deviceFormatOf(const std::string& log);
 
 /// The time `t` of a trace line, or -1.
 double timeOf(const std::string& traceLine);

@@ -22,20 +22,19 @@ namespace {
 using testsupport::readWholeFile;
 using testsupport::shellQuoted;
 
-constexpr int kRate = 44100;  // frames per second, stereo 16-bit: what the game opens the device with
-constexpr int kBlockFrames = kRate / 20;  // 50 ms
-constexpr double kBlockSeconds = static_cast<double>(kBlockFrames) / kRate;
+constexpr double kBlockSeconds = 0.05;  // within a frame's length, at any rate the device plays
 
 struct Block {
     int peak = 0;     // of |sample|, 0-32768
     double rms = 0;   // 0-1 of full scale
 };
 
-std::vector<Block> measureBlocks(const std::string& raw) {
+// The blocks of a recording of the game, stereo 16-bit at `rate` frames a second.
+std::vector<Block> measureBlocks(const std::string& raw, int rate) {
     std::vector<int16_t> samples(raw.size() / 2);
     std::copy_n(raw.data(), samples.size() * 2, reinterpret_cast<char*>(samples.data()));
     std::vector<Block> blocks;
-    const size_t perBlock = static_cast<size_t>(kBlockFrames) * 2;
+    const size_t perBlock = static_cast<size_t>(std::max(std::lround(rate * kBlockSeconds), 1L)) * 2;
     for (size_t start = 0; start + perBlock <= samples.size(); start += perBlock) {
         Block block;
         double sum = 0;
@@ -118,7 +117,11 @@ TEST(GameSoundTest, HomeMusicButtonsAndBackgroundAsHeard) {
     const int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << readWholeFile(dir.file("err.txt"));
 
-    const std::vector<Block> blocks = measureBlocks(readWholeFile(dir.file("out.raw")));
+    const std::string log = readWholeFile(dir.file("err.txt"));
+    const testsupport::DeviceFormat format = testsupport::deviceFormatOf(log);
+    ASSERT_GT(format.rate, 0) << "the log names the device's format: " << log;
+    ASSERT_EQ(format.channels, 2) << "the recording is read as stereo";
+    const std::vector<Block> blocks = measureBlocks(readWholeFile(dir.file("out.raw")), format.rate);
     std::vector<Stretch> runs = splitStretches(blocks);
     // Before the home screen starts its music the device plays silence; a last block may be cut short.
     if (!runs.empty() && !runs.front().sounding) runs.erase(runs.begin());
@@ -165,9 +168,7 @@ TEST(GameSoundTest, NoSoundIsSilentAndLeavesTheSoundSwitchOn) {
     ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << readWholeFile(dir.file("err.txt"));
     const std::string trace = readWholeFile(dir.file("trace.jsonl"));
     ASSERT_NE(trace.find("play_bgm.mp3"), std::string::npos) << "the game started its music: " << trace;
-    for (const Block& block : measureBlocks(readWholeFile(dir.file("out.raw")))) {
-        ASSERT_EQ(block.peak, 0) << "something was heard";
-    }
+    EXPECT_EQ(readWholeFile(dir.file("out.raw")).find_first_not_of('\0'), std::string::npos) << "something was heard";
     EXPECT_NE(trace.find("\"key\":\"kIs_Sound\",\"value\":true"), std::string::npos) << trace;
     EXPECT_EQ(trace.find("\"key\":\"kIs_Sound\",\"value\":false"), std::string::npos) << trace;
     EXPECT_NE(readWholeFile(dir.file("data/settings.xml")).find("kIs_Sound"), std::string::npos);

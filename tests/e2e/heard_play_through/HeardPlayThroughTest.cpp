@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,9 +28,10 @@ using testsupport::PlayThrough;
 using testsupport::ScreenShape;
 using testsupport::timeOf;
 
-constexpr int kRate = 44100;  // frames a second, two channels: what the game opens the device with
+// Frames a second of the recording, two channels: what the game's log says it opened its device with.
+int heardRate = 0;
 
-long framesOf(double seconds) { return std::lround(seconds * kRate); }
+long framesOf(double seconds) { return std::lround(seconds * heardRate); }
 
 bool atFullScale(int16_t sample) { return sample == INT16_MAX || sample == INT16_MIN; }
 
@@ -79,7 +81,7 @@ public:
         auto after = std::upper_bound(anchors.begin(), anchors.end(), t,
                                       [](double time, const std::pair<double, long>& a) { return time < a.first; });
         const auto& from = after == anchors.begin() ? anchors.front() : *(after - 1);
-        return from.second + std::lround((t - from.first) * kRate);
+        return from.second + framesOf(t - from.first);
     }
     /// Game time `t` was heard at `frame`; anchored in the trace's order.
     void lineUp(double t, long frame) { anchors.emplace_back(t, frame); }
@@ -126,7 +128,7 @@ std::vector<int16_t> decoded(std::string name) {
     static const bool mixerOpen = [] {
         // This process only decodes; the game under test has its own device.
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
-        return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(kRate, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+        return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(heardRate, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
     }();
     std::vector<int16_t> samples;
     EXPECT_TRUE(mixerOpen) << Mix_GetError();
@@ -137,6 +139,23 @@ std::vector<int16_t> decoded(std::string name) {
     samples.resize(chunk->alen / 2);
     std::memcpy(samples.data(), chunk->abuf, samples.size() * 2);
     Mix_FreeChunk(chunk);
+    return samples;
+}
+
+// A sound file as the file itself holds it, whatever the game's mixer makes of it: decoded by another
+// decoder (sox), at the recording's rate, in two channels. Empty (and a failure) when it cannot be.
+std::vector<int16_t> decodedElsewhere(const std::string& name) {
+    const std::string command = "sox " + testsupport::shellQuoted(std::string(PAWVELLA_ASSET_DIR) + "/sound/" + name) +
+                                " -t raw -e signed-integer -b 16 -c 2 -r " + std::to_string(heardRate) + " - 2>/dev/null";
+    std::vector<int16_t> samples;
+    FILE* pipe = popen(command.c_str(), "r");
+    EXPECT_NE(pipe, nullptr) << command;
+    if (!pipe) return samples;
+    int16_t buffer[4096];
+    for (size_t got; (got = std::fread(buffer, sizeof buffer[0], std::size(buffer), pipe)) > 0;) {
+        samples.insert(samples.end(), buffer, buffer + got);
+    }
+    EXPECT_EQ(pclose(pipe), 0) << command;
     return samples;
 }
 
@@ -209,7 +228,9 @@ protected:
             road.photo() + road.showToDress() + road.listToHome() + PlayThrough::wait(1.0);
         status = game->listen(script);
         samples = game->heard();
-        if (status == 0) followTheTrace();
+        format = testsupport::deviceFormatOf(game->errors());
+        heardRate = format.rate;
+        if (status == 0 && format.rate > 0 && format.channels == 2) followTheTrace();
     }
     static void TearDownTestSuite() {
         game.reset();
@@ -220,6 +241,8 @@ protected:
 
     void SetUp() override {
         ASSERT_EQ(status, 0) << game->errors();
+        ASSERT_GT(format.rate, 0) << "the log names the device's format: " << game->errors();
+        ASSERT_EQ(format.channels, 2) << "the recording is read as stereo";
         ASSERT_FALSE(timeline.empty()) << "the home tune was not heard";
     }
 
@@ -270,11 +293,13 @@ protected:
     static constexpr double kSlack = 0.12;
 
     void checkHeadroomAndBalance() const;
+    void checkPitchAndSpeed() const;
     void checkTuneGoesOn() const;
     void checkClicksAndBarks() const;
 
     static std::unique_ptr<GameInstallation> game;
     static int status;
+    static testsupport::DeviceFormat format;
     static std::vector<int16_t> samples;
     static std::vector<Found> found;
     static Timeline timeline;
@@ -282,6 +307,7 @@ protected:
 
 std::unique_ptr<GameInstallation> HeardPlayThroughTest::game;
 int HeardPlayThroughTest::status = -1;
+testsupport::DeviceFormat HeardPlayThroughTest::format;
 std::vector<int16_t> HeardPlayThroughTest::samples;
 std::vector<HeardPlayThroughTest::Found> HeardPlayThroughTest::found;
 Timeline HeardPlayThroughTest::timeline;
@@ -289,7 +315,7 @@ Timeline HeardPlayThroughTest::timeline;
 // No sample at full scale, and room to spare; each tool clearly heard over the music, yet not drowning it.
 void HeardPlayThroughTest::checkHeadroomAndBalance() const {
     const long frames = static_cast<long>(samples.size() / 2);
-    const double seconds = static_cast<double>(frames) / kRate;
+    const double seconds = static_cast<double>(frames) / heardRate;
     const long clipped = fullScaleFrames(samples, 0, frames);
     const Loudness whole = loudnessOf(samples, 0, frames);
     // The home screen's music alone, before the first tap.
@@ -309,13 +335,30 @@ void HeardPlayThroughTest::checkHeadroomAndBalance() const {
         const Loudness held = loudnessOf(samples, first, last);
         std::printf("  %-22s %.2f-%.2f s: %ld full-scale frames (%.1f a second), RMS %.3f, peak %.3f\n",
                     hold.file.c_str(), hold.start, hold.stop, inHold,
-                    static_cast<double>(inHold) * kRate / static_cast<double>(std::max(last - first, 1L)), held.rms,
+                    static_cast<double>(inHold) * heardRate / static_cast<double>(std::max(last - first, 1L)), held.rms,
                     held.peak);
         EXPECT_EQ(inHold, 0);
         // The tool over the spa's music (as loud as the home's): clearly heard, yet not drowning the tune.
         EXPECT_GT(held.rms, 1.4 * tune.rms);
         EXPECT_LT(held.rms, 4.0 * tune.rms);
     }
+}
+
+// The home tune, alone before the first tap, as another decoder makes of the file at the recording's rate:
+// a device opened at another rate than the mixer converts to, or a decoder that reads the file's rate or
+// channels wrong, plays it faster or slower, higher or lower, and over a second and more it matches no
+// longer. (The mixer's own decoding, which the other checks compare with, would share such a fault.)
+void HeardPlayThroughTest::checkPitchAndSpeed() const {
+    const std::vector<std::string> music = game->traced("music");
+    ASSERT_FALSE(music.empty());
+    const std::string file = field(music.front(), "file");
+    const std::vector<int16_t> tune = decodedElsewhere(file);
+    ASSERT_GT(tune.size() / 2, static_cast<size_t>(framesOf(1.6))) << file;
+    const long start = timeline.frameAt(timeOf(music.front()));
+    const Match heard = bestMatch(samples, tune, framesOf(0.3), framesOf(1.2), start + framesOf(0.3), framesOf(0.05));
+    std::printf("%s from 0.3 s to 1.5 s against another decoder's: %.3f, %+ld frames from where it began\n",
+                file.c_str(), heard.score, heard.frame - start - framesOf(0.3));
+    EXPECT_GT(heard.score, 0.9);
 }
 
 // Each screen asks for its tune; where the next one asks for the tune already playing, the player hears
@@ -387,11 +430,15 @@ void HeardPlayThroughTest::checkClicksAndBarks() const {
     EXPECT_GE(barks, 10u);
 }
 
-// One recording, three ways of listening to it: each run of the game in real time costs its length.
+// One recording, four ways of listening to it: each run of the game in real time costs its length.
 TEST_F(HeardPlayThroughTest, AWholePlayThroughAsHeard) {
     {
         SCOPED_TRACE("headroom and balance");
         checkHeadroomAndBalance();
+    }
+    {
+        SCOPED_TRACE("pitch and speed");
+        checkPitchAndSpeed();
     }
     {
         SCOPED_TRACE("the tune goes on");
