@@ -1,7 +1,7 @@
 #!/bin/sh
 # Before and after in the same run: builds the game at REVISION (an older commit) beside this build, then
 # runs the idle, memory and frame benchmarks with both, in turn, round after round, so the two see the
-# same machine. The frame benchmark's source is this checkout's, built against the old tree too.
+# same machine (the idle one with both builds' floor playing the music too). The frame benchmark's source is this checkout's, built against the old tree too.
 #
 #   bench/before-after.sh REVISION [BUILD_DIR] [ROUNDS]
 #
@@ -26,10 +26,16 @@ if [ ! -x "$old/build/bench/bench_screens" ]; then
         -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache > "$old/configure.log"
     cmake --build "$old/build" -j6 --target pawvella bench_screens > "$old/build.log"
 fi
+# The old build's floor playing the music, where it has one: it opens the audio device as that build's game does.
+floor_before=
+if grep -q -- '--music=' "$old/bench/idle_floor.cpp" 2>/dev/null; then
+    [ -x "$old/build/bench/idle_floor" ] || cmake --build "$old/build" -j6 --target idle_floor >> "$old/build.log"
+    floor_before="--floor-before=$old/build/bench/idle_floor"
+fi
 
 export SDL_AUDIODRIVER=dummy
 echo "== idle, in a window (before: $revision)"
-xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bench/bench_idle" --before="$old/build/pawvella" --rounds="$rounds"
+xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bench/bench_idle" --before="$old/build/pawvella" $floor_before --rounds="$rounds"
 echo "== peak memory of a play-through"
 "$build/bench/bench_memory" --before="$old/build/pawvella" --rounds="$rounds"
 

@@ -8,6 +8,8 @@
 //
 // Needs an X display (run it under xvfb-run -a -s "-screen 0 1280x1024x24"). Options:
 //   --before=PROGRAM  also measures another build of the program (an older one) in the same rounds
+//   --floor-before=PROGRAM  and that build's idle_floor playing the music, which the older program's home
+//                     is then also set against
 //   --rounds=N        rounds (5)        --seconds=S  the measured stretch of each run (5)
 
 #include <unistd.h>
@@ -74,12 +76,13 @@ double measure(const Subject& subject, const std::string& tracePath, double seco
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string before;
+    std::string before, floorBefore;
     int rounds = 5;
     double seconds = 5;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument.rfind("--before=", 0) == 0) before = argument.substr(9);
+        if (argument.rfind("--floor-before=", 0) == 0) floorBefore = argument.substr(15);
         if (argument.rfind("--rounds=", 0) == 0) rounds = std::atoi(argument.c_str() + 9);
         if (argument.rfind("--seconds=", 0) == 0) seconds = std::atof(argument.c_str() + 10);
     }
@@ -113,6 +116,7 @@ int main(int argc, char** argv) {
     std::vector<Subject> subjects = {{"floor", {IDLE_FLOOR_PROGRAM, "640", "960"}, "", 2},
                                      {"floor with music", {IDLE_FLOOR_PROGRAM, "640", "960", homeMusic}, "", 2},
                                      {"floor full screen", {IDLE_FLOOR_PROGRAM, "fullscreen"}, "", 2}};
+    if (!floorBefore.empty()) subjects.push_back({"floor with music (before)", {floorBefore, "640", "960", homeMusic}, "", 2});
     std::vector<std::pair<std::string, std::string>> builds = {{"", PAWVELLA_PROGRAM}};
     if (!before.empty()) builds.push_back({" (before)", before});
     for (const auto& [suffix, program] : builds) {
@@ -141,6 +145,9 @@ int main(int argc, char** argv) {
     std::printf("CPU of one core over %.0f s, medians of %d rounds:\n", seconds, rounds);
     const double floor = benchprocess::median(shares["floor"]);
     const double floorMusic = benchprocess::median(shares["floor with music"]);
+    // An older program's home is set against its own build's floor with music, when there is one.
+    const double floorMusicBefore =
+        floorBefore.empty() ? floorMusic : benchprocess::median(shares["floor with music (before)"]);
     const double floorFull = benchprocess::median(shares["floor full screen"]);
     auto over = [](double share, double against) { return against > 0 ? share / against : 0; };
     for (const Subject& subject : subjects) {
@@ -150,7 +157,9 @@ int main(int argc, char** argv) {
         // The home screen plays its music at rest; the floor that plays it too does the same work.
         if (subject.label.rfind("home", 0) == 0 && subject.label.find("full screen") == std::string::npos &&
             subject.label.find("no sound") == std::string::npos) {
-            std::printf("   %7.2f x the floor with music", over(share, floorMusic));
+            const bool older = subject.label.find("(before)") != std::string::npos;
+            std::printf("   %7.2f x the floor with music%s", over(share, older ? floorMusicBefore : floorMusic),
+                        older && !floorBefore.empty() ? " (before)" : "");
         }
         std::printf("\n");
     }

@@ -20,14 +20,11 @@ namespace {
 volatile std::sig_atomic_t stopping = 0;
 extern "C" void stop(int) { stopping = 1; }
 
-// The game's device: 22.05 kHz stereo (the rate its sounds are made at) in the mixer's default format, a
-// short round on the dummy driver and a 46 ms one on a real device, and the sixteen effect channels it
-// allocates at start.
+// The game's device: 22.05 kHz stereo (the rate its sounds are made at) in the mixer's default format,
+// 1024-frame (46 ms) rounds whatever the driver, and the sixteen effect channels it allocates at start.
 Mix_Music* startMusic(const std::string& path) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
-    const char* driver = SDL_getenv("SDL_AUDIODRIVER");
-    const int bufferFrames = driver && std::strcmp(driver, "dummy") == 0 ? 256 : 1024;
-    if (Mix_OpenAudio(22050, MIX_DEFAULT_FORMAT, 2, bufferFrames) != 0) return nullptr;
+    if (Mix_OpenAudio(22050, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return nullptr;
     Mix_Init(MIX_INIT_MP3);
     Mix_AllocateChannels(16);
     Mix_Music* music = Mix_LoadMUS(path.c_str());

@@ -105,8 +105,8 @@ bool launch(const std::string& assets) {
 
     setenv("SDL_AUDIODRIVER", "dummy", 0);  // as a headless run of the program has it
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail("SDL audio", SDL_GetError());
-    // The rate and the round the program asks of the dummy driver.
-    if (Mix_OpenAudio(22050, MIX_DEFAULT_FORMAT, 2, 256) != 0) return fail("audio device", Mix_GetError());
+    // The rate and the round the program asks of the device.
+    if (Mix_OpenAudio(22050, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return fail("audio device", Mix_GetError());
     Mix_Init(MIX_INIT_MP3);
     Mix_Music* music = Mix_LoadMUS((assets + "/" + kMusic).c_str());
     if (!music) return fail("music", Mix_GetError());

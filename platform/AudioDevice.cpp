@@ -20,10 +20,11 @@ constexpr const char* kTag = "audio";
 // on each round, and an effect decoded at load takes half what it would at 44.1 kHz.
 constexpr int kSampleRate = 22050;  // Hz
 constexpr int kChannels = 2;        // stereo, so that pan means something
-// Samples per channel in one mixing round. A real device needs ~46 ms of slack on a slow shared machine;
-// the dummy driver plays to nobody, and a long round there only costs time when it opens and closes.
-constexpr int kDeviceBufferFrames = 1024;
-constexpr int kDummyBufferFrames = 256;
+// Samples per channel in one mixing round, ~46 ms: the slack a real device needs on a slow shared machine.
+// The dummy driver, which plays to nobody (a machine without a sound card, a headless run), gets the same
+// round: it wakes the mixer once a round, and a quarter of it woke a silent game four times as often for
+// nothing. A long round costs only the wait for the last one when the device closes.
+constexpr int kBufferFrames = 1024;
 
 int toMixerVolume(float unit) { return static_cast<int>(std::lround(std::clamp(unit, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
@@ -53,8 +54,7 @@ bool AudioDevice::openMixer() {
         engine::Log::warning(kTag, "cannot start SDL audio: %s", SDL_GetError());
         return false;
     }
-    const int bufferFrames = isDummyDriver() ? kDummyBufferFrames : kDeviceBufferFrames;
-    if (Mix_OpenAudio(kSampleRate, MIX_DEFAULT_FORMAT, kChannels, bufferFrames) != 0) {
+    if (Mix_OpenAudio(kSampleRate, MIX_DEFAULT_FORMAT, kChannels, kBufferFrames) != 0) {
         engine::Log::warning(kTag, "cannot open the audio device (%s): %s",
                              SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "no driver", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -67,7 +67,7 @@ bool AudioDevice::openMixer() {
     Mix_QuerySpec(&rate, &format, &channels);
     engine::Log::info(kTag, "the %s device plays %d frames a second, %d channels, in rounds of %d",
                       SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "unnamed", rate, channels,
-                      bufferFrames);
+                      kBufferFrames);
     return true;
 }
 
