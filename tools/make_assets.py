@@ -95,6 +95,8 @@ def pictures():
                      ("svg", lambda: ui.pill_button(210, 86, "#5cc46a", "ok"))))
     out.append(Asset("dialog_btn_cancel.png", "dialog_btn_cancel.png", "png", "210x86", "dialog_button",
                      ("svg", lambda: ui.pill_button(210, 86, "#f25f5c", "close"))))
+    out.append(Asset("dialog_btn_answer.png", "dialog_btn_answer.png", "png", "130x86", "-",
+                     ("svg", lambda: ui.pill_button(130, 86, "#ffe066", "blank"))))
 
     # home and select
     png("home/home_dog.png", 460, 460, lambda: ui.home_dogs(460, 460))

@@ -20,6 +20,7 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 #include "ui/DialogLayer.h"
+#include "ui/ParentalGate.h"
 #include "ui/ParentLayer.h"
 
 namespace {
@@ -146,6 +147,14 @@ void ParentScene::openDialog(int type) {
     dialog->setDialogType(type);
     dialog->setDialogDelegate(static_cast<DialogDelegate*>(this));
     addChild(dialog, kDialogZOrder);
+}
+
+void ParentScene::openParentalGate() {
+    // The page lies outside the game: a grown-up answers first. One gate at a time, and none over a
+    // question.
+    if (topLayerOver()) return;
+    ParentalGate* gate = ParentalGate::create([] { SystemFunction().showMoreGame(); });
+    if (gate) addChild(gate, kDialogZOrder);
 }
 
 Salon* ParentScene::createSalon(int iid, int x, int y, int level, int count) {
@@ -310,12 +319,10 @@ void ParentScene::onMenuBtn(engine::Ref* sender) {
         playEffect("button_common2.mp3");
         toggleMusic(sender);
         break;
-    case kTagMoreGames: {
+    case kTagMoreGames:
         playEffect("button_game.mp3");
-        SystemFunction systemFunction;
-        systemFunction.showMoreGame();
+        openParentalGate();
         break;
-    }
     case kTagSave:
         saveAction();
         break;

@@ -128,6 +128,9 @@ protected:
     /// Creates a confirmation dialog of `type` with this screen as its delegate, at z-order 2000; nothing
     /// when a question is already open.
     void openDialog(int type);
+    /// Opens the grown-ups' check at z-order 2000; its right answer opens the more-games page. Nothing
+    /// when a layer (a question, the picker, a gate) is already over the screen.
+    void openParentalGate();
     /// The topmost layer over this screen (a question, the picker) that is on stage, or nullptr.
     ParentLayer* topLayerOver() const;
     /// Makes `node` answer a touch that begins on it (its bounding box) with `answer`, which should sound:

@@ -55,6 +55,8 @@ SYMBOLS = {
                        + circle(50, 54, 12, P.SKY, P.OUTLINE, 5) + circle(68, 44, 3, P.RED, None)),
     "close": lambda: path("M34 34 L66 66 M66 34 L34 66", None, P.OUTLINE, 18) + path("M34 34 L66 66 M66 34 L34 66", None, P.WHITE, 9),
     "ok": lambda: path("M30 52 L44 66 L72 36", None, P.OUTLINE, 18) + path("M30 52 L44 66 L72 36", None, P.WHITE, 9),
+    # the grown-ups' check writes its numbers on it
+    "blank": lambda: "",
 }
 
 
@@ -63,7 +65,7 @@ def symbol_button(size, colour, name):
 
 
 def pill_button(width, height, colour, name):
-    """The dialog's wide OK and Cancel buttons."""
+    """The dialog's wide OK and Cancel buttons, and the blank answers of the grown-ups' check."""
     s = height / 100
     body = (rect(4, 8, width - 8, height - 10, height / 2 - 6, P.OUTLINE, None, opacity=0.25)
             + rect(4, 4, width - 8, height - 10, height / 2 - 6, colour, P.OUTLINE, 6)

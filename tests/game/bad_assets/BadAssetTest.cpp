@@ -25,6 +25,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/FontCache.h"
+#include "engine/ui/GlyphTextures.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/TableCell.h"
@@ -164,7 +165,11 @@ protected:
         engine::AutoreleasePool::getInstance().drain();
         // Effects still sounding would pile up over the cases; the decoded ones go with them.
         engine::Sound::getInstance().setBackend(audio);
-        if (row.kind == "ttf") engine::FontCache::getInstance().removeUnusedFonts();
+        // A font that was drawn stays with its glyph texture; let both go, so the case's font is read again.
+        if (row.kind == "ttf") {
+            engine::GlyphTextures::getInstance().removeAll();
+            engine::FontCache::getInstance().removeUnusedFonts();
+        }
         engine::TextureCache& cache = engine::TextureCache::getInstance();
         for (const ManifestRow& row : *manifest) {
             if (engine::Texture2D* texture = cache.getTextureForKey(row.name)) decoded[row.name] = texture;
@@ -389,6 +394,8 @@ protected:
         }
         add("sound/button_play.mp3", "Home", 1, tapping(Home::kTagPlay), "Select");
         add("button_game.mp3", "Home", 1, tapping(ParentScene::kTagMoreGames));
+        // The grown-ups' check the more-games button opens.
+        add("dialog_btn_answer.png", "Home", 1, tapping(ParentScene::kTagMoreGames));
         add("button_common2.mp3", "Home", 1, tapping(ParentScene::kTagMusic));
 
         for (const char* asset : {"bg/select_bg.jpg", "select/dog_1.png", "select/dog_2.png", "common/btn_back.png",

@@ -13,6 +13,7 @@
 #include "scenes/Select.h"
 #include "tests/game/support/GameTest.h"
 #include "ui/DialogLayer.h"
+#include "ui/ParentalGate.h"
 
 namespace {
 
@@ -108,11 +109,15 @@ TEST_F(HomeTest, AHomeScreenBuiltWithSoundOffShowsTheOffPicture) {
     EXPECT_TRUE(button(ParentScene::kTagMusic)->isSelected());
 }
 
-TEST_F(HomeTest, MoreGamesOpensThePage) {
+// What the gate asks and lets through is in ParentalGateTest.
+TEST_F(HomeTest, MoreGamesAsksAGrownUpFirst) {
     launchHome();
     tap(centreOf(ParentScene::kTagMoreGames));
     EXPECT_EQ(traced("effect", "button_game.mp3").size(), 1u);
-    EXPECT_EQ(traced("system", "\"call\":\"showMoreGame\"").size(), 1u);
+    EXPECT_TRUE(traced("system", "\"call\":\"showMoreGame\"").empty());
+    int gates = 0;
+    for (engine::Node* child : home->getChildren()) gates += dynamic_cast<ParentalGate*>(child) != nullptr;
+    EXPECT_EQ(gates, 1);
     EXPECT_EQ(runningSceneName(), "Home");
 }
 

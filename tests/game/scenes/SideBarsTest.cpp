@@ -12,6 +12,7 @@
 #include "engine/ui/MenuItemImage.h"
 #include "tests/game/support/GameTest.h"
 #include "ui/DialogLayer.h"
+#include "ui/ParentalGate.h"
 
 namespace {
 
@@ -215,10 +216,22 @@ TEST_F(SideBarsTest, TheHomeEntryAsksFirstAndTheDialogShieldsTheBars) {
     EXPECT_EQ(runningSceneName(), "Test");
 }
 
-TEST_F(SideBarsTest, MoreGamesAsksTheSystem) {
+// The page lies outside the game: the bar's button asks a grown-up first, whose right answer opens it.
+TEST_F(SideBarsTest, MoreGamesAsksAGrownUpThenTheSystem) {
     show(TestScreen::scene(2, -1, &screen));
     tap(screen->buttonCentre(ParentScene::kTagLeftStrip, ParentScene::kTagMoreGames));
     EXPECT_EQ(traced("effect", "button_game.mp3").size(), 1u);
+    EXPECT_TRUE(traced("system", "showMoreGame").empty());
+    ParentalGate* gate = nullptr;
+    for (engine::Node* child : screen->getChildren()) {
+        if (auto* found = dynamic_cast<ParentalGate*>(child)) gate = found;
+    }
+    ASSERT_NE(gate, nullptr);
+    for (int index = 0; index < ParentalGate::kAnswerCount; ++index) {
+        if (gate->getAnswer(index) != gate->getRightAnswer()) continue;
+        engine::Node* right = gate->getButtonMenu()->getChildByTag(ParentalGate::kFirstAnswerTag + index);
+        tap(right->getParent()->convertToWorldSpace(right->getPosition()));
+    }
     EXPECT_EQ(traced("system", "showMoreGame").size(), 1u);
 }
 
