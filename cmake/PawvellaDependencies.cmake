@@ -11,6 +11,8 @@ pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
 find_package(SDL2 REQUIRED)
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
 pkg_check_modules(TURBOJPEG REQUIRED IMPORTED_TARGET libturbojpeg)
+# The JPEG decoder's scanline interface, which TurboJPEG's whole-picture calls do not offer.
+pkg_check_modules(LIBJPEG REQUIRED IMPORTED_TARGET libjpeg)
 find_package(PNG REQUIRED)
 find_package(Freetype REQUIRED)
 find_package(pugixml REQUIRED)

@@ -58,6 +58,7 @@ add_library(PkgConfig::GLES2 INTERFACE IMPORTED)
 add_library(PkgConfig::EGL INTERFACE IMPORTED)
 add_library(PNG::PNG INTERFACE IMPORTED)
 add_library(PkgConfig::TURBOJPEG INTERFACE IMPORTED)
+add_library(PkgConfig::LIBJPEG INTERFACE IMPORTED)
 
 # The engine's unit tests that need no GL run under node: GoogleTest from Debian's source package,
 # compiled with em++ (its own CMake names them GTest::gtest, GTest::gmock, GTest::gtest_main).

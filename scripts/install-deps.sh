@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config git
   libsdl2-dev libsdl2-mixer-dev
   libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
-  libpng-dev libturbojpeg0-dev libfreetype-dev libpugixml-dev libsqlite3-dev sqlite3
+  libpng-dev libturbojpeg0-dev libjpeg62-turbo-dev libfreetype-dev libpugixml-dev libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   openjdk-17-jdk-headless
   xvfb xauth xdotool imagemagick

@@ -61,14 +61,11 @@ bool Image::initWithFile(const std::string& name) {
 }
 
 bool Image::initWithEncodedData(const uint8_t* bytes, size_t length, const std::string& nameForLog) {
-    if (!bytes || length == 0) {
-        Log::error(kTag, "cannot decode %s: no data", nameForLog.c_str());
-        return false;
-    }
     return decode(bytes, length, std::string(), nameForLog);
 }
 
-bool Image::decode(const uint8_t* bytes, size_t length, const std::string& fullPath, const std::string& nameForLog) {
+bool Image::decodeInStrips(const uint8_t* bytes, size_t length, const std::string& fullPath,
+                           const std::string& nameForLog, PictureRows& rows, int rowsPerStrip) {
     if (!bytes || length == 0) {
         Log::error(kTag, "cannot decode %s: no data", nameForLog.c_str());
         return false;
@@ -80,15 +77,44 @@ bool Image::decode(const uint8_t* bytes, size_t length, const std::string& fullP
         Log::error(kTag, "cannot decode %s: neither PNG nor JPEG", nameForLog.c_str());
         return false;
     }
-    PictureCodec::Decoded decoded;
     std::string error;
-    if (!PictureCodec::decode(format, bytes, length, fullPath, decoded, error)) {
+    if (!PictureCodec::decode(format, bytes, length, fullPath, rows, error, rowsPerStrip)) {
         Log::error(kTag, "cannot decode %s: %s", nameForLog.c_str(), error.c_str());
         return false;
     }
-    width = decoded.width;
-    height = decoded.height;
-    pixels = std::move(decoded.rgba);
+    return true;
+}
+
+namespace {
+
+// A whole picture, for the callers that keep one: each strip is copied where it belongs.
+class WholePicture : public PictureRows {
+public:
+    bool begin(int pictureWidth, int pictureHeight, std::string&) override {
+        width = pictureWidth;
+        height = pictureHeight;
+        pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+        return true;
+    }
+    bool take(int firstRow, int rowCount, uint8_t* rgba, std::string&) override {
+        const size_t rowBytes = static_cast<size_t>(width) * 4;
+        std::copy(rgba, rgba + rowBytes * static_cast<size_t>(rowCount), pixels.data() + rowBytes * firstRow);
+        return true;
+    }
+
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;
+};
+
+}  // namespace
+
+bool Image::decode(const uint8_t* bytes, size_t length, const std::string& fullPath, const std::string& nameForLog) {
+    WholePicture whole;
+    if (!decodeInStrips(bytes, length, fullPath, nameForLog, whole)) return false;
+    width = whole.width;
+    height = whole.height;
+    pixels = std::move(whole.pixels);
     return true;
 }
 
@@ -145,11 +171,13 @@ void Image::setPixel(int x, int yFromTop, Color4B color) {
     p[3] = color.a;
 }
 
-void Image::premultiplyAlpha() {
-    for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
-        unsigned alpha = pixels[i + 3];
+void Image::premultiplyAlpha() { premultiplyPixels(pixels.data(), pixels.size()); }
+
+void Image::premultiplyPixels(uint8_t* rgba, size_t length) {
+    for (size_t i = 0; i + 3 < length; i += 4) {
+        unsigned alpha = rgba[i + 3];
         if (alpha == 255) continue;
-        for (size_t c = 0; c < 3; ++c) pixels[i + c] = static_cast<uint8_t>((pixels[i + c] * alpha + 127) / 255);
+        for (size_t c = 0; c < 3; ++c) rgba[i + c] = static_cast<uint8_t>((rgba[i + c] * alpha + 127) / 255);
     }
 }
 

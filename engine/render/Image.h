@@ -11,6 +11,20 @@
 
 namespace engine {
 
+/// Takes a picture as it is decoded, a strip of rows at a time (Image::decodeInStrips): what lets a
+/// picture go to its texture without the whole of it decoded in memory first.
+class PictureRows {
+public:
+    virtual ~PictureRows() = default;
+    /// The picture's size in pixels, from its header, before any row. False refuses the picture, with
+    /// the reason in `error`.
+    virtual bool begin(int width, int height, std::string& error) = 0;
+    /// Rows `firstRow` to `firstRow + rowCount - 1` counted from the top, RGBA with straight alpha,
+    /// width * 4 bytes a row without padding; they may be changed in place. Strips come in order and
+    /// cover the picture once. False stops the decode, with the reason in `error`.
+    virtual bool take(int firstRow, int rowCount, uint8_t* rgba, std::string& error) = 0;
+};
+
 /// A picture in memory: RGBA8, 4 bytes per pixel, rows top-down, no padding between rows.
 /// Decodes PNG and JPEG (PictureCodec: libpng and TurboJPEG natively, the browser on the web), chosen
 /// by the data's signature, not the name.
@@ -35,6 +49,11 @@ public:
     bool initWithFile(const std::string& name);
     /// Decodes PNG or JPEG bytes; `nameForLog` names the source in the log line on failure (false).
     bool initWithEncodedData(const uint8_t* bytes, size_t length, const std::string& nameForLog);
+    /// Decodes PNG or JPEG bytes into `rows`, strip by strip (`rowsPerStrip` rows, 0 for the codec's
+    /// choice), from the file `fullPath` ("" for bytes of no file). False + one log line naming
+    /// `nameForLog` on any failure, `rows` refusing included.
+    static bool decodeInStrips(const uint8_t* bytes, size_t length, const std::string& fullPath,
+                               const std::string& nameForLog, PictureRows& rows, int rowsPerStrip = 0);
     /// Makes this a width x height picture of transparent black; false for a negative size.
     bool initWithSize(int width, int height);
 
@@ -70,6 +89,8 @@ public:
 
     /// Multiplies red, green and blue by alpha, rounding to nearest.
     void premultiplyAlpha();
+    /// The same for `length` bytes of RGBA pixels anywhere (a strip on its way to a texture).
+    static void premultiplyPixels(uint8_t* rgba, size_t length);
 
 private:
     // `fullPath` names the file the bytes came from, "" for bytes of no file.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/base/Create.h"
@@ -54,12 +55,12 @@ Texture2D* Texture2D::createEmpty(int widthPixels, int heightPixels) {
     return createWith(new Texture2D(), &Texture2D::initWithPixels, zeros.data(), widthPixels, heightPixels);
 }
 
-bool Texture2D::initWithPixels(const void* premultipliedRgba, int widthPixels, int heightPixels) {
+bool Texture2D::allocate(int widthPixels, int heightPixels, const void* premultipliedRgba, std::string& error) {
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     if (widthPixels > maxSize || heightPixels > maxSize) {
-        Log::error(kTag, "cannot upload %dx%d pixels: the GL allows at most %d per side", widthPixels, heightPixels,
-                   maxSize);
+        error = std::to_string(widthPixels) + "x" + std::to_string(heightPixels) + " pixels: the GL allows at most " +
+                std::to_string(maxSize) + " per side";
         return false;
     }
     checkGlError("before texture upload");
@@ -76,21 +77,26 @@ bool Texture2D::initWithPixels(const void* premultipliedRgba, int widthPixels, i
                  premultipliedRgba);
     glBindTexture(GL_TEXTURE_2D, 0);
     if (checkGlError("texture upload")) {
-        Log::error(kTag, "cannot upload %dx%d pixels", widthPixels, heightPixels);
+        error = std::to_string(widthPixels) + "x" + std::to_string(heightPixels) + " pixels";
         return false;
     }
     pixelsWide = widthPixels;
     pixelsHigh = heightPixels;
     antiAliased = true;
-    // Premultiplied, a texel with alpha 0 is all zeros, so the alpha bytes alone tell all three.
-    const auto* bytes = static_cast<const uint8_t*>(premultipliedRgba);
-    const size_t rowBytes = static_cast<size_t>(widthPixels) * 4;
-    int left = widthPixels, right = -1, top = -1, bottom = -1;
     opaque = true;
-    for (int y = 0; y < heightPixels; ++y) {
-        const uint8_t* row = bytes + static_cast<size_t>(y) * rowBytes;
+    blank = true;
+    coveredRect = Rect();
+    return true;
+}
+
+void Texture2D::noteTexels(const uint8_t* premultipliedRgba, int firstRow, int rowCount) {
+    // Premultiplied, a texel with alpha 0 is all zeros, so the alpha bytes alone tell all three.
+    const size_t rowBytes = static_cast<size_t>(pixelsWide) * 4;
+    int left = pixelsWide, right = -1, top = -1, bottom = -1;
+    for (int y = 0; y < rowCount; ++y) {
+        const uint8_t* row = premultipliedRgba + static_cast<size_t>(y) * rowBytes;
         int first = -1, last = -1;
-        for (int x = 0; x < widthPixels; ++x) {
+        for (int x = 0; x < pixelsWide; ++x) {
             const uint8_t alpha = row[static_cast<size_t>(x) * 4 + 3];
             opaque = opaque && alpha == 255;
             if (alpha == 0) continue;
@@ -98,15 +104,72 @@ bool Texture2D::initWithPixels(const void* premultipliedRgba, int widthPixels, i
             last = x;
         }
         if (first < 0) continue;
-        if (top < 0) top = y;
-        bottom = y;
+        if (top < 0) top = firstRow + y;
+        bottom = firstRow + y;
         left = std::min(left, first);
         right = std::max(right, last);
     }
-    blank = top < 0;
-    coveredRect = blank ? Rect() : Rect(static_cast<float>(left), static_cast<float>(top),
-                                        static_cast<float>(right - left + 1), static_cast<float>(bottom - top + 1));
+    if (top < 0) return;
+    const Rect covered(static_cast<float>(left), static_cast<float>(top), static_cast<float>(right - left + 1),
+                       static_cast<float>(bottom - top + 1));
+    coveredRect = blank ? covered : coveredRect.unionWithRect(covered);
+    blank = false;
+}
+
+bool Texture2D::initWithPixels(const void* premultipliedRgba, int widthPixels, int heightPixels) {
+    std::string error;
+    if (!allocate(widthPixels, heightPixels, premultipliedRgba, error)) {
+        Log::error(kTag, "cannot upload %s", error.c_str());
+        return false;
+    }
+    noteTexels(static_cast<const uint8_t*>(premultipliedRgba), 0, heightPixels);
     return true;
+}
+
+// Each strip goes into the texture as it is decoded. The GL keeps its own copy of a texture (in ordinary
+// memory on a machine without a graphics card), so a picture decoded whole first was in memory twice
+// for the length of the upload: 4 MB more at every screen's background.
+class Texture2D::StripUpload : public PictureRows {
+public:
+    explicit StripUpload(Texture2D& texture) : texture(texture) {}
+
+    bool begin(int width, int height, std::string& error) override {
+        // The contents are the strips' to give: every row comes from one.
+        if (!texture.allocate(width, height, nullptr, error)) {
+            error = "cannot upload " + error;
+            return false;
+        }
+        return true;
+    }
+    bool take(int firstRow, int rowCount, uint8_t* rgba, std::string&) override {
+        const size_t length = static_cast<size_t>(texture.pixelsWide) * static_cast<size_t>(rowCount) * 4;
+        Image::premultiplyPixels(rgba, length);
+        texture.noteTexels(rgba, firstRow, rowCount);
+        glBindTexture(GL_TEXTURE_2D, texture.name);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, firstRow, texture.pixelsWide, rowCount, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return true;
+    }
+
+private:
+    Texture2D& texture;
+};
+
+bool Texture2D::initWithEncodedData(const uint8_t* bytes, size_t length, const std::string& fullPath,
+                                    const std::string& nameForLog, int rowsPerStrip) {
+    StripUpload upload(*this);
+    if (!Image::decodeInStrips(bytes, length, fullPath, nameForLog, upload, rowsPerStrip)) return false;
+    if (checkGlError("texture upload")) {
+        Log::error(kTag, "cannot upload %s", nameForLog.c_str());
+        return false;
+    }
+    return true;
+}
+
+Texture2D* Texture2D::createWithEncodedData(const uint8_t* bytes, size_t length, const std::string& fullPath,
+                                            const std::string& nameForLog, int rowsPerStrip) {
+    return createWith(new Texture2D(), &Texture2D::initWithEncodedData, bytes, length, fullPath, nameForLog,
+                      rowsPerStrip);
 }
 
 void Texture2D::applyFilter(GLint filter) {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/render/GL.h"
@@ -22,6 +26,12 @@ public:
     /// The same, premultiplying `image` itself (it is left premultiplied): one picture's worth of memory
     /// less at the upload, for a caller that drops the image afterwards.
     static Texture2D* createWithImageInPlace(Image& image);
+    /// Decodes PNG or JPEG bytes straight into a new texture, premultiplied strip by strip (`rowsPerStrip`
+    /// rows, 0 for the codec's choice), so the whole picture is never in memory beside the texture.
+    /// `fullPath` names the file the bytes came from. Autoreleased; nullptr + one log line naming
+    /// `nameForLog` when the picture cannot be decoded or uploaded, with no texture left behind.
+    static Texture2D* createWithEncodedData(const uint8_t* bytes, size_t length, const std::string& fullPath,
+                                            const std::string& nameForLog, int rowsPerStrip = 0);
     /// A widthPixels x heightPixels texture of transparent black, for render targets. nullptr + log on failure.
     static Texture2D* createEmpty(int widthPixels, int heightPixels);
 
@@ -54,7 +64,14 @@ public:
 
 private:
     Texture2D() = default;
+    class StripUpload;
     bool initWithPixels(const void* premultipliedRgba, int widthPixels, int heightPixels);
+    bool initWithEncodedData(const uint8_t* bytes, size_t length, const std::string& fullPath,
+                             const std::string& nameForLog, int rowsPerStrip);
+    // Makes the GL texture of that size, its contents to come; false + the reason in `error`.
+    bool allocate(int widthPixels, int heightPixels, const void* premultipliedRgba, std::string& error);
+    // Notes what rows firstRow to firstRow + rowCount - 1, premultiplied, say of opaque, blank and covered.
+    void noteTexels(const uint8_t* premultipliedRgba, int firstRow, int rowCount);
     void applyFilter(GLint filter);
 
     GLuint name = 0;

@@ -1,6 +1,6 @@
 #include "engine/render/TextureCache.h"
 
-#include "engine/render/Image.h"
+#include "engine/io/Files.h"
 
 namespace engine {
 
@@ -12,12 +12,12 @@ TextureCache& TextureCache::getInstance() {
 
 Texture2D* TextureCache::addImage(const std::string& name) {
     if (auto found = textures.find(name); found != textures.end()) return found->second.get();
-    // Each failure below logs exactly one line naming the file (Files for a missing one, Image for a
-    // broken one); nothing is cached, so the next call tries again and logs again.
-    Image image;
-    if (!image.initWithFile(name)) return nullptr;
-    // The decoded picture is the cache's own: premultiplied where it is, not copied first.
-    Texture2D* texture = Texture2D::createWithImageInPlace(image);
+    // Each failure below logs exactly one line naming the file (Files for a missing one, the decoder
+    // for a broken one); nothing is cached, so the next call tries again and logs again.
+    Files& files = Files::getInstance();
+    auto data = files.getDataFromFile(name);
+    if (!data) return nullptr;
+    Texture2D* texture = Texture2D::createWithEncodedData(data->data(), data->size(), files.fullPathForFilename(name), name);
     if (!texture) return nullptr;
     textures.emplace(name, texture);
     return texture;

@@ -1,16 +1,18 @@
 // Pictures in the browser: the page's image elements decode the packaged pictures and a canvas encodes
 // PNG and JPEG, so the web edition carries no picture library of its own. The browser matches libpng
 // on opaque pixels and comes within one level on semi-transparent ones (a canvas keeps premultiplied
-// colour).
+// colour). The browser hands a picture over whole; it is passed on in strips like the native decoders' rows.
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "engine/render/PictureCodec.h"
 #include "platform/web/PageFunctions.h"
 
 namespace engine {
 
-bool PictureCodec::decode(Image::FileFormat, const uint8_t*, size_t, const std::string& fullPath, Decoded& decoded,
-                          std::string& error) {
+bool PictureCodec::decode(Image::FileFormat, const uint8_t*, size_t, const std::string& fullPath, PictureRows& rows,
+                          std::string& error, int rowsPerStrip) {
     int width = 0, height = 0;
     if (fullPath.empty() || !pawPictureSize(fullPath.c_str(), &width, &height)) {
         // Only pictures that came with the page were handed to the browser while it loaded.
@@ -23,10 +25,14 @@ bool PictureCodec::decode(Image::FileFormat, const uint8_t*, size_t, const std::
                 " a picture may have";
         return false;
     }
-    decoded.width = width;
-    decoded.height = height;
-    decoded.rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    pawPictureRead(fullPath.c_str(), decoded.rgba.data());
+    if (!rows.begin(width, height, error)) return false;
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> rgba(rowBytes * static_cast<size_t>(height));
+    pawPictureRead(fullPath.c_str(), rgba.data());
+    const int stripHeight = stripRows(width, height, rowsPerStrip);
+    for (int y = 0; y < height; y += stripHeight) {
+        if (!rows.take(y, std::min(stripHeight, height - y), rgba.data() + rowBytes * y, error)) return false;
+    }
     return true;
 }
 
