@@ -155,6 +155,17 @@ std::string firstDifference(const Bytes& got, const Bytes& expected, int width) 
     return "";
 }
 
+// A picture that shows something only inside (left, top)-(right, bottom), as the dress-up items do in
+// their tall frames, saved by the game's own encoder.
+Bytes framedPng(int width, int height, int left, int top, int right, int bottom) {
+    Image* picture = Image::create(width, height);
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = left; x <= right; ++x) picture->setPixel(x, y, {200, static_cast<uint8_t>(x * 9), 40, 180});
+    }
+    Bytes bytes;
+    return picture->encode(Image::FileFormat::Png, bytes, "framed") ? bytes : Bytes();
+}
+
 class Texture2DTest : public testsupport::GlTest {
 protected:
     void TearDown() override {
@@ -185,6 +196,7 @@ TEST_F(Texture2DTest, APictureDecodedInStripsIsTheWholeDecodedPictureTexelForTex
         {"png interlaced", png(23, 19, {PNG_COLOR_TYPE_RGB_ALPHA, 8, true})},
         {"png with a file gamma to convert", png(15, 10, {PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false, 1.0})},
         {"png a background's width, several default strips", png(720, 400, {PNG_COLOR_TYPE_RGB_ALPHA})},
+        {"png empty but for a rectangle across strips", framedPng(40, 30, 7, 11, 25, 20)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -199,8 +211,9 @@ TEST_F(Texture2DTest, APictureDecodedInStripsIsTheWholeDecodedPictureTexelForTex
         ASSERT_EQ(image.getHeight(), height);
         EXPECT_EQ(firstDifference(Bytes(image.getData(), image.getData() + image.getDataLength()), expected, width), "");
 
-        bool opaque = true;
-        for (size_t alpha = 3; alpha < expected.size(); alpha += 4) opaque = opaque && expected[alpha] == 255;
+        // The texture of the whole picture says what it covers and whether it is opaque.
+        Texture2D* whole = Texture2D::createWithImage(&image);
+        ASSERT_NE(whole, nullptr);
         Image::premultiplyPixels(expected.data(), expected.size());
         // One row a strip, strips that end partway through the picture, and the codec's own choice.
         for (int rowsPerStrip : {1, 7, 0}) {
@@ -209,7 +222,9 @@ TEST_F(Texture2DTest, APictureDecodedInStripsIsTheWholeDecodedPictureTexelForTex
             ASSERT_NE(texture, nullptr);
             ASSERT_EQ(texture->getPixelsWide(), width);
             ASSERT_EQ(texture->getPixelsHigh(), height);
-            EXPECT_EQ(texture->isOpaque(), opaque);
+            EXPECT_EQ(texture->isOpaque(), whole->isOpaque());
+            EXPECT_EQ(texture->isBlank(), whole->isBlank());
+            EXPECT_EQ(texture->getCoveredRect(), whole->getCoveredRect());
             EXPECT_EQ(firstDifference(readTexture(*texture), expected, width), "");
         }
     }
