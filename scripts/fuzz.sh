@@ -8,7 +8,7 @@ build="${2:-$top/build-fuzz}"
 
 "$top/scripts/install-deps.sh"
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAWVELLA_FUZZ=ON >/dev/null
-cmake --build "$build" --target fuzzers -j "$(nproc)"
+cmake --build "$build" --target fuzzers -j "${PAWVELLA_JOBS:-$(nproc)}"
 
 # Found inputs and the fuzzers' artifacts stay out of the source tree.
 work="$(mktemp -d)"

@@ -7,7 +7,7 @@ build="$top/build"
 
 "$top/scripts/install-deps.sh"
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" -j "$(nproc)" --target pawvella
+cmake --build "$build" -j "${PAWVELLA_JOBS:-$(nproc)}" --target pawvella
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display found: running headless for five seconds (pass --headless --script FILE to drive it)." >&2

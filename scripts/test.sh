@@ -11,7 +11,7 @@ shift || true
 
 "$top/scripts/install-deps.sh"
 if [ "${PAWVELLA_WEB:-1}" != 0 ]; then "$top/scripts/web.sh"; fi
-jobs="$(nproc)"
+jobs="${PAWVELLA_JOBS:-$(nproc)}"
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 cmake --build "$build" -j "$jobs"
 export SDL_AUDIODRIVER=dummy

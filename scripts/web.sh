@@ -25,5 +25,5 @@ export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache); fi
 emcmake cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPAWVELLA_WERROR=ON "${launcher[@]}" >/dev/null
-cmake --build "$build" -j "${PAWVELLA_WEB_JOBS:-$(nproc)}"
+cmake --build "$build" -j "${PAWVELLA_WEB_JOBS:-${PAWVELLA_JOBS:-$(nproc)}}"
 echo "The web edition is in $build/site/ (scripts/web.sh serve to play it)"
