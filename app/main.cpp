@@ -5,8 +5,7 @@
 #include "GameApplication.h"
 #include "SystemFunctionBackend.h"
 #include "engine/base/Log.h"
-#include "platform/Platform.h"
-#include "platform/ProgramRunner.h"
+#include "platform/runner/Edition.h"
 
 int main(int argc, char** argv) {
     return platform::runProgram(argc, argv, [](const platform::DeviceServices& device) {

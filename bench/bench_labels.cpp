@@ -15,7 +15,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/GlyphTextures.h"
 #include "engine/ui/Label.h"
-#include "platform/headless/HeadlessGlContext.h"
+#include "platform/native/headless/HeadlessGlContext.h"
 
 using namespace engine;
 

@@ -37,7 +37,7 @@
 #include "engine/scene/Stage.h"
 #include "engine/scene/View.h"
 #include "engine/ui/Menu.h"
-#include "platform/headless/HeadlessGlContext.h"
+#include "platform/native/headless/HeadlessGlContext.h"
 #include "scenes/DogIdleLife.h"
 #include "scenes/Show1.h"
 

@@ -40,9 +40,9 @@
 #include "engine/ui/Layout.h"
 #include "scenes/Spa.h"
 #include "RawQuadProgram.h"
-#include "platform/FramePresenter.h"
-#include "platform/Letterbox.h"
-#include "platform/headless/HeadlessGlContext.h"
+#include "platform/runner/FramePresenter.h"
+#include "platform/runner/Letterbox.h"
+#include "platform/native/headless/HeadlessGlContext.h"
 
 namespace {
 

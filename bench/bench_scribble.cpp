@@ -15,7 +15,7 @@
 #include "engine/render/GL.h"
 #include "engine/render/Image.h"
 #include "engine/scene/RenderTarget.h"
-#include "platform/headless/HeadlessGlContext.h"
+#include "platform/native/headless/HeadlessGlContext.h"
 
 using namespace engine;
 

@@ -19,7 +19,7 @@
 #include "engine/scene/Stage.h"
 #include "engine/scene/View.h"
 #include "RawQuadProgram.h"
-#include "platform/headless/HeadlessGlContext.h"
+#include "platform/native/headless/HeadlessGlContext.h"
 
 namespace {
 

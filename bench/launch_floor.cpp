@@ -18,7 +18,7 @@
 
 #include "RawQuadProgram.h"
 #include "engine/render/GL.h"
-#include "platform/headless/HeadlessGlContext.h"
+#include "platform/native/headless/HeadlessGlContext.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/io/Files.h"
-#include "platform/ProgramRunner.h"
+#include "platform/runner/ProgramRunner.h"
 #include "platform/web/PageFunctions.h"
 #include "platform/web/WebAudio.h"
 #include "platform/web/WebPlatform.h"

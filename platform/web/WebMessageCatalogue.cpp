@@ -15,7 +15,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Translation.h"
-#include "platform/MessageCatalogue.h"
+#include "platform/runner/MessageCatalogue.h"
 
 namespace platform {
 

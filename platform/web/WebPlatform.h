@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/FramePresenter.h"
-#include "platform/Letterbox.h"
-#include "platform/Platform.h"
+#include "platform/runner/FramePresenter.h"
+#include "platform/runner/Letterbox.h"
+#include "platform/runner/Platform.h"
 
 namespace platform {
 

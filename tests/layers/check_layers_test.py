@@ -27,7 +27,7 @@ class CheckLayersTest(unittest.TestCase):
         cases = [
             ("engine/scene/Node.cpp", '#include "Classes/UserManager.h"\n'),
             ("engine/scene/Node.cpp", '#include "scenes/ParentScene.h"\n'),
-            ("engine/audio/Sound.cpp", '#include "platform/AudioDevice.h"\n'),
+            ("engine/audio/Sound.cpp", '#include "platform/native/AudioDevice.h"\n'),
             ("engine/audio/Sound.cpp", "#include <SDL_mixer.h>\n"),
             ("engine/render/GL.h", "  #  include <EGL/egl.h>\n"),
             ("engine/base/Log.cpp", '#include "jni/utils/JavaVmHolder.h"\n'),
@@ -37,6 +37,21 @@ class CheckLayersTest(unittest.TestCase):
             ("Classes/scenes/Home.cpp", "#include <SDL2/SDL.h>\n"),
             ("jni/utils/NativeMethods.cpp", '#include "platform/Platform.h"\n'),
             ("app/main.cpp", "#include <SDL.h>\n"),
+            ("Classes/scenes/Home.cpp", "#include <emscripten.h>\n"),
+            # Inside platform/: the runner below the editions, no edition in another's files, none in the
+            # game's, and each edition's device libraries in it alone.
+            ("platform/runner/ProgramRunner.cpp", '#include "platform/native/desktop/DesktopPlatform.h"\n'),
+            ("platform/runner/ProgramRunner.cpp", '#include "platform/web/WebPlatform.h"\n'),
+            ("platform/runner/FramePresenter.cpp", "#include <SDL.h>\n"),
+            ("platform/runner/ProgramRunner.cpp", "#include <emscripten/html5.h>\n"),
+            ("platform/web/WebPlatform.cpp", '#include "platform/native/headless/HeadlessGlContext.h"\n'),
+            ("platform/native/NativeEdition.cpp", '#include "platform/web/WebAudio.h"\n'),
+            ("platform/web/WebAudio.cpp", "#include <SDL_mixer.h>\n"),
+            ("platform/native/desktop/DesktopPlatform.cpp", "#include <emscripten.h>\n"),
+            ("platform/native/NativeEdition.cpp", '#include "GameApplication.h"\n'),
+            ("platform/web/WebEdition.cpp", '#include "Classes/SystemFunction.h"\n'),
+            ("platform/runner/Script.cpp", '#include "../../Classes/scenes/Home.h"\n'),
+            ("platform/native/AudioDevice.cpp", '#include "platform/AudioDevice.h"\n'),
         ]
         for path, line in cases:
             with self.subTest(path=path, line=line.strip()):
@@ -49,8 +64,13 @@ class CheckLayersTest(unittest.TestCase):
             "engine/scene/Node.cpp": '#include "engine/scene/Node.h"\n#include <GLES2/gl2.h>\n#include <vector>\n',
             "Classes/scenes/Home.cpp": '#include "Home.h"\n#include "ui/DialogLayer.h"\n#include "engine/scene/Scene.h"\n',
             "jni/utils/NativeMethods.cpp": '#include "Classes/SystemFunctionBackend.h"\n#include <jni.h>\n',
-            "app/main.cpp": '#include "GameApplication.h"\n#include "platform/ProgramRunner.h"\n',
-            "platform/desktop/DesktopPlatform.cpp": "#include <SDL.h>\n#include <EGL/egl.h>\n",
+            "app/main.cpp": '#include "GameApplication.h"\n#include "platform/runner/Edition.h"\n',
+            "platform/native/desktop/DesktopPlatform.cpp": (
+                '#include <SDL.h>\n#include <EGL/egl.h>\n#include "platform/native/headless/HeadlessGlContext.h"\n'
+                '#include "platform/runner/Platform.h"\n#include "engine/render/GL.h"\n'),
+            "platform/web/WebEdition.cpp": (
+                '#include <emscripten.h>\n#include "platform/web/WebAudio.h"\n#include "platform/runner/ProgramRunner.h"\n'),
+            "platform/runner/ProgramRunner.cpp": '#include "platform/runner/Script.h"\n#include "engine/base/Log.h"\n#include <vector>\n',
             "tests/engine/audio/SoundTest.cpp": "#include <SDL.h>\n",
             "engine/README.md": '#include "Classes/not-a-source.h"\n',
         })

@@ -4,7 +4,7 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/Renderer.h"
-#include "platform/headless/HeadlessGlContext.h"
+#include "platform/native/headless/HeadlessGlContext.h"
 
 namespace testsupport {
 

@@ -27,7 +27,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Stage.h"
 #include "engine/scene/View.h"
-#include "platform/ProgramRunner.h"
+#include "platform/runner/ProgramRunner.h"
 
 namespace {
 

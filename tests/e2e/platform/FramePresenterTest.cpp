@@ -1,4 +1,4 @@
-#include "platform/FramePresenter.h"
+#include "platform/runner/FramePresenter.h"
 
 #include <gtest/gtest.h>
 

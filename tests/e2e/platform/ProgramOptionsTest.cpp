@@ -1,4 +1,4 @@
-#include "platform/ProgramOptions.h"
+#include "platform/runner/ProgramOptions.h"
 
 #include <gtest/gtest.h>
 #include <pwd.h>

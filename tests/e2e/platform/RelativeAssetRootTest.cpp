@@ -16,7 +16,7 @@
 #include "engine/particles/ParticleDefinition.h"
 #include "engine/render/Image.h"
 #include "engine/ui/Font.h"
-#include "platform/AudioDevice.h"
+#include "platform/native/AudioDevice.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TempDir.h"
 

@@ -12,7 +12,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Stage.h"
 #include "engine/scene/View.h"
-#include "platform/ProgramRunner.h"
+#include "platform/runner/ProgramRunner.h"
 #include "tests/support/TempDir.h"
 
 namespace {

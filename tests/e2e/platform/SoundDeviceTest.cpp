@@ -18,7 +18,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
 #include "engine/io/Files.h"
-#include "platform/AudioDevice.h"
+#include "platform/native/AudioDevice.h"
 #include "tests/support/CapturedLog.h"
 
 using namespace engine;

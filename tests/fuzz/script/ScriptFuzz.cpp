@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Script.h"
+#include "platform/runner/Script.h"
 #include "tests/fuzz/QuietLog.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -30,7 +30,7 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/TableCell.h"
 #include "engine/ui/TableView.h"
-#include "platform/AudioDevice.h"
+#include "platform/native/AudioDevice.h"
 #include "scenes/Dress.h"
 #include "scenes/Home.h"
 #include "scenes/Select.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "engine/base/Translation.h"
-#include "platform/MessageCatalogue.h"
+#include "platform/runner/MessageCatalogue.h"
 
 namespace gametest {
 

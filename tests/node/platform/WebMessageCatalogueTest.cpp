@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/base/Translation.h"
-#include "platform/MessageCatalogue.h"
+#include "platform/runner/MessageCatalogue.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TempDir.h"
 

@@ -1,4 +1,4 @@
-#include "platform/headless/HeadlessPlatform.h"
+#include "platform/native/headless/HeadlessPlatform.h"
 
 #include "engine/render/GL.h"
 

@@ -1,4 +1,4 @@
-#include "platform/ProgramRunner.h"
+#include "platform/runner/ProgramRunner.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,10 +26,10 @@
 #include "engine/scene/Application.h"
 #include "engine/scene/Stage.h"
 #include "engine/scene/View.h"
-#include "platform/LiveCounts.h"
-#include "platform/FramePresenter.h"
-#include "platform/Letterbox.h"
-#include "platform/MessageCatalogue.h"
+#include "platform/runner/LiveCounts.h"
+#include "platform/runner/FramePresenter.h"
+#include "platform/runner/Letterbox.h"
+#include "platform/runner/MessageCatalogue.h"
 
 namespace platform {
 

@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "platform/Letterbox.h"
-#include "platform/Platform.h"
-#include "platform/FramePresenter.h"
-#include "platform/desktop/StuckCallWatch.h"
+#include "platform/native/desktop/StuckCallWatch.h"
+#include "platform/runner/FramePresenter.h"
+#include "platform/runner/Letterbox.h"
+#include "platform/runner/Platform.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/MessageCatalogue.h"
+#include "platform/runner/MessageCatalogue.h"
 
 #include <libintl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Translation.h"
-#include "platform/ProgramOptions.h"
+#include "platform/runner/ProgramOptions.h"
 
 namespace platform {
 

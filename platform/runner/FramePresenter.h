@@ -4,7 +4,7 @@
 #include "engine/render/FrameBuffer.h"
 #include "engine/render/GL.h"
 #include "engine/render/Program.h"
-#include "platform/Letterbox.h"
+#include "platform/runner/Letterbox.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/AudioDevice.h"
+#include "platform/native/AudioDevice.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

@@ -1,4 +1,4 @@
-#include "platform/LiveCounts.h"
+#include "platform/runner/LiveCounts.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "platform/Script.h"
+#include "platform/runner/Script.h"
 
 #include <sys/stat.h>
 

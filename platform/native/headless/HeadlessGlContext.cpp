@@ -1,4 +1,4 @@
-#include "platform/headless/HeadlessGlContext.h"
+#include "platform/native/headless/HeadlessGlContext.h"
 
 #include <EGL/eglext.h>
 

@@ -1,4 +1,4 @@
-#include "platform/desktop/StuckCallWatch.h"
+#include "platform/native/desktop/StuckCallWatch.h"
 
 #include <utility>
 

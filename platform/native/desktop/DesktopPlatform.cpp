@@ -1,4 +1,4 @@
-#include "platform/desktop/DesktopPlatform.h"
+#include "platform/native/desktop/DesktopPlatform.h"
 
 #include <dlfcn.h>
 #include <unistd.h>

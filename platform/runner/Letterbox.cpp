@@ -1,4 +1,4 @@
-#include "platform/Letterbox.h"
+#include "platform/runner/Letterbox.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/Platform.h"
+#include "platform/runner/Platform.h"
 
 #include "engine/base/Log.h"
 

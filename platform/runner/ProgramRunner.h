@@ -6,38 +6,16 @@
 #include <memory>
 #include <mutex>
 
+#include "engine/audio/AudioBackend.h"
 #include "engine/base/RefPtr.h"
 #include "engine/render/FrameBuffer.h"
-#include "engine/audio/AudioBackend.h"
-#include "platform/FramePresenter.h"
-#include "platform/Platform.h"
-#include "platform/ProgramOptions.h"
-#include "platform/Script.h"
-
-namespace engine {
-class Application;
-}
+#include "platform/runner/Edition.h"
+#include "platform/runner/FramePresenter.h"
+#include "platform/runner/Platform.h"
+#include "platform/runner/ProgramOptions.h"
+#include "platform/runner/Script.h"
 
 namespace platform {
-
-/// Creates the game's application object; called once, after the GL context and the view exist, with
-/// what the platform offers the game's system functions (valid while the program runs).
-using ApplicationFactory = std::function<engine::Application*(const DeviceServices& device)>;
-
-/// Runs a Pawvella program: parses the command line, sets up files, the trace, the GL context (window or
-/// headless), the audio device and the view, launches the application made by `makeApplication`, then
-/// plays the script (or the interactive loop). Returns the exit status: 0 when the script or the game
-/// ends, 1 when the context or the launch fails, 2 for a bad option or a malformed script line. Each
-/// edition defines it: natively it blocks until the end; in a browser it hands the frames to the page's
-/// loop and returns at once.
-int runProgram(int argc, char** argv, ApplicationFactory makeApplication);
-
-/// The backend an edition offers for `options` (a window, an offscreen context, a canvas), defined once
-/// per edition beside its runProgram.
-std::unique_ptr<Platform> makePlatform(const ProgramOptions& options);
-/// The edition's audio device, open, or nullptr (logged) when none can be had: the game then plays
-/// silently on Sound's own backend.
-std::unique_ptr<engine::AudioBackend> openAudioDevice(const ProgramOptions& options);
 
 /// The frame loop on top of a Platform backend, in three pieces so that whoever owns the loop (a blocking
 /// native loop, a browser's animation frames) can drive it: start, step until it says the program ended,

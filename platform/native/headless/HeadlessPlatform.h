@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Platform.h"
-#include "platform/headless/HeadlessGlContext.h"
+#include "platform/native/headless/HeadlessGlContext.h"
+#include "platform/runner/Platform.h"
 
 namespace platform {
 

@@ -1,9 +1,9 @@
 // The native edition's pieces of the runner: an SDL window or an offscreen EGL context, SDL's mixer,
 // and a loop that blocks until the game ends.
-#include "platform/AudioDevice.h"
-#include "platform/ProgramRunner.h"
-#include "platform/desktop/DesktopPlatform.h"
-#include "platform/headless/HeadlessPlatform.h"
+#include "platform/native/AudioDevice.h"
+#include "platform/native/desktop/DesktopPlatform.h"
+#include "platform/native/headless/HeadlessPlatform.h"
+#include "platform/runner/ProgramRunner.h"
 
 namespace platform {
 
