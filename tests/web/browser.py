@@ -9,6 +9,7 @@ import base64
 import fcntl
 import functools
 import http.server
+import io
 import json
 import os
 import shutil
@@ -18,8 +19,10 @@ import tempfile
 import threading
 import time
 
+import driver
 
-class ProtocolError(RuntimeError):
+
+class ProtocolError(driver.DriverError):
     pass
 
 
@@ -65,7 +68,7 @@ class Chromium:
         os.dup2(from_browser_write, 4)
         try:
             self.process = subprocess.Popen(
-                [executable] + flags + ["about:blank"], pass_fds=(3, 4),
+                [executable] + flags + ["about:blank"], pass_fds=(3, 4), start_new_session=True,
                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         finally:
             os.close(3)
@@ -176,7 +179,7 @@ class Chromium:
             shutil.rmtree(self.profile, ignore_errors=True)
 
 
-class Page:
+class Page(driver.PageScripts):
     def __init__(self, browser, session):
         self.browser = browser
         self.session = session
@@ -207,22 +210,6 @@ class Page:
             if time.monotonic() > deadline:
                 raise ProtocolError(f"{url} did not load in {timeout} s")
             time.sleep(0.05)
-
-    def wait_for(self, expression, timeout=60, interval=0.1):
-        """Polls a JavaScript expression until it is truthy; returns its value."""
-        deadline = time.monotonic() + timeout
-        while True:
-            value = self.evaluate(expression)
-            if value:
-                return value
-            if time.monotonic() > deadline:
-                raise ProtocolError(f"still false after {timeout} s: {expression}")
-            time.sleep(interval)
-
-    def read_file(self, path):
-        """A file of the program's in-memory file system, or None."""
-        text = self.evaluate(f"window.pawvella && window.pawvella.readFile({json.dumps(path)})")
-        return None if text is None else base64.b64decode(text)
 
     def screenshot(self):
         return base64.b64decode(self.send("Page.captureScreenshot", {"format": "png"})["data"])
@@ -290,6 +277,23 @@ class _Handler(http.server.SimpleHTTPRequestHandler):
             return os.path.join(self.extra, name)
         return super().translate_path(path)
 
+    def send_head(self):
+        # A page, with the scripts a driver could not install itself ahead of the page's own.
+        path = self.translate_path(self.path)
+        if os.path.isdir(path):
+            path = os.path.join(path, "index.html")
+        if not self.server.pre_scripts or not path.endswith(".html") or not os.path.isfile(path):
+            return super().send_head()
+        with open(path, "rb") as f:
+            page = f.read()
+        scripts = b"".join(b"<script>" + s.encode() + b"</script>" for s in self.server.pre_scripts)
+        page = page.replace(b"<head>", b"<head>" + scripts, 1)
+        self.send_response(200)
+        self.send_header("Content-Type", "text/html; charset=utf-8")
+        self.send_header("Content-Length", str(len(page)))
+        self.end_headers()
+        return io.BytesIO(page)
+
     def end_headers(self):
         # Every visit asks again, so a test sees what the service worker answers, not the HTTP cache.
         self.send_header("Cache-Control", "no-cache")
@@ -309,6 +313,7 @@ class SiteServer:
         self.site = site
         self.httpd.daemon_threads = True
         self.httpd.requests = []
+        self.httpd.pre_scripts = []
         self.port = self.httpd.server_address[1]
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
         self.thread.start()
@@ -320,6 +325,10 @@ class SiteServer:
     @site.setter
     def site(self, folder):
         self.httpd.site = folder
+
+    def add_pre_script(self, source):
+        """Puts a script ahead of the page's own in every page served from now on."""
+        self.httpd.pre_scripts.append(source)
 
     def url(self, path="/"):
         return f"http://127.0.0.1:{self.port}{path}"

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """The web edition in a real browser, played along the same road as the desktop's play-through tests:
 the scripts come from web_roads (written by the same code as the desktop tests' scripts), and what the
-page shows, plays and keeps is checked against the native program run with the same script.
+page shows, plays and keeps is checked against the native program run with the same script. The same
+cases run in each browser engine (ENGINE: blink, gecko or webkit; driver.py); a step an engine's driver
+cannot take is said in the test's output ("not checked in ENGINE: ...") and the rest is checked.
 
-CTest runs one case at a time (see CMakeLists.txt); by hand:
+CTest runs one case in one engine at a time (see CMakeLists.txt); by hand:
 
-    PAWVELLA_WEB_SITE=build-web/site PAWVELLA_PROGRAM=build/app/pawvella PAWVELLA_ASSETS=assets \\
+    ENGINE=gecko PAWVELLA_WEB_SITE=build-web/site PAWVELLA_PROGRAM=build/app/pawvella PAWVELLA_ASSETS=assets \\
     WEB_ROADS=build/tests/web/web_roads python3 tests/web/web_play_test.py [WebPlayTest.test_road]
 """
 
@@ -21,12 +23,13 @@ import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser  # noqa: E402
+import driver  # noqa: E402
 
 SITE = os.environ.get("PAWVELLA_WEB_SITE", "")
 PROGRAM = os.environ.get("PAWVELLA_PROGRAM", "")
 ASSETS = os.environ.get("PAWVELLA_ASSETS", "")
 WEB_ROADS = os.environ.get("WEB_ROADS", "")
-CHROMIUM = os.environ.get("CHROMIUM", "chromium")
+ENGINE = os.environ.get("ENGINE", "blink")
 
 # Screenshots of the two editions. Both draw in software here (Mesa's rasteriser natively, the
 # browser's own for WebGL), and on this machine every screen of the road came out within one level a
@@ -143,8 +146,7 @@ class WebPlayTest(unittest.TestCase):
         subprocess.run([WEB_ROADS, "scripts", self.scripts], check=True)
         self.server = browser.SiteServer(SITE, self.scripts)
         self.native_runs = []
-        self.chromium = browser.Chromium(CHROMIUM)
-        self.page = self.chromium.page()
+        self.page = None
         self.addCleanup(self.cleanUp)
 
     def cleanUp(self):
@@ -152,37 +154,44 @@ class WebPlayTest(unittest.TestCase):
             if process.poll() is None:
                 process.kill()
             process.communicate()
-        self.chromium.close()
+        if self.page:
+            self.page.close()
         self.server.close()
         shutil.rmtree(self.work, ignore_errors=True)
 
     # -- helpers
 
-    def viewport(self, width, height, ratio=1, mobile=False):
-        self.page.send("Emulation.setDeviceMetricsOverride",
-                       {"width": width, "height": height, "deviceScaleFactor": ratio, "mobile": mobile})
-        if mobile:
-            self.page.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+    def open(self, width=640, height=960, ratio=1, mobile=False):
+        """The engine's browser with one page of that many CSS pixels at that device pixel ratio."""
+        self.page = driver.launch(ENGINE, width=width, height=height, ratio=ratio, mobile=mobile,
+                                  server=self.server)
+        print(f"{ENGINE}: {self.page.version}, taps by {self.page.touch}")
+
+    def cannot(self, what):
+        """Says what this engine's driver does not let the test check; the test goes on with the rest."""
+        print(f"not checked in {ENGINE}: {what}")
+
+    def assert_no_page_errors(self):
+        self.assertEqual(self.page.errors(), [], "the page's errors")
 
     def record_sound(self):
-        self.page.send("Page.addScriptToEvaluateOnNewDocument", {"source": RECORDER})
+        self.page.add_pre_script(RECORDER)
 
     def play_script(self, script, timeout=600):
         """Opens the page on a script in fixed-step mode and waits for the program's end (or for an
         uncaught error in the page, which ends the program without a status)."""
-        thrown = len(self.page.events("Runtime.exceptionThrown"))
+        thrown = len(self.page.errors())
         self.page.navigate(page_url(self.server, script))
         deadline = time.monotonic() + timeout
         while True:
             status = self.page.evaluate("window.pawvella ? window.pawvella.status : null")
-            errors = self.page.events("Runtime.exceptionThrown")[thrown:]
+            errors = self.page.errors()[thrown:]
             if status is not None or errors or time.monotonic() > deadline:
                 break
             time.sleep(0.25)
         log = "\n".join(self.page.evaluate("window.pawvella.log") or [])
-        for error in errors:
-            details = error["params"]["exceptionDetails"]
-            self.fail(f"{script}: {details.get('exception', {}).get('description', details.get('text'))}\n{log}")
+        if errors:
+            self.fail(f"{script}: " + "\n".join(errors) + f"\n{log}")
         self.assertEqual(status, 0, f"{script}: no end in {timeout} s\n{log}" if status is None else log)
         self.assertNotIn("[error]", log)
         return browser.trace_events(self.page.read_file("/run/trace.jsonl").decode())
@@ -211,13 +220,9 @@ class WebPlayTest(unittest.TestCase):
         pictures within the rasterisers' difference, music heard, the photo downloaded, and no request
         to the network once the game has started; the pictures off the home screen come in late."""
         native, process = self.run_native("road.txt", "native")
-        downloads = os.path.join(self.work, "downloads")
-        os.makedirs(downloads)
-        self.chromium.send("Browser.setDownloadBehavior",
-                           {"behavior": "allow", "downloadPath": downloads, "eventsEnabled": True})
-        self.viewport(640, 960)
+        self.open(640, 960)
         self.record_sound()
-        self.page.send("Page.addScriptToEvaluateOnNewDocument", {"source": SLOW_LATE_PICTURES})
+        self.page.add_pre_script(SLOW_LATE_PICTURES)
         started = time.monotonic()
         web = self.play_script("road.txt")
         web_seconds = time.monotonic() - started
@@ -264,11 +269,8 @@ class WebPlayTest(unittest.TestCase):
             self.assertGreater(len(sounding), len(heard) / 3, f"{len(sounding)} of {len(heard)} blocks sound")
 
         with self.subTest("photo downloaded"):
-            begun = self.chromium.wait_event("Browser.downloadWillBegin", timeout=30)
-            self.assertRegex(begun["suggestedFilename"], r"^\d{13}\.jpg$")
-            done = self.chromium.wait_event("Browser.downloadProgress", lambda p: p["state"] == "completed",
-                                            timeout=30)
-            path = done.get("filePath") or os.path.join(downloads, begun["suggestedFilename"])
+            path = self.page.wait_download(timeout=30)
+            self.assertRegex(os.path.basename(path), r"^\d{13}\.jpg$")
             size = subprocess.run([WEB_ROADS, "size", path], capture_output=True, text=True)
             self.assertEqual(size.returncode, 0, f"{path} does not decode")
             self.assertEqual(size.stdout.split(), ["640", "960"])
@@ -278,26 +280,28 @@ class WebPlayTest(unittest.TestCase):
             self.assertEqual(len(photos), 1, photos)
 
         with self.subTest("nothing fetched once started"):
-            requests = self.page.events("Network.requestWillBeSent")
+            requests = self.page.requests()
             origin = self.server.url("")
-            for r in requests:
-                url = r["params"]["request"]["url"]
+            for url, _ in requests:
                 self.assertTrue(url.startswith(origin) or url.startswith(("data:", "blob:")), url)
             # The road's own file (its script) is fetched before main; once the first frame shows, the
             # page asks for nothing (the browser may still fetch the page's icon when it likes).
             first_frame = self.page.evaluate(
-                "performance.getEntriesByName('pawvella-first-frame').map(e => e.startTime + performance.timeOrigin)")
+                "performance.getEntriesByName('pawvella-first-frame').map(e => e.startTime)")
             self.assertTrue(first_frame, "no pawvella-first-frame mark")
-            late = [r["params"]["request"]["url"] for r in requests
-                    if r["params"]["wallTime"] * 1000 > first_frame[0]]
+            late = [url for url, start in requests if start > first_frame[0]]
             self.assertEqual([u for u in late if not u.startswith(origin + "/icons/") and not u.startswith("blob:")], [])
-        print(f"web road: {web_seconds:.1f} s in the browser")
+
+        with self.subTest("no errors"):
+            self.assert_no_page_errors()
+        print(f"web road in {ENGINE}: first frame {first_frame[0]:.0f} ms after navigation, "
+              f"{web_seconds:.1f} s in the browser")
 
     def test_sound_switch(self):
         """In wall-clock play, as a child hears it: home's music sounds; switched off, the page goes silent
         at once; after a reload the switch is still off and home stays silent, its music playing at
         volume zero."""
-        self.viewport(640, 960)
+        self.open(640, 960)
         self.record_sound()
         url = page_url(self.server, headless=False)
         self.page.navigate(url)
@@ -333,11 +337,12 @@ class WebPlayTest(unittest.TestCase):
         self.assertGreater(len(heard), 20)
         self.assertEqual(heard[-1]["state"], "running")
         self.assertEqual(max(b["peak"] for b in heard), 0.0)
+        self.assert_no_page_errors()
 
     def test_offline_touch(self):
         """Installed on a phone: the first visit keeps every file; the second, with no network at all,
         starts from the cache and a finger plays it to the spa."""
-        self.viewport(360, 640, ratio=2, mobile=True)
+        self.open(360, 640, ratio=2, mobile=True)
         url = page_url(self.server, headless=False)
         self.page.navigate(url)
         self.page.wait_for("window.pawvella && window.pawvella.ready", timeout=120)
@@ -351,8 +356,10 @@ class WebPlayTest(unittest.TestCase):
         self.assertEqual(sorted(p for p in cached if p), site_files(SITE))
 
         # No network: the browser told it is offline, and the server gone as well.
-        self.page.send("Network.emulateNetworkConditions",
-                       {"offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        try:
+            self.page.offline()
+        except driver.Unsupported as e:
+            self.cannot(f"the browser told it is offline ({e}): the server is gone alone, every request refused")
         self.server.close()
         self.page.navigate(url)
         self.page.wait_for("window.pawvella && window.pawvella.ready", timeout=120)
@@ -361,13 +368,17 @@ class WebPlayTest(unittest.TestCase):
             "(() => { const c = document.querySelector('canvas'); return [c.width, c.height]; })()"), [720, 1280])
 
         # The phone's taps, from the same road; the frame's pixels are half CSS pixels here.
+        if self.page.touch != "touch":
+            self.cannot(f"a finger: its driver taps with the {self.page.touch}")
         browser.follow_touches(self.page, os.path.join(self.scripts, "touch-720x1280.txt"), 2)
         self.assertEqual(browser.scenes_traced(self.page), ["Home", "Select", "Spa"])
+        self.assert_no_page_errors()
 
     def test_new_version(self):
         """A new build replaces the kept one whole: its worker keeps its own files while the old version
         still serves the open page, and once no page of the old one is open, the next visit is the new
         version and the old cache is gone."""
+        self.open(640, 960)
         url = page_url(self.server, headless=False)
         self.page.navigate(url)
         self.page.wait_for("navigator.serviceWorker.ready.then(r => !!r.active)", timeout=120)
@@ -404,6 +415,7 @@ class WebPlayTest(unittest.TestCase):
         self.page.navigate(url)
         self.assertEqual(self.page.evaluate("document.title"), "Pawvella, newer")
         self.page.wait_for("window.pawvella && window.pawvella.ready", timeout=120)
+        self.assert_no_page_errors()
 
 
 if __name__ == "__main__":
