@@ -75,6 +75,9 @@ def pictures():
         png(f"spa/dirty_{m}.png", dogs.W, dogs.H, lambda m=m: coat.dirty_picture(m), same="dog")
         png(f"spa/water_{m}.png", dogs.W, dogs.H, lambda m=m: coat.water_picture(m), same="dog")
         png(f"spa/showergel_{m}.png", dogs.W, dogs.H, lambda m=m: coat.showergel_picture(m), same="dog")
+        for layer in coat.TAIL_LAYERS:
+            png(f"spa/tail_{layer}_{m}.png", *dogs.TAIL_SIZE[m], lambda m=m, k=layer: coat.tail_coat_picture(m, k),
+                same=f"tail_{m}")
     png("spa/bubbles.png", dogs.W, dogs.H, coat.bubbles_picture, same="dog")
 
     # side bars and the folding list

@@ -1,6 +1,7 @@
 #include "DogIdleLife.h"
 
 #include <string>
+#include <vector>
 
 #include "ParentScene.h"
 #include "engine/actions/Animate.h"
@@ -17,12 +18,17 @@ const std::string kBlinkTimer = "dog idle life: blink";
 const std::string kWagTimer = "dog idle life: wag";
 // The blink's delayed opening runs on the screen under this tag, so that stopping can cut it short.
 constexpr int kOpenEyesActionTag = 0x1d1e;
+constexpr int kTailTurnActionTag = 0x7a11;
 
 struct DogPoints {
     engine::Vec2 closeEyes;  // on the dog, in the dog sprite's own coordinates
     engine::Vec2 tail;
 };
 constexpr DogPoints kPointsOfDog[] = {{{255, 587.5f}, {249, 86}}, {{259.5f, 581}, {79.5f, 189}}};
+
+// How far each tail frame is turned from the resting one about the tail's root, clockwise, as the frames
+// are drawn; dog 2's tail points the other way and swings the other way.
+constexpr float kTailFrameDegrees[DogIdleLife::kTailFrames] = {0, 15, 0, -13};
 
 const DogPoints& pointsOf(int modelId) {
     const bool known = modelId >= 1 && modelId <= 2;
@@ -107,4 +113,18 @@ void DogIdleLife::wagTail() {
     wag->setDelayPerUnit(kTailFrameSeconds);
     wag->setRestoreOriginalFrame(true);
     tailSprite->runAction(engine::Animate::create(wag));
+
+    // What the tail wears (the spa's mud and lather) is drawn on the resting tail and turns with each frame.
+    const float side = modelId == 2 ? -1.0f : 1.0f;
+    for (engine::Node* worn : tailSprite->getChildren()) {
+        auto turnTo = [worn](float degrees) { return engine::CallFunc::create([worn, degrees] { worn->setRotation(degrees); }); };
+        worn->stopActionByTag(kTailTurnActionTag);
+        std::vector<engine::FiniteTimeAction*> steps;
+        for (float degrees : kTailFrameDegrees) {
+            steps.push_back(turnTo(side * degrees));
+            steps.push_back(engine::Delay::create(kTailFrameSeconds));
+        }
+        steps.push_back(turnTo(0));
+        worn->runAction(engine::Sequence::createWithActions(steps))->setTag(kTailTurnActionTag);
+    }
 }

@@ -57,6 +57,7 @@ public:
     void blink();
     void openEyes();
     /// Runs the four tail frames once, 0.25 s each, then puts back the picture the tail showed before.
+    /// The tail's children, pictures on the resting tail's canvas centred on it, turn with each frame.
     void wagTail();
 
     /// Asked before every blink; while it returns true the blink leaves the eyes as they are (the spa

@@ -37,6 +37,8 @@ const engine::Size coatCanvasSize(394, 712);
 const engine::Vec2 kCoatCentre(197, 356);
 // The foam picture is drawn this far right of the other layers (design units).
 constexpr float kBubblesShift = 45;
+// Above the closed eyes on the dog.
+constexpr int kCoatZOrder = DogIdleLife::kCloseEyesZOrder + 1;
 
 constexpr float kShelfHeight = 295;
 constexpr float kPageHeight = 300;
@@ -143,7 +145,8 @@ void Spa::initModel() {
 
     initModelWashing();
 
-    // The eyes go on above the coat layers.
+    // The closed eyes lie under the coat layers, which cover the face round them, so a blink shows lids as
+    // muddy, wet or soapy as the rest of the face.
     idleLife.dress(this, modelSprite, model);
     idleLife.setBlinkVeto([this] { return isToolHeld; });
     answerTapsOn(modelSprite, [this] {
@@ -152,13 +155,34 @@ void Spa::initModel() {
     });
     closeEyesSprite = idleLife.getCloseEyesSprite();
     tailSprite = idleLife.getTailSprite();
+    dressTail();
+}
+
+// The tail wags in frames of its own, so it wears each coat layer as a picture that turns with it, shown
+// whole when the step that covers or cleans the body is done.
+void Spa::dressTail() {
+    if (!tailSprite) return;
+    static const char* const kTailCoatPictures[kTailCoatCount] = {"spa/tail_dirty_%i.png", "spa/tail_water_%i.png",
+                                                                  "spa/tail_showergel_%i.png", "spa/tail_bubbles_%i.png"};
+    const engine::Size tail = tailSprite->getContentSize();
+    for (int layer = 0; layer < kTailCoatCount; ++layer) {
+        engine::Sprite* coat = engine::Sprite::create(named(kTailCoatPictures[layer], modelId()));
+        coat->setPosition(tail.width / 2, tail.height / 2);
+        coat->setVisible(layer == kTailDirt);
+        tailSprite->addChild(coat, layer);
+        tailCoat[layer] = coat;
+    }
+}
+
+void Spa::showTailCoat(TailCoat layer, bool shown) {
+    if (tailCoat[layer]) tailCoat[layer]->setVisible(shown);
 }
 
 ScribbleNode* Spa::addCoat(engine::Vec2 position) {
     ScribbleNode* coat = ScribbleNode::create(coatCanvasSize);
     if (!coat) return nullptr;
     coat->setPosition(position);
-    modelSprite->addChild(coat, 0);
+    modelSprite->addChild(coat, kCoatZOrder);
     return coat;
 }
 
@@ -441,15 +465,22 @@ void Spa::onToolTouchEnded(engine::Ref* /*sender*/) {
         if (done) {
             showFullLayer(waterScribble, waterName);
             modelSprite->setTexture(named("spa/model_wet_%i.png", modelId()));
+            showTailCoat(kTailWater, true);
         }
         break;
     case kShampoo:
         if (done && waterScribble) waterScribble->setVisible(false);
+        if (done) {
+            showTailCoat(kTailWater, false);
+            showTailCoat(kTailGel, true);
+        }
         break;
     case kBathFlower:
         if (done) {
             if (waterScribble) waterScribble->setVisible(false);
             if (showergelScribble) showergelScribble->setVisible(false);
+            showTailCoat(kTailGel, false);
+            showTailCoat(kTailFoam, true);
         }
         break;
     case kRinse:
@@ -459,10 +490,14 @@ void Spa::onToolTouchEnded(engine::Ref* /*sender*/) {
             if (bubblesScribble) bubblesScribble->setVisible(false);
             showFullLayer(waterScribble, waterName);
             fadeInWater();
+            showTailCoat(kTailDirt, false);
+            showTailCoat(kTailFoam, false);
+            showTailCoat(kTailWater, true);
         }
         break;
     case kTowel:
         if (done && waterScribble) waterScribble->setVisible(false);
+        if (done) showTailCoat(kTailWater, false);
         break;
     case kDryer:
         removeParticles(dryerParticle);

@@ -88,6 +88,9 @@ public:
     ScribbleNode* getWaterScribble() const { return waterScribble; }
     ScribbleNode* getShowergelScribble() const { return showergelScribble; }
     ScribbleNode* getBubblesScribble() const { return bubblesScribble; }
+    /// The coat layers the tail wears, children of the tail sprite.
+    enum TailCoat { kTailDirt, kTailWater, kTailGel, kTailFoam, kTailCoatCount };
+    engine::Sprite* getTailCoat(TailCoat layer) const { return tailCoat[layer]; }
 
 private:
     Spa() = default;
@@ -97,6 +100,8 @@ private:
     /// canvas could be made.
     ScribbleNode* addCoat(engine::Vec2 position);
     void placeBottomRow(float lift);
+    void dressTail();
+    void showTailCoat(TailCoat layer, bool shown);
 
     /// What pick-up and drag share: the touch of the tool icon `sender` (nullptr when it has none), the
     /// tool's number in `tool`, and the tool held.
@@ -137,6 +142,7 @@ private:
     ScribbleNode* waterScribble = nullptr;
     ScribbleNode* showergelScribble = nullptr;
     ScribbleNode* bubblesScribble = nullptr;
+    engine::Sprite* tailCoat[kTailCoatCount] = {};
     std::string dirtyName;
     std::string waterName;
     std::string showergelName;

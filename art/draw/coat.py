@@ -1,7 +1,8 @@
 """The four coat layers of the spa: dirt, water, shower gel and foam, each 394 x 712.
 
 Dirt and water are masked by the dog's own coat, the union of its parts, so they line up
-with it and cover all of it. Shower gel and foam are heaps of round blobs placed wholly on
+with it and cover all of it, the face round the eyes included: the game draws the closed eyes
+under these layers, so a blink shows lids in the same state as the face. Shower gel and foam are heaps of round blobs placed wholly on
 the fur. The foam picture is shared by both dogs and drawn 45 units to the right of them in
 the game, so its bubbles sit 45 units left inside the picture and only where both dogs
 have fur.
@@ -50,7 +51,7 @@ COAT_SOFT = 1.5
 
 
 def _over_coat(model, body):
-    mask = dogs.coat_mask(model, "fur", COAT_REACH, COAT_SOFT, clear_eyelids=True)
+    mask = dogs.coat_mask(model, "fur", COAT_REACH, COAT_SOFT)
     return doc(W, H, dogs.masked(body, "fur"), mask)
 
 
@@ -126,3 +127,57 @@ def bubbles_picture():
         out.append(circle(bx, y, s, P.FOAM, P.FOAM_SHADE, 3, opacity=0.92))
         out.append(circle(bx - s * 0.35, y - s * 0.35, s * 0.22, P.WHITE, P.SKY, 1.5))
     return doc(W, H, "".join(out))
+
+
+# ---- the tail's coat ----------------------------------------------------------------------
+#
+# The tail is a picture of its own that wags, so its share of each layer is a picture of its own too, on
+# the tail picture's canvas with the tail at rest; the game turns it with the tail.
+
+TAIL_LAYERS = ("dirty", "water", "showergel", "bubbles")
+
+
+def _along_tail(model, every):
+    """Points on the tail's middle line `every` steps apart, from the root out to the tip."""
+    return dogs.tail_points(model)[every // 2::every]
+
+
+def _tail_masked(model, body):
+    w, h = dogs.TAIL_SIZE[model]
+    line, _ = dogs.TAIL_WIDTH[model]
+    # the tail's outline is thicker than the body's, so the layer reaches as close to its outer edge
+    mask = (f'<filter id="tail-soft" x="0" y="0" width="{w}" height="{h}" filterUnits="userSpaceOnUse">'
+            f'<feGaussianBlur stdDeviation="{num(COAT_SOFT)}"/></filter>'
+            f'<mask id="tail" maskUnits="userSpaceOnUse" x="0" y="0" width="{w}" height="{h}">'
+            f'<g filter="url(#tail-soft)">{dogs.tail_outline(model, "#fff", line - 4)}</g></mask>')
+    return doc(w, h, dogs.masked(body, "tail"), mask)
+
+
+def tail_coat_picture(model, layer):
+    w, h = dogs.TAIL_SIZE[model]
+    _, fur = dogs.TAIL_WIDTH[model]
+    r = Rand(600 + 10 * model + TAIL_LAYERS.index(layer))
+    body = []
+    if layer == "dirty":
+        body.append(group(path(f"M0 0 H{w} V{h} H0 Z", P.MUD, None), opacity=0.32))
+        for i, (x, y) in enumerate(_along_tail(model, 5)):
+            colour = P.DIRT_DARK if i % 3 == 0 else P.DIRT
+            body.append(_blob(r, x + r.uniform(-3, 3), y + r.uniform(-3, 3), fur * r.uniform(0.35, 0.55), colour, 0.78))
+        for x, y in _along_tail(model, 3):
+            body.append(circle(x + r.uniform(-fur / 3, fur / 3), y + r.uniform(-fur / 3, fur / 3), 3, P.DIRT_DARK, None,
+                               opacity=0.8))
+        return _tail_masked(model, "".join(body))
+    if layer == "water":
+        body.append(group(path(f"M0 0 H{w} V{h} H0 Z", P.WATER, None), opacity=0.2))
+        for x, y in _along_tail(model, 9):
+            s = min(8, fur / 3)
+            body.append(path(f"M{num(x)} {num(y - s * 1.6)} Q{num(x + s)} {num(y)} {num(x)} {num(y + s * 0.8)} "
+                             f"Q{num(x - s)} {num(y)} {num(x)} {num(y - s * 1.6)} Z", P.WATER, P.WATER_DEEP, 2))
+        return _tail_masked(model, "".join(body))
+    # lather and foam: round blobs on the middle line, each within the tail's outline
+    fill, shade = (P.GEL, P.GEL_SHADE) if layer == "showergel" else (P.FOAM, P.FOAM_SHADE)
+    for x, y in _along_tail(model, 4):
+        s = fur / 2 * r.uniform(0.8, 1.05) + BLOB_REACH
+        body.append(circle(x, y, s, fill, shade, 2.5, opacity=0.92))
+        body.append(circle(x - s * 0.35, y - s * 0.35, s * 0.22, P.WHITE, None))
+    return doc(w, h, "".join(body))

@@ -165,19 +165,14 @@ def colours(model, wet=False):
 EYELID = (22, 25)
 
 
-def coat_mask(model, id_, reach=0.0, soft=0.0, clear_eyelids=False):
+def coat_mask(model, id_, reach=0.0, soft=0.0):
     """A mask of the dog's whole coat for a layer drawn over it (use with `masked`).
 
     `reach` grows the coat that many pixels into the outline around it, `soft` fades its edge out over
     about twice that many. A mask rather than a clip path: a clip path of overlapping parts is filled by
-    winding, and parts drawn in opposite directions cancel where they overlap, leaving holes.
-    `clear_eyelids` keeps the layer off the fur that the closed eyes cover: the game draws them above every
-    coat layer in the fur's clean colour, so a blink would otherwise show two clean patches."""
+    winding, and parts drawn in opposite directions cancel where they overlap, leaving holes."""
     grow = {"stroke": "#fff", "width": 2 * reach} if reach else {"stroke": None}
     shapes = "".join(p.svg("#fff", **grow) for p in silhouette_parts(model))
-    if clear_eyelids:
-        lid_w, lid_h = EYELID
-        shapes += "".join(ellipse(x, y, lid_w + 3, lid_h + 3, "#000", None) for x, y in eye_centres(model))
     blur = ""
     if soft:
         blur = f' filter="url(#{id_}-soft)"'
@@ -298,7 +293,8 @@ def model_picture(model, wet=False):
 
 
 def closed_eyes_picture(model):
-    """Eyelids in the fur colour around each eye, with a happy closed line; centred on EYES_AT."""
+    """Eyelids in the fur colour around each eye, with a happy closed line; centred on EYES_AT. The spa
+    draws them under its coat layers, so they are as muddy, wet or soapy as the face round them."""
     w, h = CLOSED_EYES_SIZE
     ex, ey = EYES_AT[model]
     ox, oy = ex - w / 2, up(H, ey) - h / 2
@@ -314,16 +310,40 @@ def closed_eyes_picture(model):
     return doc(w, h, "".join(out))
 
 
+# The tail's middle line in its own picture (root at the centre) as Bezier segments, and the widths of its
+# outline and of its fur along that line.
+TAIL_LINE = {
+    1: [(240, 232), ((284, 208), (324, 168), (345, 100)), ((358, 62), (340, 30), (312, 36)),
+        ((292, 40), (290, 64), (306, 70))],
+    2: [(170, 160), ((140, 150), (110, 120), (98, 80)), ((90, 52), (96, 34), (106, 22))],
+}
+TAIL_WIDTH = {1: (46, 32), 2: (30, 18)}
+
+
+def _open_d(segments):
+    return _bezier_d(segments)[:-2]
+
+
+def tail_points(model, steps=16):
+    """Points along the tail's middle line, root first."""
+    return _flatten(TAIL_LINE[model], steps)
+
+
+def tail_outline(model, fill, stroke_width=None):
+    """The tail's whole shape, outline included, in one colour (for masks)."""
+    return path(_open_d(TAIL_LINE[model]), None, fill, stroke_width or TAIL_WIDTH[model][0])
+
+
 def _tail_shape(model):
     """The tail in its own picture, root at the centre; its first stretch hides behind the body."""
+    d = _open_d(TAIL_LINE[model])
+    line, fur = TAIL_WIDTH[model]
     if model == 1:
-        d = "M240 232 C284 208 324 168 345 100 C358 62 340 30 312 36 C292 40 290 64 306 70"
-        return (path(d, None, P.OUTLINE, 46) + path(d, None, P.GOLD, 32)
+        return (path(d, None, P.OUTLINE, line) + path(d, None, P.GOLD, fur)
                 + path("M318 120 q12 -12 16 -30", None, P.GOLD_LIGHT, 8))
-    d = "M170 160 C140 150 110 120 98 80 C90 52 96 34 106 22"
-    tip = "M98 80 C90 52 96 34 106 22"
-    return (path(d, None, P.OUTLINE, 30) + path(d, None, P.SNOW, 18)
-            + path(tip, None, P.PATCH, 18))
+    tip = "M" + _open_d([TAIL_LINE[2][1][2], TAIL_LINE[2][2]])[1:]
+    return (path(d, None, P.OUTLINE, line) + path(d, None, P.SNOW, fur)
+            + path(tip, None, P.PATCH, fur))
 
 
 def tail_picture(model, frame):

@@ -22,7 +22,7 @@ CATEGORIES = {
     2: ((262, 646), (240, 200)),
     3: ((256, 353), (240, 300)),
     4: ((255, 580), (220, 100)),
-    5: ((440, 150), (170, 170)),
+    5: ((440, 150), (170, 300)),
 }
 ICON_SIZE = (120, 110)
 COUNT = 16
@@ -331,10 +331,18 @@ def glasses(index):
 
 # ---- toys -------------------------------------------------------------------------------
 
+# The floor the dog sits on, in the model canvas: the lowest edge of its paws' fur.
+FLOOR = 706
+# How far each toy reaches below the point it is drawn around; the balloon (None) floats on its string.
+TOY_REACH = [72, 48, 84, None, 72, 76, 80, 80]
+
+
 def toy(index):
-    """Props beside the dog, drawn around (440, 562)."""
+    """Props beside the dog, standing on its floor; the balloon floats at its side. The toys' picture
+    reaches from the floor up, so it is taller than any toy."""
     design, (main, second) = index % 8, COLOURWAYS[(index // 8 * 2 + index + 1) % 8]
-    cx, cy = 440, 562
+    reach = TOY_REACH[design]
+    cx, cy = 440, (562 if reach is None else FLOOR - reach)
     o = []
     if design == 0:  # ball
         o.append(circle(cx, cy + 20, 52, main))

@@ -243,5 +243,6 @@ def home_dogs(width, height):
     defs1, dog1 = dogs.portrait(1, 0.62, 8, height - dogs.H * 0.62 - 10, "h1")
     defs2, dog2 = dogs.portrait(2, 0.6, width - dogs.W * 0.6 - 6, height - dogs.H * 0.6 - 6, "h2")
     cushion = ellipse(width / 2, height - 22, width / 2 - 10, 20, P.OUTLINE, None, opacity=0.2)
-    hearts = heart(width / 2, 60, 22, P.PINK) + heart(width / 2 - 40, 110, 12, P.CORAL) + heart(width / 2 + 38, 100, 14, P.PINK)
+    # in the gap between the heads, clear of both: a heart half behind a head reads as an ear
+    hearts = heart(width / 2 + 32, 40, 18, P.PINK) + heart(width / 2 + 70, 62, 10, P.CORAL) + heart(width / 2 + 38, 100, 14, P.PINK)
     return doc(width, height, cushion + hearts + dog2 + dog1, defs1 + defs2)

@@ -88,72 +88,98 @@ int longestStraightCut(const Picture& picture) {
     return longest;
 }
 
+// What a coat layer must show under the closed eyes, which the spa draws beneath its coat layers.
+enum class UnderLids {
+    kCovered,      // dirt and water: the lids are as dirty or wet as the face round them
+    kDryFur,       // the wet dog's own picture: the lids lie on it in dry fur, so it keeps that colour there
+    kAnything,     // lather and foam keep off the eyes whether open or shut
+};
+
 struct CoatCase {
     const char* layer;
-    int dog;
-    int shift;           // pixels the game draws the layer to the right of the dog
-    double coverage;     // share of the dog's opaque pixels the layer must reach, at least
+    const char* base;    // the picture the layer is laid over, at the same size
+    int dog;             // whose closed eyes lie on the base; 0: none (a tail)
+    int shift;           // pixels the game draws the layer to the right of the base
+    double coverage;     // share of the base's opaque pixels the layer must reach, at least
     bool roundBlobs;     // lather and foam: a spread of blobs whose edges never run straight
+    UnderLids underLids;
 };
 
 }  // namespace
 
-// Each coat picture, fully painted on, as the spa lays it over its dog: it reaches the dog's whole coat and
-// no further than the soft edge past the dog's outline. The closed eyes, drawn above every coat layer in the
-// fur's own clean colour while the dog blinks or a tool is held, cover fur the layer leaves untouched.
+// Each coat picture, fully painted on, as the spa lays it over its dog or its dog's tail at rest: it reaches
+// the whole coat, the face round the eyes included, and no further than the soft edge past the outline.
 TEST(CoatLayers, CoverTheirDogToItsOutlineAndNoFurther) {
-    // Past the dog's last opaque pixel the layer may fade out over this many pixels.
+    // Past the base's last opaque pixel the layer may fade out over this many pixels.
     constexpr int kSoftEdge = 4;
     // A layer pixel at least this opaque counts as covering (a faint wash is still dirt to a child's eye).
     constexpr int kCovering = 16;
+    using enum UnderLids;
+    // The tail is thin, so the outline's last pixel, which every layer leaves, is a larger share of it.
     const CoatCase cases[] = {
-        {"spa/dirty_1.png", 1, 0, 0.97, false},     {"spa/dirty_2.png", 2, 0, 0.97, false},
-        {"spa/water_1.png", 1, 0, 0.97, false},     {"spa/water_2.png", 2, 0, 0.97, false},
-        {"spa/model_wet_1.png", 1, 0, 0.99, false}, {"spa/model_wet_2.png", 2, 0, 0.99, false},
-        {"spa/showergel_1.png", 1, 0, 0.6, true},   {"spa/showergel_2.png", 2, 0, 0.6, true},
-        {"spa/bubbles.png", 1, 45, 0.6, true},      {"spa/bubbles.png", 2, 45, 0.6, true},
+        {"spa/dirty_1.png", "common/model_1.png", 1, 0, 0.97, false, kCovered},
+        {"spa/dirty_2.png", "common/model_2.png", 2, 0, 0.97, false, kCovered},
+        {"spa/water_1.png", "common/model_1.png", 1, 0, 0.97, false, kCovered},
+        {"spa/water_2.png", "common/model_2.png", 2, 0, 0.97, false, kCovered},
+        {"spa/model_wet_1.png", "common/model_1.png", 1, 0, 0.99, false, kDryFur},
+        {"spa/model_wet_2.png", "common/model_2.png", 2, 0, 0.99, false, kDryFur},
+        {"spa/showergel_1.png", "common/model_1.png", 1, 0, 0.6, true, kAnything},
+        {"spa/showergel_2.png", "common/model_2.png", 2, 0, 0.6, true, kAnything},
+        {"spa/bubbles.png", "common/model_1.png", 1, 45, 0.6, true, kAnything},
+        {"spa/bubbles.png", "common/model_2.png", 2, 45, 0.6, true, kAnything},
+        {"spa/tail_dirty_1.png", "common/tail_1_1.png", 0, 0, 0.85, false, kAnything},
+        {"spa/tail_dirty_2.png", "common/tail_2_1.png", 0, 0, 0.85, false, kAnything},
+        {"spa/tail_water_1.png", "common/tail_1_1.png", 0, 0, 0.85, false, kAnything},
+        {"spa/tail_water_2.png", "common/tail_2_1.png", 0, 0, 0.85, false, kAnything},
+        {"spa/tail_showergel_1.png", "common/tail_1_1.png", 0, 0, 0.6, true, kAnything},
+        {"spa/tail_showergel_2.png", "common/tail_2_1.png", 0, 0, 0.6, true, kAnything},
+        {"spa/tail_bubbles_1.png", "common/tail_1_1.png", 0, 0, 0.6, true, kAnything},
+        {"spa/tail_bubbles_2.png", "common/tail_2_1.png", 0, 0, 0.6, true, kAnything},
     };
     // The centre of the closed-eyes picture on each dog, from the dog's top-left corner in pixels.
     const int eyesAt[][2] = {{255, 712 - 587}, {259, 712 - 581}};
     for (const CoatCase& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.layer << " on dog " << c.dog);
-        const Picture dog = load("common/model_" + std::to_string(c.dog) + ".png");
-        const Picture eyes = load("common/close_eyes_" + std::to_string(c.dog) + ".png");
+        SCOPED_TRACE(::testing::Message() << c.layer << " over " << c.base);
+        const Picture base = load(c.base);
         const Picture layer = load(c.layer);
-        ASSERT_EQ(layer.width, dog.width);
-        ASSERT_EQ(layer.height, dog.height);
-        const bool wholeDog = std::string(c.layer).find("model_wet") != std::string::npos;
-        const Mask body = maskOf(dog, [&](int x, int y) { return dog.alpha(x, y) >= 128; });
+        ASSERT_EQ(layer.width, base.width);
+        ASSERT_EQ(layer.height, base.height);
+        const Mask body = maskOf(base, [&](int x, int y) { return base.alpha(x, y) >= 128; });
         const Mask reach = body.grown(kSoftEdge);
-        const int eyesLeft = eyesAt[c.dog - 1][0] - eyes.width / 2, eyesTop = eyesAt[c.dog - 1][1] - eyes.height / 2;
-        const Mask lids = maskOf(dog, [&](int x, int y) { return eyes.alpha(x - eyesLeft, y - eyesTop) >= 128; });
-        const Mask nearLids = lids.grown(2), underLids = lids.shrunk(1);
-        long opaque = 0, covered = 0, outside = 0, unlikeTheLids = 0;
-        for (int y = 0; y < dog.height; ++y)
-            for (int x = 0; x < dog.width; ++x) {
+        Mask underLids = maskOf(base, [](int, int) { return false; });
+        if (c.dog != 0) {
+            const Picture eyes = load("common/close_eyes_" + std::to_string(c.dog) + ".png");
+            const int eyesLeft = eyesAt[c.dog - 1][0] - eyes.width / 2, eyesTop = eyesAt[c.dog - 1][1] - eyes.height / 2;
+            underLids = maskOf(base, [&](int x, int y) { return eyes.alpha(x - eyesLeft, y - eyesTop) >= 128; }).shrunk(1);
+        }
+        long opaque = 0, covered = 0, outside = 0, unlikeTheFace = 0, lidPixels = 0;
+        for (int y = 0; y < base.height; ++y)
+            for (int x = 0; x < base.width; ++x) {
                 const int a = layer.alpha(x - c.shift, y);
-                if (body(x, y) && !nearLids(x, y)) {
+                if (body(x, y)) {
                     ++opaque;
                     covered += a >= kCovering ? 1 : 0;
                 }
                 if (!reach(x, y) && a >= 8) ++outside;
                 if (!underLids(x, y)) continue;
-                if (wholeDog) {
-                    // the wet dog's own fur there is the dry fur the lids are drawn in
+                ++lidPixels;
+                if (c.underLids == kCovered && a < kCovering) ++unlikeTheFace;
+                if (c.underLids == kDryFur) {
                     for (int channel = 0; channel < 3; ++channel)
-                        if (std::abs(layer.at(x, y)[channel] - dog.at(x, y)[channel]) > 3) {
-                            ++unlikeTheLids;
+                        if (std::abs(layer.at(x, y)[channel] - base.at(x, y)[channel]) > 3) {
+                            ++unlikeTheFace;
                             break;
                         }
-                } else if (a >= 8) {
-                    ++unlikeTheLids;
                 }
             }
         const double share = static_cast<double>(covered) / static_cast<double>(opaque);
-        RecordProperty(std::string(c.layer) + "@dog" + std::to_string(c.dog), std::to_string(share));
-        EXPECT_GE(share, c.coverage) << "covers " << covered << " of the dog's " << opaque << " opaque pixels";
-        EXPECT_EQ(outside, 0) << "pixels beyond the dog's outline and its soft edge";
-        EXPECT_EQ(unlikeTheLids, 0) << "pixels under the closed eyes that a blink would show as a clean patch";
+        RecordProperty(std::string(c.layer) + "@" + c.base, std::to_string(share));
+        EXPECT_GE(share, c.coverage) << "covers " << covered << " of the base's " << opaque << " opaque pixels";
+        EXPECT_EQ(outside, 0) << "pixels beyond the outline and its soft edge";
+        if (c.dog != 0) {
+            EXPECT_GT(lidPixels, 1000) << "the closed eyes were not found on the dog";
+        }
+        EXPECT_EQ(unlikeTheFace, 0) << "pixels under the closed eyes that a blink would show as a clean patch";
         if (c.roundBlobs) {
             EXPECT_LT(longestStraightCut(layer), 24) << "pixels along one straight cut through the lather";
         }

@@ -425,7 +425,9 @@ protected:
             const std::string n = std::to_string(dog);
             for (const std::string& asset : {"common/model_" + n + ".png", "common/close_eyes_" + n + ".png",
                                              "common/tail_" + n + "_1.png", "spa/dirty_" + n + ".png",
-                                             "spa/water_" + n + ".png", "spa/showergel_" + n + ".png"}) {
+                                             "spa/water_" + n + ".png", "spa/showergel_" + n + ".png",
+                                             "spa/tail_dirty_" + n + ".png", "spa/tail_water_" + n + ".png",
+                                             "spa/tail_showergel_" + n + ".png", "spa/tail_bubbles_" + n + ".png"}) {
                 add(asset, "Spa", dog);
             }
             for (int frame = 2; frame <= DogIdleLife::kTailFrames; ++frame) {

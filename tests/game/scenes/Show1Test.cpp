@@ -208,7 +208,7 @@ TEST_F(Show1Test, TheDressedDogStandsWhereItStoodInItsItemsAndLives) {
     ASSERT_NE(seen, nullptr);
     EXPECT_EQ(whichBackground([&](Vec2 p) { return onFrame(seen, p); }), 1);
     // The shirt's pink and the bone's cream, where the dress scene put them.
-    for (const auto& [item, x, y] : {std::tuple{kShirt, 100, 130}, std::tuple{kBone, 40, 80}}) {
+    for (const auto& [item, x, y] : {std::tuple{kShirt, 100, 130}, std::tuple{kBone, 40, 241}}) {
         SCOPED_TRACE(item.picture);
         engine::Sprite* sprite = static_cast<engine::Sprite*>(dog->getChildByTag(item.level));
         ASSERT_NE(sprite, nullptr);
