@@ -13,6 +13,7 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 #include "ui/DialogDelegate.h"
+#include "ui/QuestionFit.h"
 
 namespace {
 
@@ -99,23 +100,9 @@ void DialogLayer::onEnter() {
 }
 
 void DialogLayer::fitQuestionToPanel() {
-    // The long questions wrap to more lines than the room between the panel's top and the Cancel button
-    // holds at 36 pixels. Such a question is set in a smaller size, still wrapped at the full line width,
-    // and centred in that room, rather than run under the buttons and off the panel. A question that
-    // fits keeps its size and place.
     if (!panel || !cancelButton) return;
-    textLabel->setFontSize(kFontSize);
-    textLabel->setPosition(textLabel->getPosition().x, kLabelY);
-    const float roomBottom = cancelButton->getBoundingBox().getMaxY() + kQuestionMargin;
-    const float roomTop = panel->getContentSize().height - kQuestionMargin;
-    const float halfRoomAroundCentre = std::min(roomTop - kLabelY, kLabelY - roomBottom);
-    if (textLabel->getContentSize().height <= 2 * halfRoomAroundCentre) return;
-    const float room = roomTop - roomBottom;
-    for (float size = kFontSize - 2; size >= kSmallestFontSize; size -= 2) {
-        textLabel->setFontSize(size);
-        if (textLabel->getContentSize().height <= room) break;
-    }
-    textLabel->setPosition(textLabel->getPosition().x, roomBottom + room / 2);
+    fitQuestionInRoom(textLabel, {kLabelY, cancelButton->getBoundingBox().getMaxY() + kQuestionMargin,
+                                  panel->getContentSize().height - kQuestionMargin, kFontSize, kSmallestFontSize});
 }
 
 bool DialogLayer::answerBackKey() {

@@ -14,6 +14,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
+#include "ui/QuestionFit.h"
 
 namespace {
 
@@ -22,6 +23,8 @@ constexpr float kQuestionFontSize = 36;
 constexpr float kAnswerFontSize = 44;
 constexpr float kLineWidth = 400;  // design units
 constexpr float kQuestionY = 300;  // panel coordinates, as the buttons below
+constexpr float kQuestionMargin = 20;
+constexpr float kSmallestQuestionSize = 24;
 constexpr float kAnswersY = 180;
 constexpr float kAnswerSpacing = 140;
 constexpr float kCancelY = 70;
@@ -129,6 +132,10 @@ void ParentalGate::onEnter() {
         at += digits.size();
     }
     questionLabel->setString(text);
+    const engine::Node* answer = buttonMenu->getChildByTag(kFirstAnswerTag);
+    fitQuestionInRoom(questionLabel, {kQuestionY, answer->getBoundingBox().getMaxY() + kQuestionMargin,
+                                      panel->getContentSize().height - kQuestionMargin, kQuestionFontSize,
+                                      kSmallestQuestionSize});
     swallowTouchesBelow();
 }
 

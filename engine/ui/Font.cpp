@@ -111,9 +111,15 @@ const Font::Glyph& Font::getGlyph(char32_t codepoint) {
     return glyphs.emplace(codepoint, renderGlyph(codepoint)).first->second;
 }
 
+bool Font::hasGlyph(char32_t codepoint) const { return FT_Get_Char_Index(face, codepoint) != 0; }
+
 Font::Glyph Font::renderGlyph(char32_t codepoint) {
     Glyph glyph;
     FT_UInt index = FT_Get_Char_Index(face, codepoint);  // 0, the missing glyph, when the font lacks it
+    // A text in a language the font does not cover shows boxes where letters should be: say which.
+    if (index == 0 && codepoint >= 0x20)
+        Log::warning(kTag, "%s has no glyph for U+%04X: it is drawn as a box", fileName.c_str(),
+                     static_cast<unsigned>(codepoint));
     if (FT_Load_Glyph(face, index, FT_LOAD_RENDER) != 0) {
         Log::warning(kTag, "%s cannot draw U+%04X", fileName.c_str(), static_cast<unsigned>(codepoint));
         return glyph;

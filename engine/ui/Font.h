@@ -35,6 +35,8 @@ public:
     /// The glyph of a Unicode code point, rendered and packed on first use. A code point the font lacks
     /// gets the font's "missing" glyph. Never null.
     const Glyph& getGlyph(char32_t codepoint);
+    /// Whether the font draws `codepoint` itself rather than its "missing" glyph (a box on screen).
+    bool hasGlyph(char32_t codepoint) const;
     /// The extra pen movement between two neighbouring code points (usually 0 or negative), pixels.
     float getKerning(char32_t left, char32_t right) const;
 

@@ -86,7 +86,7 @@ TEST_F(DialogLayerTest, EveryQuestionFitsBetweenThePanelTopAndTheButtons) {
     }
 }
 
-// A player whose desktop speaks German, French or Spanish (LANG, as a desktop session sets it) reads
+// A player whose desktop speaks one of the shipped languages (LANG, as a desktop session sets it) reads
 // every question in that language, and the longer words still fit the panel.
 TEST_F(DialogLayerTest, EveryQuestionIsAskedInThePlayersLanguageAndFits) {
     for (const char* locale : gametest::PlayerLanguage::kShipped) {

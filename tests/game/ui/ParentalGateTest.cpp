@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "DesktopSystemFunctions.h"
 #include "PlayerLanguage.h"
@@ -167,7 +169,10 @@ TEST_F(ParentalGateTest, EachQuestionIsASumOfTwoTwoDigitNumbersWithOneRightAnswe
 
 // The question is the grown-up's language, with the two numbers in it, on the panel above the answers.
 TEST_F(ParentalGateTest, TheQuestionIsInThePlayersLanguageWithItsNumbers) {
-    for (const char* locale : {"C", "de_DE.UTF-8", "fr_FR.UTF-8", "es_ES.UTF-8"}) {
+    std::vector<const char*> locales{"C"};
+    locales.insert(locales.end(), std::begin(gametest::PlayerLanguage::kShipped),
+                   std::end(gametest::PlayerLanguage::kShipped));
+    for (const char* locale : locales) {
         SCOPED_TRACE(locale);
         gametest::PlayerLanguage language(locale);
         ParentalGate* open = openGate();
