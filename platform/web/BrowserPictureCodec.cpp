@@ -1,8 +1,9 @@
 // Pictures in the browser: the page's image elements decode the packaged pictures and a canvas encodes
 // PNG and JPEG, so the web edition carries no picture library of its own. The browser matches libpng
 // on opaque pixels and comes within one level on semi-transparent ones (a canvas keeps premultiplied
-// colour). The browser hands a picture over whole; it is passed on in strips like the native decoders' rows.
-#include <algorithm>
+// colour). The browser hands a picture over whole, and it is passed on whole: a texture's first upload
+// covering all of it is taken as it is, while an upload of a part of a new texture makes the browser
+// clear the whole texture first (firefox warns that this is slow).
 #include <cstdlib>
 #include <vector>
 
@@ -12,7 +13,7 @@
 namespace engine {
 
 bool PictureCodec::decode(Image::FileFormat, const uint8_t*, size_t, const std::string& fullPath, PictureRows& rows,
-                          std::string& error, int rowsPerStrip) {
+                          std::string& error, int /*rowsPerStrip*/) {
     int width = 0, height = 0;
     if (fullPath.empty() || !pawPictureSize(fullPath.c_str(), &width, &height)) {
         // Only pictures that came with the page were handed to the browser while it loaded.
@@ -29,11 +30,7 @@ bool PictureCodec::decode(Image::FileFormat, const uint8_t*, size_t, const std::
     const size_t rowBytes = static_cast<size_t>(width) * 4;
     std::vector<uint8_t> rgba(rowBytes * static_cast<size_t>(height));
     pawPictureRead(fullPath.c_str(), rgba.data());
-    const int stripHeight = stripRows(width, height, rowsPerStrip);
-    for (int y = 0; y < height; y += stripHeight) {
-        if (!rows.take(y, std::min(stripHeight, height - y), rgba.data() + rowBytes * y, error)) return false;
-    }
-    return true;
+    return rows.take(0, height, rgba.data(), error);
 }
 
 bool PictureCodec::encode(Image::FileFormat format, const uint8_t* rgba, int width, int height,
