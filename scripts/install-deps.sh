@@ -17,6 +17,9 @@ packages=(
   clang libclang-rt-14-dev  # the fuzz targets (scripts/fuzz.sh): libFuzzer and the sanitizers' runtimes
   fonts-dejavu-core  # the font tests lay out text in DejaVu Sans
   emscripten  # the web edition (scripts/web.sh); it brings Debian's node
+  # The browser tests play the web edition in each engine (tests/web/driver.py): chromium; firefox with
+  # a sound server of its own; WebKitGTK's MiniBrowser (in libwebkit2gtk) through its driver, under Xvfb
+  chromium firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0 pulseaudio
 )
 # The registry's client for scripts/fetch-web-deps.sh, unless the machine has one: a node from another
 # source carries its own npm, which Debian's npm package conflicts with.

@@ -233,7 +233,7 @@ def scenes_traced(page, trace="/run/trace.jsonl"):
     return [e["name"] for e in trace_events(data.decode()) if e["ev"] == "scene"] if data else []
 
 
-def follow_touches(page, path, pixel_ratio, timeout=60):
+def follow_touches(page, path, pixel_ratio, timeout=60, tap=None):
     """Plays a touch file of web_roads ("tap X Y" in frame pixels, "expect SCENE") with real touches on
     a page started with a trace, in wall-clock time: after each expected scene shows, a little more than
     the buttons' one-second lock before the next tap."""
@@ -242,7 +242,7 @@ def follow_touches(page, path, pixel_ratio, timeout=60):
     time.sleep(1.2)
     for step in steps:
         if step[0] == "tap":
-            page.tap(int(step[1]) / pixel_ratio, int(step[2]) / pixel_ratio)
+            (tap or page.tap)(int(step[1]) / pixel_ratio, int(step[2]) / pixel_ratio)
         elif step[0] == "expect":
             deadline = time.monotonic() + timeout
             while step[1] not in scenes_traced(page):

@@ -18,6 +18,8 @@ webkit.py: WebKitGTK's MiniBrowser through WebKitWebDriver under its own X serve
     wait_for(expression)       polls an expression until it is truthy, returns its value
     screenshot()               the page as the player sees it, PNG bytes
     tap(x, y), drag(points)    a finger (or the mouse) at CSS pixels
+    script_tap(x, y)           a finger made up by script: touch events dispatched at the element there
+                               (the page's own touch handling, for an engine whose driver has no touch)
     add_pre_script(source)     a script run before the page's own on every later load (webkit: the
                                site server puts it into each page it serves, so launch it with server=)
     offline()                  tells the browser it has no network; raises Unsupported where the engine
@@ -88,6 +90,20 @@ ERROR_CATCHER = r"""
 })();
 """
 
+# One touch event as a touch screen would send it, for the page's handlers: the engine's own touch lists
+# cannot be made from script everywhere, so the lists are plain arrays of the fields a handler reads.
+SCRIPT_TOUCH = r"""((kind, x, y, id) => {
+  const target = document.elementFromPoint(x, y) || document.body;
+  const point = {identifier: id, target, clientX: x, clientY: y, pageX: x + scrollX, pageY: y + scrollY,
+                 screenX: x, screenY: y, radiusX: 4, radiusY: 4, force: 1};
+  const held = kind === "touchstart" || kind === "touchmove" ? [point] : [];
+  const event = new (window.TouchEvent || Event)(kind, {bubbles: true, cancelable: true});
+  Object.defineProperties(event, {touches: {value: held}, targetTouches: {value: held},
+                                  changedTouches: {value: [point]}});
+  target.dispatchEvent(event);
+  return true;
+})"""
+
 PAGE_REQUESTS = ("performance.getEntriesByType('resource').map(e => [e.name, e.startTime])"
                  ".concat(performance.getEntriesByType('navigation').map(e => [e.name, 0]))")
 
@@ -137,6 +153,11 @@ class Driver(PageScripts):
         helper = Helper(name, argv, self.reaper, env=env, **popen)
         self.helpers.append(helper)
         return helper
+
+    def script_tap(self, x, y):
+        for kind in ("touchstart", "touchend"):
+            self.evaluate(f"{SCRIPT_TOUCH}({json.dumps(kind)}, {x}, {y}, 1)")
+            time.sleep(0.08)
 
     def requests(self):
         return [tuple(r) for r in self.evaluate(PAGE_REQUESTS) or []]

@@ -368,9 +368,12 @@ class WebPlayTest(unittest.TestCase):
             "(() => { const c = document.querySelector('canvas'); return [c.width, c.height]; })()"), [720, 1280])
 
         # The phone's taps, from the same road; the frame's pixels are half CSS pixels here.
+        tap = self.page.tap
         if self.page.touch != "touch":
-            self.cannot(f"a finger: its driver taps with the {self.page.touch}")
-        browser.follow_touches(self.page, os.path.join(self.scripts, "touch-720x1280.txt"), 2)
+            self.cannot(f"a finger through the engine's own input (its driver taps with the {self.page.touch}): "
+                        "touch events made by script play the page's touch handling instead")
+            tap = self.page.script_tap
+        browser.follow_touches(self.page, os.path.join(self.scripts, "touch-720x1280.txt"), 2, tap=tap)
         self.assertEqual(browser.scenes_traced(self.page), ["Home", "Select", "Spa"])
         self.assert_no_page_errors()
 
@@ -406,12 +409,16 @@ class WebPlayTest(unittest.TestCase):
         self.page.wait_for("navigator.serviceWorker.getRegistration().then(r => !!(r && r.waiting))", timeout=60)
         self.assertEqual(self.page.evaluate("document.title"), "Pawvella")
         self.assertEqual(sorted(self.page.evaluate("caches.keys()")), sorted(old + [old[0] + "-newer"]))
+        # Each page started before it is left: a page left while it loads has its loads cut short, which
+        # firefox reports as errors of the worker that answered them.
+        self.page.wait_for("window.pawvella && window.pawvella.ready", timeout=120)
 
         # The page closed; the next visit is the new version alone.
         self.page.navigate("about:blank")
         time.sleep(1.0)
         self.page.navigate(url)
         self.page.wait_for("caches.keys().then(k => k.length === 1 && k[0].endsWith('-newer'))", timeout=60)
+        self.page.wait_for("window.pawvella && window.pawvella.ready", timeout=120)
         self.page.navigate(url)
         self.assertEqual(self.page.evaluate("document.title"), "Pawvella, newer")
         self.page.wait_for("window.pawvella && window.pawvella.ready", timeout=120)
