@@ -83,8 +83,9 @@ ERROR_CATCHER = r"""
 (() => {
   if (window.__pageErrors) return;
   const errors = window.__pageErrors = [];
-  addEventListener("error", e => errors.push("uncaught " + (e.error && e.error.stack || e.message)));
-  addEventListener("unhandledrejection", e => errors.push("unhandled rejection " + (e.reason && e.reason.stack || e.reason)));
+  const stack = error => error && error.stack ? "\n" + error.stack : "";
+  addEventListener("error", e => errors.push("uncaught " + e.message + stack(e.error)));
+  addEventListener("unhandledrejection", e => errors.push("unhandled rejection " + e.reason + stack(e.reason)));
   const original = console.error;
   console.error = function(...args) { errors.push("console.error " + args.join(" ")); return original.apply(this, args); };
 })();

@@ -29,6 +29,7 @@ class WebKit(driver.Driver):
         if ratio != int(ratio):
             raise driver.Unsupported(f"webkit: a device pixel ratio of {ratio} (GTK scales by whole numbers)")
         self.server = server
+        self.earlier_errors = []
         # The window fills a screen of the page's size: MiniBrowser's window is never narrower than its
         # toolbar, a phone's page is.
         screen = (round(width * ratio), round(height * ratio))
@@ -51,8 +52,7 @@ class WebKit(driver.Driver):
         self.base = f"http://127.0.0.1:{self.port}"
         capabilities = {"browserName": "MiniBrowser", "webkitgtk:browserOptions": {
             "binary": executable or os.environ.get("MINIBROWSER", MINIBROWSER),
-            "args": ["--automation", "--full-screen", "--autoplay-policy=allow", "--enable-page-cache=false",
-                     "--enable-write-console-messages-to-stdout=true"]}}
+            "args": ["--automation", "--full-screen", "--autoplay-policy=allow", "--enable-page-cache=false"]}}
         session = self._call("POST", "/session", {"capabilities": {"alwaysMatch": capabilities}}, timeout=120)
         self.session = session["sessionId"]
         self.version = "WebKitGTK " + session["capabilities"].get("browserVersion", "?")
@@ -83,6 +83,9 @@ class WebKit(driver.Driver):
         return self._call(method, f"/session/{self.session}{path}", body, timeout)
 
     def navigate(self, url, timeout=60):
+        # The page's errors go with it: kept before it is left.
+        if self.server is not None:
+            self.earlier_errors = self.errors()
         self._session("POST", "/url", {"url": url}, timeout)
 
     def evaluate(self, expression, timeout=60):
@@ -122,7 +125,7 @@ class WebKit(driver.Driver):
     def errors(self):
         if self.server is None:
             raise driver.Unsupported("webkit: the page's errors need the site server (launch with server=)")
-        return self.evaluate("window.__pageErrors || []")
+        return self.earlier_errors + (self.evaluate("window.__pageErrors || []") or [])
 
     def close(self):
         try:
