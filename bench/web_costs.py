@@ -3,15 +3,16 @@
 
   download   every file of the site, as sent raw, gzip-compressed (level 9) and brotli-compressed
              (quality 11, where the brotli tool is installed), as a server sends precompressed files
-  load       navigation to the first home frame in headless chromium, against bench/web_floor.html,
-             which loads the same files and draws the home background with WebGL directly; a fresh
-             browser profile each time, the two pages interleaved, medians of the rounds
+  load       navigation to the first home frame in each browser engine asked for (--engines, default
+             blink: headless chromium), against bench/web_floor.html, which loads the same files and
+             draws the home background with WebGL directly; a fresh browser profile each time, the two
+             pages and the engines interleaved, medians of the rounds
   spa        the spa's frames in the browser (the interval between the frames the page shows while a
              finger rinses the dog) against the native frame of the same screen
              (build/bench/bench_screens' spa rinsing drag), interleaved
 
     bench/web_costs.py --site build-web/site --roads build/tests/web/web_roads \\
-        [--bench-screens build/bench/bench_screens] [--rounds 7]
+        [--bench-screens build/bench/bench_screens] [--rounds 7] [--engines blink,gecko,webkit]
 """
 
 import argparse
@@ -28,6 +29,7 @@ import time
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(TOP, "tests", "web"))
 import browser  # noqa: E402
+import driver  # noqa: E402
 
 # Frame times of the page: every frame's start, and how long the page's own frame callbacks (the
 # program's step and drawing) kept the main thread, installed before the page's scripts run.
@@ -74,12 +76,11 @@ def design_tab(instance, touch=False):
     return tab
 
 
-def load_once(site, floor_dir, page, chromium):
+def load_once(site, floor_dir, page, engine):
     """Milliseconds from navigation to the page's first frame, in a fresh profile."""
     server = browser.SiteServer(site, floor_dir)
-    instance = browser.Chromium(chromium)
+    tab = driver.launch(engine, width=640, height=960, server=server)
     try:
-        tab = design_tab(instance)
         if page == "floor":
             tab.navigate(server.url("/t/web_floor.html"))
             tab.wait_for("window.floorReady || window.floorError", timeout=120, interval=0.02)
@@ -93,7 +94,7 @@ def load_once(site, floor_dir, page, chromium):
             mark = "pawvella-first-frame"
         return tab.evaluate(f"performance.getEntriesByName('{mark}')[0].startTime")
     finally:
-        instance.close()
+        tab.close()
         server.close()
 
 
@@ -147,8 +148,12 @@ def main():
     parser.add_argument("--bench-screens", default=os.path.join(TOP, "build", "bench", "bench_screens"))
     parser.add_argument("--chromium", default="chromium")
     parser.add_argument("--rounds", type=int, default=7)
+    parser.add_argument("--engines", default="blink", help="the load's engines, comma-separated: "
+                        + ",".join(driver.ENGINES))
     parser.add_argument("--skip", action="append", default=[], choices=["download", "load", "spa"])
     args = parser.parse_args()
+    os.environ["CHROMIUM"] = args.chromium
+    engines = args.engines.split(",")
 
     if "download" not in args.skip:
         rows = sizes(args.site)
@@ -165,16 +170,20 @@ def main():
         shutil.copy(os.path.join(TOP, "bench", "web_floor.html"), work)
         subprocess.run([args.roads, "scripts", work], check=True)
         if "load" not in args.skip:
-            floor, game = [], []
+            times = {(engine, page): [] for engine in engines for page in ("floor", "game")}
             for round_ in range(args.rounds):
-                # Interleaved, and each page first in every other round.
-                order = ("floor", "game") if round_ % 2 == 0 else ("game", "floor")
-                for page in order:
-                    (floor if page == "floor" else game).append(load_once(args.site, work, page, args.chromium))
-            f, g = statistics.median(floor), statistics.median(game)
-            print(f"\nnavigation to the first home frame, {args.rounds} rounds: game {g:.0f} ms, floor {f:.0f} ms, "
-                  f"{g / f:.2f} x the floor (goal <= 1.5)")
-            print(f"  game {sorted(round(v) for v in game)}\n  floor {sorted(round(v) for v in floor)}")
+                # Interleaved: each engine first in turn, and each page first in every other round.
+                turn = round_ % len(engines)
+                for engine in engines[turn:] + engines[:turn]:
+                    order = ("floor", "game") if round_ % 2 == 0 else ("game", "floor")
+                    for page in order:
+                        times[(engine, page)].append(load_once(args.site, work, page, engine))
+            print(f"\nnavigation to the first home frame, {args.rounds} rounds (goal <= 1.5 x the floor):")
+            for engine in engines:
+                game, floor = times[(engine, "game")], times[(engine, "floor")]
+                f, g = statistics.median(floor), statistics.median(game)
+                print(f"  {engine}: game {g:.0f} ms, floor {f:.0f} ms, {g / f:.2f} x the floor\n"
+                      f"    game {sorted(round(v) for v in game)}\n    floor {sorted(round(v) for v in floor)}")
         if "spa" not in args.skip:
             web, busy, native, counts = [], [], [], []
             for _ in range(max(1, args.rounds // 2)):
