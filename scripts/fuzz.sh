@@ -6,7 +6,7 @@ top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-30}"
 build="${2:-$top/build-fuzz}"
 
-"$top/scripts/install-deps.sh"
+"$top/scripts/install-deps.sh" --tests
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAWVELLA_FUZZ=ON >/dev/null
 cmake --build "$build" --target fuzzers -j "${PAWVELLA_JOBS:-$(nproc)}"
 

@@ -5,8 +5,10 @@ set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$top/build"
 
+# Only what building and playing needs: the tests' packages (scripts/install-deps.sh --tests) are left out,
+# and so are the tests. scripts/test.sh turns them back on in the same build folder.
 "$top/scripts/install-deps.sh"
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAWVELLA_TESTS=OFF
 cmake --build "$build" -j "${PAWVELLA_JOBS:-$(nproc)}" --target pawvella
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

@@ -9,10 +9,10 @@ top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$top/build}"
 shift || true
 
-"$top/scripts/install-deps.sh"
+"$top/scripts/install-deps.sh" --tests
 if [ "${PAWVELLA_WEB:-1}" != 0 ]; then "$top/scripts/web.sh"; fi
 jobs="${PAWVELLA_JOBS:-$(nproc)}"
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAWVELLA_TESTS=ON -DPAWVELLA_BENCH=ON "$@"
 cmake --build "$build" -j "$jobs"
 export SDL_AUDIODRIVER=dummy
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-/tmp}"

@@ -18,7 +18,7 @@ if [ "${1:-}" = "serve" ]; then
   exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$build/site"
 fi
 
-"$top/scripts/install-deps.sh"
+"$top/scripts/install-deps.sh" --tests
 "$top/scripts/fetch-web-deps.sh" "$build/deps"
 # Debian's emscripten looks for its node modules (acorn) in Debian's folder, which node does not.
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
