@@ -25,6 +25,8 @@ What is looked for:
     missingTool() probes, `for t in ...; do command -v "$t"` loops), the programs the Python tools start,
     and CMake's COMMAND words. A command is looked up on Debian's default PATH, so a copy under
     /usr/local or a user's own folder does not count.
+  - the files under /usr they name by their full path (the fonts the tests lay out, googletest's
+    sources for the web build), where present.
 The registry sources of the web edition (scripts/fetch-web-deps.sh) are not Debian packages: they are
 pinned there by version and checksum. What is checked of them is that their client (npm) is installed
 by the test group, and that every folder the CMake files read from the fetched tree is one the fetch
@@ -584,6 +586,27 @@ def web_sources_problems(top, files):
     return problems
 
 
+ABSOLUTE_FILE = re.compile(r"(?<![\w.$}/-])(/usr/(?:share|lib|include|src|bin)/[A-Za-z0-9_./+-]*[A-Za-z0-9_+-])")
+
+
+def files_named(top, files):
+    """[(group, path, where)] for the files under /usr the scripts, tools, tests and CMake files name by
+    their full path (a font a test lays out, the sources the web build compiles its test framework from).
+    Only those present here can be traced to a package; a missing one fails the tests that read it."""
+    named = []
+    for f in files:
+        if not f.startswith(("scripts/", "tools/", "tests/", "art/", "bench/", "cmake/", ".ci/")) or "/corpus/" in f:
+            continue
+        try:
+            text = open(os.path.join(top, f), encoding="utf-8").read()
+        except (UnicodeDecodeError, OSError):
+            continue
+        for path in dict.fromkeys(ABSOLUTE_FILE.findall(text)):
+            if os.path.isfile(path):
+                named.append((script_group(f), path, f))
+    return named
+
+
 def script_group(path):
     return DESKTOP if path in ("scripts/play.sh", "scripts/install-deps.sh") else TESTS
 
@@ -715,6 +738,13 @@ def check(top, install_deps):
     for command, (group, where) in commands.items():
         path = which(command)
         needs.append(Need(group, f"command {command}", where, [path] if path else []))
+
+    paths = {}
+    for group, path, where in files_named(top, files):
+        if path not in paths or group == DESKTOP:
+            paths[path] = (group, where)
+    for path, (group, where) in paths.items():
+        needs.append(Need(group, f"file {path}", where, [path]))
 
     owners = dpkg_owners(sorted({p for n in needs for p in n.paths}))
     fix_group = {DESKTOP: "desktop_packages", TESTS: "test_packages"}
