@@ -18,6 +18,7 @@
 namespace {
 
 constexpr const char* kCatalogue = "dress.db";
+constexpr const char* kHighResolutionFolder = "hd/";
 const engine::Size kDesignSize(640, 960);
 constexpr double kFrameInterval = 1.0 / 60;  // seconds
 
@@ -25,7 +26,7 @@ constexpr double kFrameInterval = 1.0 / 60;  // seconds
 
 std::vector<std::string> GameApplication::searchPathsForFrame(const engine::Size& frameSize) {
     if (VisibleRect::isHighResolutionFrame(frameSize)) {
-        return {"hd/", "sd/", "data/", "sound/"};
+        return {kHighResolutionFolder, "sd/", "data/", "sound/"};
     }
     return {"sd/", "data/", "sound/"};
 }
@@ -61,7 +62,10 @@ bool GameApplication::applicationDidFinishLaunching() {
     VisibleRect::setupVisibleRect(frameSize, kDesignSize);
     const engine::Size& realDesignSize = VisibleRect::getRealDesignSize();
     view->setDesignResolutionSize(realDesignSize.width, realDesignSize.height, engine::ResolutionPolicy::NoBorder);
-    engine::Files::getInstance().setSearchPaths(searchPathsForFrame(frameSize));
+    engine::Files& files = engine::Files::getInstance();
+    files.setSearchPaths(searchPathsForFrame(frameSize));
+    // The hd pictures are the sd ones drawn twice as fine: shown at the same size, with every pixel used.
+    files.setPixelsPerUnit(kHighResolutionFolder, 1.0f / VisibleRect::getHdDesignScale());
 
     stage.setDisplayStats(false);
     stage.setAnimationInterval(kFrameInterval);

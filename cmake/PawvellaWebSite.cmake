@@ -11,7 +11,9 @@ target_link_options(pawvella PRIVATE
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${PAWVELLA_BUILD_LOCALE_DIR}@/locale"
   # The licence of the font travels with the site's other notices, not in the package.
-  "SHELL:--exclude-file *.LICENSE.txt")
+  "SHELL:--exclude-file *.LICENSE.txt"
+  # The pictures twice as fine are for large frames only; a page of a small one never downloads them.
+  "SHELL:--exclude-file */assets/hd")
 file(GLOB_RECURSE page_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/platform/web/site/*")
 add_custom_command(TARGET pawvella POST_BUILD
   COMMAND "${CMAKE_COMMAND}" -DSOURCE=${CMAKE_SOURCE_DIR}/platform/web/site -DSITE=${PAWVELLA_SITE_DIR}

@@ -37,7 +37,7 @@ test_packages=(
   chromium firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0 pulseaudio
   # Asset tools: only tools/make-assets.sh and the CI check tools/check-assets-reproducible.sh use them
   # (the built game and its tests read the committed assets/). The font is copied from its package.
-  librsvg2-bin sox libsox-fmt-mp3 lame sqlite3 fonts-sil-andika
+  librsvg2-bin optipng sox libsox-fmt-mp3 lame sqlite3 fonts-sil-andika
 )
 
 tests=0 list=0

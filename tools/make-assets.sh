@@ -4,7 +4,7 @@
 #   tools/make-assets.sh [--out DIR] [--manifest FILE]
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-for tool in python3 rsvg-convert convert sox lame sqlite3; do
+for tool in python3 rsvg-convert optipng convert sox lame sqlite3; do
   command -v "$tool" >/dev/null || { echo "make-assets: missing tool: $tool" >&2; exit 1; }
 done
 exec python3 "$top/tools/make_assets.py" "$@"

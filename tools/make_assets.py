@@ -29,6 +29,7 @@ FONT_NAME = "Marker Felt.ttf"
 FONT_LICENCE = "Marker Felt.LICENSE.txt"
 
 BG = (720, 1440)
+HD = 2               # pixels per design unit of the hd set, searched first on large frames
 BUTTON = 96          # bar buttons, 100 units apart on the bars
 LIST_ENTRY = 80      # folding list entries, about 85 units apart
 DOT = 16             # page dots, 20 units apart
@@ -47,14 +48,35 @@ def _px(w, h):
     return f"{w}x{h}"
 
 
+def _scaled_rule(rule, zoom):
+    """A size rule of the sd set for the same picture drawn `zoom` times as dense."""
+    op = rule[:len(rule) - len(rule.lstrip("<>=~"))]
+    w, h = (int(v) for v in rule[len(op):].split("x"))
+    return op + _px(w * zoom, h * zoom)
+
+
+def _dense(asset, folder="hd/"):
+    """The hd copy of an sd picture: the same recipe drawn HD times as dense, under `folder` with the
+    name the game asks for, so the search paths of a large frame find it before the sd one."""
+    kind, maker = asset.make
+    name = asset.file[3:] if asset.file.startswith("sd/") else asset.file
+    same = asset.same if asset.same == "-" else asset.same + "_hd"
+    return Asset(asset.name, folder + name, asset.kind, _scaled_rule(asset.size, HD), same, (kind, maker, HD))
+
+
 def pictures():
     out = []
 
-    def png(name, w, h, make, size=None, same="-"):
+    # Pictures drawn into the spa's off-screen coats (one pixel per unit) and the soft particle and
+    # brush pictures gain nothing from density, so they have no hd copy.
+    def png(name, w, h, make, size=None, same="-", hd=True):
         out.append(Asset(name, "sd/" + name, "png", size or _px(w, h), same, ("svg", make)))
+        if hd:
+            out.append(_dense(out[-1]))
 
     def jpg(name, make, same="-"):
         out.append(Asset(name, "sd/" + name, "jpg", ">=" + _px(*BG), same, ("jpg", make)))
+        out.append(_dense(out[-1]))
 
     # backgrounds
     jpg("bg/home_bg.jpg", backgrounds.home)
@@ -72,13 +94,13 @@ def pictures():
         for f in range(1, 5):
             png(f"common/tail_{m}_{f}.png", *dogs.TAIL_SIZE[m], lambda m=m, f=f: dogs.tail_picture(m, f),
                 same=f"tail_{m}")
-        png(f"spa/dirty_{m}.png", dogs.W, dogs.H, lambda m=m: coat.dirty_picture(m), same="dog")
-        png(f"spa/water_{m}.png", dogs.W, dogs.H, lambda m=m: coat.water_picture(m), same="dog")
-        png(f"spa/showergel_{m}.png", dogs.W, dogs.H, lambda m=m: coat.showergel_picture(m), same="dog")
+        png(f"spa/dirty_{m}.png", dogs.W, dogs.H, lambda m=m: coat.dirty_picture(m), same="dog", hd=False)
+        png(f"spa/water_{m}.png", dogs.W, dogs.H, lambda m=m: coat.water_picture(m), same="dog", hd=False)
+        png(f"spa/showergel_{m}.png", dogs.W, dogs.H, lambda m=m: coat.showergel_picture(m), same="dog", hd=False)
         for layer in coat.TAIL_LAYERS:
             png(f"spa/tail_{layer}_{m}.png", *dogs.TAIL_SIZE[m], lambda m=m, k=layer: coat.tail_coat_picture(m, k),
                 same=f"tail_{m}")
-    png("spa/bubbles.png", dogs.W, dogs.H, coat.bubbles_picture, same="dog")
+    png("spa/bubbles.png", dogs.W, dogs.H, coat.bubbles_picture, same="dog", hd=False)
 
     # side bars and the folding list
     for name, colour, symbol in (("btn_back", "#ffa94d", "back"), ("btn_next", "#5cc46a", "next"),
@@ -100,6 +122,7 @@ def pictures():
                      ("svg", lambda: ui.pill_button(210, 86, "#f25f5c", "close"))))
     out.append(Asset("dialog_btn_answer.png", "dialog_btn_answer.png", "png", "130x86", "-",
                      ("svg", lambda: ui.pill_button(130, 86, "#ffe066", "blank"))))
+    out.extend([_dense(a) for a in out[-4:]])
 
     # home and select
     png("home/home_dog.png", 460, 460, lambda: ui.home_dogs(460, 460))
@@ -113,7 +136,7 @@ def pictures():
     # spa
     png("spa/table.png", 720, 300, lambda: backgrounds.spa_table(720, 300))
     png("spa/block.png", 90, 120, lambda: ui.block(90, 120), size="~90x120")
-    png("pen/solid_brush_64.png", 64, 64, lambda: ui.solid_brush(64))
+    png("pen/solid_brush_64.png", 64, 64, lambda: ui.solid_brush(64), hd=False)
     for t in range(1, 8):
         png(f"spa/icon_{t}.png", TOOL, TOOL, lambda t=t: ui.tool_icon(TOOL, t), same="tool")
         png(f"spa/icon_{t}_2.png", TOOL, TOOL, lambda t=t: ui.tool_icon(TOOL, t, in_hand=True), same="tool")
@@ -138,7 +161,7 @@ def pictures():
 
     # particle pictures
     for kind in ("drop", "air", "puff", "star", "sparkle"):
-        png(f"particle/{kind}.png", 32, 32, lambda k=kind: ui.particle(32, k), same="particle")
+        png(f"particle/{kind}.png", 32, 32, lambda k=kind: ui.particle(32, k), same="particle", hd=False)
     return out
 
 
@@ -152,7 +175,6 @@ def others():
     out.append(Asset(FONT_NAME, FONT_NAME, "ttf", make=("copy", FONT_SOURCE)))
     out.append(Asset("-", FONT_LICENCE, "text", make=("licence", FONT_LICENCE_SOURCE)))
     out.append(Asset("dress.db", "dress.db", "sqlite", make=("sqlite", os.path.join(TOP, "art", "dress.sql"))))
-    out.append(Asset("-", "hd/.gitkeep", "keep", make=("text", lambda: "")))
     return out
 
 
@@ -186,15 +208,20 @@ def _picture_size_of(asset):
 def build(asset, out_dir, work):
     path = os.path.join(out_dir, asset.file)
     tmp = _temp_beside(path)
-    kind, maker = asset.make
+    kind, maker = asset.make[:2]
     try:
         if kind in ("svg", "jpg"):
+            zoom = asset.make[2] if len(asset.make) > 2 else 1
             svg = os.path.join(work, asset.file.replace("/", "_") + ".svg")
             with open(svg, "w") as f:
                 f.write(maker())
             png = svg[:-4] + ".png"
-            _run("rsvg-convert", "--format=png", "-o", png, svg)
+            # The whole drawing scaled about its top-left corner: every edge of the hd picture lies at
+            # exactly HD times its place in the sd one.
+            _run("rsvg-convert", "--format=png", f"--zoom={zoom}", "-o", png, svg)
             if kind == "svg":
+                # Lossless and deterministic: the same pixels in fewer bytes, no time stamp.
+                _run("optipng", "-quiet", "-o2", "-strip", "all", png)
                 shutil.copyfile(png, tmp)
             else:
                 # no metadata, so the bytes depend only on the picture
@@ -244,9 +271,10 @@ def write_manifest(assets, path):
     lines = ["# Every packaged asset of the game, written by tools/make_assets.py; do not edit by hand.",
              "# Columns (tab-separated):",
              "#   name  the name the game asks for (\"-\": packaged but never loaded by name)",
-             "#   file  where it lies under assets/ (pictures under sd/, particle files under data/, sounds",
-             "#         under sound/, dress.db, the dialog pictures and the font at the root)",
-             "#   kind  png, jpg, mp3, plist, ttf, sqlite, text or keep",
+             "#   file  where it lies under assets/ (pictures under sd/, their copies twice as fine under hd/,",
+             "#         particle files under data/, sounds under sound/, dress.db, the dialog pictures and the",
+             "#         font at the root)",
+             "#   kind  png, jpg, mp3, plist, ttf, sqlite or text",
              "#   size  pixel size the layout relies on: WxH exact, >=WxH at least, <=WxH at most,",
              "#         ~WxH within 15 %; \"-\" for files that are not pictures",
              "#   same  pictures sharing a group name have one size (\"-\": none)",

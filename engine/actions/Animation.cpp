@@ -29,8 +29,7 @@ void Animation::addSpriteFrame(SpriteFrame* frame) {
 bool Animation::addSpriteFrameWithFile(const std::string& name) {
     Texture2D* texture = TextureCache::getInstance().addImage(name);
     if (!texture) return false;
-    Size size = texture->getContentSize();
-    frames.emplace_back(SpriteFrame::create(texture, Rect(0, 0, size.width, size.height)));
+    frames.emplace_back(SpriteFrame::create(texture, texture->getPixelRect()));
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <utility>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -40,19 +41,24 @@ void Files::setAssetRoot(const std::string& root) { assetRoot = withTrailingSlas
 
 void Files::setSearchPaths(const std::vector<std::string>& paths) {
     searchPaths.clear();
+    densities.clear();
     for (const std::string& path : paths) searchPaths.push_back(withTrailingSlash(path));
 }
 
-std::string Files::fullPathForFilename(const std::string& name) const {
+void Files::setPixelsPerUnit(const std::string& path, float density) { densities[withTrailingSlash(path)] = density; }
+
+Files::Found Files::locate(const std::string& name) const {
     if (name.empty()) return {};
-    if (name.front() == '/') return isRegularFile(name) ? name : std::string{};
+    if (name.front() == '/') return {isRegularFile(name) ? name : std::string{}};
     for (const std::string& searchPath : searchPaths) {
         const bool absolute = !searchPath.empty() && searchPath.front() == '/';
         std::string candidate = (absolute ? searchPath : assetRoot + searchPath) + name;
-        if (isRegularFile(candidate)) return candidate;
+        if (!isRegularFile(candidate)) continue;
+        const auto density = densities.find(searchPath);
+        return {std::move(candidate), density == densities.end() ? 1.0f : density->second};
     }
     std::string atRoot = assetRoot + name;
-    return isRegularFile(atRoot) ? atRoot : std::string{};
+    return {isRegularFile(atRoot) ? atRoot : std::string{}};
 }
 
 bool Files::isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,12 +19,23 @@ public:
     void setAssetRoot(const std::string& root);
     const std::string& getAssetRoot() const { return assetRoot; }
 
-    /// Replaces the whole list; each entry is relative to the asset root ("sd/") or absolute.
+    /// Replaces the whole list, every path at 1 pixel per unit; each entry is relative to the asset root
+    /// ("sd/") or absolute.
     void setSearchPaths(const std::vector<std::string>& paths);
     const std::vector<std::string>& getSearchPaths() const { return searchPaths; }
 
+    /// Pictures found through the search path `path` of the current list are drawn `density` pixels to a
+    /// design unit: a folder of pictures made twice as fine says 2.
+    void setPixelsPerUnit(const std::string& path, float density);
+
+    /// Where a name was found, and the pixels per unit of the search path that found it.
+    struct Found {
+        std::string path;  // "" when the name is found nowhere
+        float pixelsPerUnit = 1.0f;
+    };
+    Found locate(const std::string& name) const;
     /// The full path of the first match, or "" when the name is found nowhere.
-    std::string fullPathForFilename(const std::string& name) const;
+    std::string fullPathForFilename(const std::string& name) const { return locate(name).path; }
     bool isFileExist(const std::string& name) const;
     /// The whole file, or nothing (with one log line naming it) when it is missing or unreadable.
     std::optional<std::vector<uint8_t>> getDataFromFile(const std::string& name) const;
@@ -39,6 +51,7 @@ public:
 private:
     std::string assetRoot;
     std::vector<std::string> searchPaths;
+    std::map<std::string, float> densities;  // by search path, with its trailing "/"
     std::string writablePath;
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Assert.h"
 #include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
@@ -179,6 +180,11 @@ void Texture2D::applyFilter(GLint filter) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void Texture2D::setPixelsPerUnit(float density) {
+    PAW_ASSERT(density > 0, "a texture's pixels per unit must be positive");
+    if (density > 0) pixelsPerUnit = density;
 }
 
 void Texture2D::setAntiAliasTexParameters() {

@@ -38,8 +38,16 @@ public:
     GLuint getName() const { return name; }
     int getPixelsWide() const { return pixelsWide; }
     int getPixelsHigh() const { return pixelsHigh; }
-    /// The size in design units: one pixel per unit.
-    Size getContentSize() const { return Size(static_cast<float>(pixelsWide), static_cast<float>(pixelsHigh)); }
+    /// The size in design units: the pixel size over the pixels per unit.
+    Size getContentSize() const {
+        return Size(static_cast<float>(pixelsWide) / pixelsPerUnit, static_cast<float>(pixelsHigh) / pixelsPerUnit);
+    }
+    /// The whole picture as a rectangle of its pixels, origin at the top-left (a sprite's texture rectangle).
+    Rect getPixelRect() const { return Rect(0, 0, static_cast<float>(pixelsWide), static_cast<float>(pixelsHigh)); }
+    /// How densely the picture is drawn: 1 (the default) shows one pixel per design unit, 2 a picture drawn
+    /// twice as fine at the same size on screen. Set by whoever loads it, before it is shown; positive.
+    void setPixelsPerUnit(float density);
+    float getPixelsPerUnit() const { return pixelsPerUnit; }
 
     /// Smooth sampling, GL_LINEAR (the default).
     void setAntiAliasTexParameters();
@@ -77,6 +85,7 @@ private:
     GLuint name = 0;
     int pixelsWide = 0;
     int pixelsHigh = 0;
+    float pixelsPerUnit = 1.0f;
     bool antiAliased = true;
     bool opaque = false;
     bool blank = false;

@@ -17,8 +17,10 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     Files& files = Files::getInstance();
     auto data = files.getDataFromFile(name);
     if (!data) return nullptr;
-    Texture2D* texture = Texture2D::createWithEncodedData(data->data(), data->size(), files.fullPathForFilename(name), name);
+    const Files::Found found = files.locate(name);
+    Texture2D* texture = Texture2D::createWithEncodedData(data->data(), data->size(), found.path, name);
     if (!texture) return nullptr;
+    texture->setPixelsPerUnit(found.pixelsPerUnit);
     textures.emplace(name, texture);
     return texture;
 }

@@ -14,9 +14,12 @@ namespace engine {
 
 namespace {
 
-Rect wholeTexture(const Texture2D* texture) {
-    return texture ? Rect(0, 0, static_cast<float>(texture->getPixelsWide()), static_cast<float>(texture->getPixelsHigh()))
-                   : Rect();
+Rect wholeTexture(const Texture2D* texture) { return texture ? texture->getPixelRect() : Rect(); }
+
+float densityOf(const Texture2D* texture) { return texture ? texture->getPixelsPerUnit() : 1.0f; }
+
+Rect scaled(const Rect& rect, float factor) {
+    return Rect(rect.origin.x * factor, rect.origin.y * factor, rect.size.width * factor, rect.size.height * factor);
 }
 
 }  // namespace
@@ -65,8 +68,14 @@ bool Sprite::initWithTexture(Texture2D* newTexture, Rect rectInPixels) {
 void Sprite::setTexture(Texture2D* newTexture) {
     // Another picture in the same rectangle changes nothing but that rectangle.
     if (texture.get() != newTexture) redrawContentAreaIfShown();
+    // The rectangle is in pixels: a picture drawn more densely shows the same part with more of them.
+    const float density = densityOf(texture.get()), newDensity = densityOf(newTexture);
     texture = newTexture;
-    if (textureRect.size.width <= 0 || textureRect.size.height <= 0) setTextureRect(wholeTexture(newTexture));
+    if (textureRect.size.width <= 0 || textureRect.size.height <= 0) {
+        setTextureRect(wholeTexture(newTexture));
+    } else if (newDensity != density) {
+        setTextureRect(scaled(textureRect, newDensity / density));
+    }
 }
 
 void Sprite::setTexture(const std::string& name) {
@@ -81,7 +90,8 @@ void Sprite::setTextureRect(Rect rectInPixels) {
         redrawContentAreaIfShown();
     }
     textureRect = rectInPixels;
-    setContentSize(rectInPixels.size);
+    const float density = densityOf(texture.get());
+    setContentSize(Size(rectInPixels.size.width / density, rectInPixels.size.height / density));
 }
 
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
@@ -135,7 +145,7 @@ Rect Sprite::getCoveredRect() const {
     float y = textureRect.getMaxY() - bottom;
     if (flippedX) x = textureRect.size.width - x - width;
     if (flippedY) y = textureRect.size.height - y - height;
-    return Rect(x, y, width, height);
+    return scaled(Rect(x, y, width, height), 1.0f / densityOf(texture.get()));
 }
 
 bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {

@@ -11,8 +11,8 @@ namespace engine {
 
 class SpriteFrame;
 
-/// A node that shows a rectangle of a texture, its content size that of the rectangle (one pixel per
-/// design unit). Anchor point (0.5, 0.5). Drawn as one quad with the premultiplied displayed colour.
+/// A node that shows a rectangle of a texture, its content size that of the rectangle in design units
+/// (its pixels over the texture's pixels per unit). Anchor point (0.5, 0.5). Drawn as one quad with the premultiplied displayed colour.
 class Sprite : public Node {
 public:
     /// A sprite with no picture, size 0; autoreleased.
@@ -31,7 +31,8 @@ public:
     bool init() override;
     bool initWithTexture(Texture2D* texture, Rect rectInPixels);
 
-    /// Shows `texture`, keeping the current texture rectangle when one is set, else the whole texture.
+    /// Shows `texture`, keeping the current texture rectangle when one is set (the same part of a picture
+    /// drawn at another density), else the whole texture.
     void setTexture(Texture2D* texture);
     /// The same with a picture name through the texture cache; a missing picture changes nothing.
     void setTexture(const std::string& name);

@@ -6,7 +6,9 @@
 #include <pugixml.hpp>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -162,6 +164,53 @@ TEST(AssetPictures, DecodeAndMeetTheirSizeRules) {
         }
     }
     EXPECT_GT(pictures, 250);
+}
+
+// Each picture of the hd set is its sd one drawn twice as fine: twice the size, and, brought down to the
+// sd size, the same picture. Moved by one of its own pixels (half an sd pixel) either way, it matches
+// worse: its edges lie where the sd one puts them to within a fraction of a pixel.
+TEST(AssetPictures, TheHdSetIsTheSdSetTwiceAsFineInTheSamePlace) {
+    auto premultiplied = [](const uint8_t* p, int channel) { return channel == 3 ? p[3] : p[channel] * p[3] / 255.0; };
+    // The mean difference, over every channel of every sd pixel, between the sd picture and the hd one
+    // moved by (dx, dy) of its pixels and averaged over each 2 x 2 block.
+    auto difference = [&](const assetpixels::Picture& sd, const assetpixels::Picture& hd, int dx, int dy) {
+        double total = 0;
+        for (int y = 0; y < sd.height; ++y)
+            for (int x = 0; x < sd.width; ++x)
+                for (int c = 0; c < 4; ++c) {
+                    double block = 0;
+                    for (int j = 0; j < 2; ++j)
+                        for (int i = 0; i < 2; ++i) {
+                            const int hx = std::clamp(2 * x + i + dx, 0, hd.width - 1);
+                            const int hy = std::clamp(2 * y + j + dy, 0, hd.height - 1);
+                            block += premultiplied(hd.at(hx, hy), c);
+                        }
+                    total += std::abs(block / 4 - premultiplied(sd.at(x, y), c));
+                }
+        return total / (sd.width * sd.height * 4.0);
+    };
+    int compared = 0;
+    for (const Row& row : manifest()) {
+        if (row.file.rfind("hd/", 0) != 0) continue;
+        SCOPED_TRACE(row.file);
+        const Row* sdRow = findName(row.name);
+        ASSERT_NE(sdRow, nullptr);
+        ASSERT_NE(sdRow->file, row.file) << "the sd picture comes first under its name";
+        const auto read = [](const Row& r) {
+            return r.kind == "png" ? assetpixels::readPng(kAssets / r.file) : assetpixels::readJpeg(kAssets / r.file);
+        };
+        const std::optional<assetpixels::Picture> sd = read(*sdRow), hd = read(row);
+        ASSERT_TRUE(sd && hd);
+        EXPECT_EQ(hd->width, 2 * sd->width);
+        EXPECT_EQ(hd->height, 2 * sd->height);
+        if (hd->width != 2 * sd->width || hd->height != 2 * sd->height) continue;
+        ++compared;
+        const double inPlace = difference(*sd, *hd, 0, 0);
+        EXPECT_LT(inPlace, 2.0) << "mean levels apart from the sd picture";
+        for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+            EXPECT_LT(inPlace, difference(*sd, *hd, dx, dy)) << "moved by (" << dx << ", " << dy << ") it matches better";
+    }
+    EXPECT_GT(compared, 200);
 }
 
 // What the layout needs, whatever the manifest says.

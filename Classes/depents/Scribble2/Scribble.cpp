@@ -48,7 +48,7 @@ Scribble::~Scribble() {
 void Scribble::setBrush(Texture2D* texture) {
     if (!brushSprite || !texture) return;
     brushSprite->setTexture(texture);
-    brushSprite->setTextureRect(Rect(Vec2(0, 0), texture->getContentSize()));
+    brushSprite->setTextureRect(texture->getPixelRect());
     setBrushTexture();
 }
 

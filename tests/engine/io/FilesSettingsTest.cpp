@@ -78,6 +78,36 @@ TEST(Files, LooksInEachSearchPathInOrderThenAtTheRoot) {
     EXPECT_NE(std::string::npos, log.lines()[0].find("common/missing.png"));
 }
 
+TEST(Files, APictureFoundInADenseFolderSaysHowDense) {
+    TempDir assets;
+    writeText(assets.file("hd/common/a.png"), "hd");
+    writeText(assets.file("sd/common/b.png"), "sd-b");
+    writeText(assets.file("dialog.png"), "root");
+
+    Files& files = Files::getInstance();
+    files.setAssetRoot(assets.path());
+    files.setSearchPaths({"hd", "sd/"});
+    files.setPixelsPerUnit("hd/", 2);
+    struct Case {
+        const char* name;
+        std::string path;
+        float density;
+    };
+    const Case cases[] = {
+        {"common/a.png", assets.file("hd/common/a.png"), 2},
+        {"common/b.png", assets.file("sd/common/b.png"), 1},
+        {"dialog.png", assets.file("dialog.png"), 1},
+        {"common/missing.png", "", 1},
+    };
+    for (const Case& c : cases) {
+        const Files::Found found = files.locate(c.name);
+        EXPECT_EQ(found.path, c.path) << c.name;
+        EXPECT_EQ(found.pixelsPerUnit, c.density) << c.name;
+    }
+    files.setSearchPaths({"hd/", "sd/"});
+    EXPECT_EQ(files.locate("common/a.png").pixelsPerUnit, 1) << "a new list starts plain";
+}
+
 TEST(Files, AtomicWriteReplacesWholeOrLeavesTheOldFile) {
     TempDir dir;
     std::string path = dir.file("out.txt");

@@ -59,6 +59,26 @@ TEST_F(TextureCacheTest, LoadsOncePerNameWithThePictureSize) {
     EXPECT_EQ(TextureCache::getInstance().getTextureForKey("never_loaded.png"), nullptr);
 }
 
+TEST_F(TextureCacheTest, APictureTakesThePixelsPerUnitOfTheFolderItWasFoundIn) {
+    engine::Files& files = engine::Files::getInstance();
+    files.setSearchPaths({"hd", "sd/"});
+    files.setPixelsPerUnit("hd/", 2);
+    std::filesystem::create_directories(dir.file("hd"));
+    writePicture("hd/fine.png", 12, 8);
+    writePicture("sd/fine.png", 6, 4);
+    writePicture("sd/plain.png", 6, 4);
+
+    Texture2D* fine = TextureCache::getInstance().addImage("fine.png");
+    Texture2D* plain = TextureCache::getInstance().addImage("plain.png");
+    ASSERT_NE(fine, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(fine->getPixelsWide(), 12);
+    EXPECT_EQ(fine->getPixelsPerUnit(), 2);
+    EXPECT_EQ(fine->getContentSize(), engine::Size(6, 4)) << "the size of the plain picture it stands for";
+    EXPECT_EQ(plain->getPixelsPerUnit(), 1) << "a name the fine folder lacks is filled in from the plain one";
+    EXPECT_EQ(plain->getContentSize(), engine::Size(6, 4));
+}
+
 TEST_F(TextureCacheTest, BrokenPicturesGiveNullAndOneLogLineEachTime) {
     writePicture("sd/short.png", 40, 40);
     truncate("sd/short.png");

@@ -188,6 +188,53 @@ TEST_F(SpriteTest, TheCoveredRectangleIsWhereThePictureShowsSomething) {
     EXPECT_EQ(Sprite::create()->getCoveredRect(), Rect()) << "no picture";
 }
 
+// The quadrants again, drawn twice as fine: 16 x 16 pixels at 2 pixels per unit.
+engine::Texture2D* denseQuadrantTexture() {
+    engine::Texture2D* texture = makeTexture(16, 16, [](int x, int yFromTop) {
+        if (yFromTop < 8) return x < 8 ? kRed : kGreen;
+        return x < 8 ? kBlue : kWhite;
+    });
+    texture->setPixelsPerUnit(2);
+    return texture;
+}
+
+TEST_F(SpriteTest, APictureDrawnTwiceAsFineTakesTheSamePlaceAsItsPlainOne) {
+    Sprite* plain = Sprite::createWithTexture(quadrantTexture());
+    Sprite* dense = Sprite::createWithTexture(denseQuadrantTexture());
+    EXPECT_EQ(dense->getContentSize(), Size(8, 8));
+    EXPECT_EQ(dense->getTextureRect(), Rect(0, 0, 16, 16)) << "the rectangle stays in the texture's pixels";
+    // Held across the frames, which let go of what nothing holds.
+    engine::RefPtr<Sprite> keptDense = dense;
+
+    // Both doubled on a 64 x 64 frame: every pixel of the frame the same, the bands around them included.
+    plain->setPosition(20, 32);
+    plain->setScale(2);
+    scene->addChild(plain);
+    drawFrame();
+    std::vector<Color4B> plainPixels;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) plainPixels.push_back(readPixel(x, y));
+    plain->removeFromParent();
+    dense->setPosition(20, 32);
+    dense->setScale(2);
+    scene->addChild(dense);
+    drawFrame();
+    int differing = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) differing += readPixel(x, y) == plainPixels[static_cast<size_t>(y * 64 + x)] ? 0 : 1;
+    EXPECT_EQ(differing, 0);
+
+    // A part of the picture, its covered rectangle and a change of picture all count in units.
+    Sprite* part = Sprite::createWithTexture(denseQuadrantTexture(), Rect(8, 0, 8, 8));
+    EXPECT_EQ(part->getContentSize(), Size(4, 4));
+    EXPECT_EQ(part->getCoveredRect(), Rect(0, 0, 4, 4));
+    part->setTexture(quadrantTexture());
+    EXPECT_EQ(part->getTextureRect(), Rect(4, 0, 4, 4)) << "the same part, the green quadrant, at the plain density";
+    EXPECT_EQ(part->getContentSize(), Size(4, 4));
+    part->setTexture(denseQuadrantTexture());
+    EXPECT_EQ(part->getTextureRect(), Rect(8, 0, 8, 8));
+}
+
 TEST_F(SpriteTest, AMissingOrTruncatedPictureGivesASizeZeroSpriteAndOneLogLine) {
     testsupport::TempDir dir;
     engine::Files::getInstance().setAssetRoot(dir.path());

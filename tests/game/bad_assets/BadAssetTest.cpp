@@ -261,6 +261,8 @@ protected:
         for (const ManifestRow& row : *manifest) {
             auto found = table.find(row.name);
             if (found == table.end() || found->second.screen != screen) continue;
+            // The cases run on a small frame, which never looks in hd/; its pictures load the same way.
+            if (row.file.rfind("hd/", 0) == 0) continue;
             for (Fault fault : {Fault::Missing, Fault::Corrupt, Fault::CutShort}) {
                 if (fault == Fault::CutShort && row.kind != "mp3") continue;
                 runCase(row, found->second, fault);
