@@ -12,8 +12,8 @@ class Blink(driver.Driver):
     engine = "blink"
     touch = "touch"
 
-    def _open(self, width, height, ratio, mobile, server, env, executable):
-        self.chromium = browser.Chromium(executable or os.environ.get("CHROMIUM", "chromium"))
+    def _open(self, width, height, ratio, mobile, server, env, executable, autoplay):
+        self.chromium = browser.Chromium(executable or os.environ.get("CHROMIUM", "chromium"), autoplay=autoplay)
         self.reaper.send(self.chromium.process.pid)
         self.page = self.chromium.page()
         self.page.send("Log.enable")

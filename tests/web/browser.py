@@ -36,18 +36,19 @@ def _move_above(fd, floor=10):
 class Chromium:
     """One browser with a fresh profile (kept across `reload`s of its pages, removed at `close`)."""
 
-    def __init__(self, executable="chromium", profile=None, extra_flags=()):
+    def __init__(self, executable="chromium", profile=None, extra_flags=(), autoplay=True):
         self.owns_profile = profile is None
         self.profile = profile or tempfile.mkdtemp(prefix="pawvella-chromium-")
         flags = [
             "--headless=new", "--enable-unsafe-swiftshader", "--use-angle=swiftshader",
-            "--autoplay-policy=no-user-gesture-required",
             "--disable-background-networking", "--disable-component-update", "--disable-sync",
             "--no-first-run", "--no-default-browser-check", "--disable-quic",
             # A page that stops drawing for a moment must not be slowed: the tests measure frames.
             "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
             "--user-data-dir=" + self.profile, "--remote-debugging-pipe",
         ]
+        if autoplay:
+            flags.append("--autoplay-policy=no-user-gesture-required")
         if os.geteuid() == 0:
             flags.append("--no-sandbox")
         flags += list(extra_flags)

@@ -34,8 +34,10 @@ webkit.py: WebKitGTK's MiniBrowser through WebKitWebDriver under its own X serve
                                clock (resource timing), so a test can tell what came after a moment
     close()                    ends the browser and every process it started
 
-launch(engine, width, height, ratio=1, mobile=False, server=None, env=None) opens one page of that size in
-CSS pixels at that device pixel ratio (mobile: a phone's page with touch, where the engine can say so).
+launch(engine, width, height, ratio=1, mobile=False, server=None, env=None, autoplay=True) opens one page
+of that size in CSS pixels at that device pixel ratio (mobile: a phone's page with touch, where the engine
+can say so). With autoplay the page may sound before anyone touches it; without, the engine holds its
+sound until a first touch, click or key, as a browser does out of the box.
 A step an engine cannot do raises Unsupported: a test then says what it did not check there and goes on.
 
 Each back end starts what it needs (an X server, a sound server, the driver) on free ports or displays,
@@ -136,7 +138,8 @@ class Driver(PageScripts):
     version = ""
     touch = "touch"
 
-    def __init__(self, width=640, height=960, ratio=1, mobile=False, server=None, env=None, executable=None):
+    def __init__(self, width=640, height=960, ratio=1, mobile=False, server=None, env=None, executable=None,
+                 autoplay=True):
         self.work = tempfile.mkdtemp(prefix=f"pawvella-{self.engine}-")
         self.downloads = os.path.join(self.work, "downloads")
         os.makedirs(self.downloads)
@@ -145,7 +148,7 @@ class Driver(PageScripts):
         self._downloads_seen = set()
         try:
             self._open(width=width, height=height, ratio=ratio, mobile=mobile, server=server,
-                       env=dict(env or os.environ), executable=executable)
+                       env=dict(env or os.environ), executable=executable, autoplay=autoplay)
         except BaseException:
             self.stop_helpers()
             raise

@@ -22,10 +22,6 @@ import driver
 
 PREFERENCES = {
     "webgl.force-enabled": True,
-    # Sound without a first touch, as the chromium tests run it; fixed-step play has no touch.
-    "media.autoplay.default": 0,
-    "media.autoplay.block-webaudio": False,
-    "media.autoplay.blocking_policy": 0,
     "browser.sessionhistory.max_total_viewers": 0,
     "fission.bfcacheInParent": False,
     "browser.download.folderList": 2,
@@ -130,10 +126,13 @@ class Gecko(driver.Driver):
     engine = "gecko"
     touch = "touch"
 
-    def _open(self, width, height, ratio, mobile, server, env, executable):
+    def _open(self, width, height, ratio, mobile, server, env, executable, autoplay):
         self.profile = os.path.join(self.work, "profile")
         os.makedirs(self.profile)
-        preferences = dict(PREFERENCES, **{"browser.download.dir": self.downloads})
+        preferences = dict(PREFERENCES, **{"browser.download.dir": self.downloads,
+                                            # Sound before any touch, or held until one (fixed-step play has none).
+                                            "media.autoplay.default": 0 if autoplay else 1,
+                                            "media.autoplay.block-webaudio": not autoplay})
         with open(os.path.join(self.profile, "user.js"), "w") as f:
             for name, value in preferences.items():
                 f.write(f"user_pref({json.dumps(name)}, {json.dumps(value)});\n")

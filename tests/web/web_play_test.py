@@ -161,10 +161,10 @@ class WebPlayTest(unittest.TestCase):
 
     # -- helpers
 
-    def open(self, width=640, height=960, ratio=1, mobile=False):
+    def open(self, width=640, height=960, ratio=1, mobile=False, autoplay=True):
         """The engine's browser with one page of that many CSS pixels at that device pixel ratio."""
         self.page = driver.launch(ENGINE, width=width, height=height, ratio=ratio, mobile=mobile,
-                                  server=self.server)
+                                  server=self.server, autoplay=autoplay)
         print(f"{ENGINE}: {self.page.version}, taps by {self.page.touch}")
 
     def cannot(self, what):
@@ -337,6 +337,27 @@ class WebPlayTest(unittest.TestCase):
         self.assertGreater(len(heard), 20)
         self.assertEqual(heard[-1]["state"], "running")
         self.assertEqual(max(b["peak"] for b in heard), 0.0)
+        self.assert_no_page_errors()
+
+    def test_first_touch_sound(self):
+        """As a browser out of the box holds a page's sound until it is touched: home is silent, and the
+        first touch anywhere, on nothing of the game's, starts its music."""
+        self.open(640, 960, autoplay=False)
+        self.record_sound()
+        self.page.navigate(page_url(self.server, headless=False))
+        self.page.wait_for("window.pawvella && window.pawvella.ready", timeout=120)
+        self.page.wait_for("window.__heard.length > 25", timeout=30)
+        before = self.heard()
+        self.assertEqual({b["state"] for b in before}, {"suspended"}, "the browser let the page sound untouched")
+        self.assertEqual(max(b["peak"] for b in before), 0.0)
+
+        # The sky between the clouds: no button, no dog.
+        if self.page.touch != "touch":
+            self.cannot(f"the first touch by a finger (its driver taps with the {self.page.touch})")
+        self.page.tap(330, 120)
+        self.page.wait_for(f"window.__heard.filter(b => b.rms > {SOUNDING_RMS}).length > 20", timeout=60)
+        self.assertEqual(self.heard()[-1]["state"], "running")
+        self.assertEqual(browser.scenes_traced(self.page), ["Home"])
         self.assert_no_page_errors()
 
     def test_offline_touch(self):

@@ -25,7 +25,7 @@ class WebKit(driver.Driver):
     engine = "webkit"
     touch = "mouse"
 
-    def _open(self, width, height, ratio, mobile, server, env, executable):
+    def _open(self, width, height, ratio, mobile, server, env, executable, autoplay):
         if ratio != int(ratio):
             raise driver.Unsupported(f"webkit: a device pixel ratio of {ratio} (GTK scales by whole numbers)")
         self.server = server
@@ -44,15 +44,23 @@ class WebKit(driver.Driver):
                    env=environment, stderr=subprocess.DEVNULL)
         self.log_path = os.path.join(self.work, "browser.log")
         self.log = open(self.log_path, "wb")
-        self.port = driver.free_port()
-        self.driver_process = self.start("WebKitWebDriver", [
-            os.environ.get("WEBKIT_DRIVER", "WebKitWebDriver"), f"--port={self.port}", "--host=127.0.0.1"],
-            env=environment, stdout=self.log, stderr=subprocess.STDOUT)
-        driver.wait_port(self.port, self.driver_process.process, what="WebKitWebDriver")
+        # The driver must be told its port: one free a moment ago may be taken by another test since.
+        for attempt in range(3):
+            self.port = driver.free_port()
+            self.driver_process = self.start("WebKitWebDriver", [
+                os.environ.get("WEBKIT_DRIVER", "WebKitWebDriver"), f"--port={self.port}", "--host=127.0.0.1"],
+                env=environment, stdout=self.log, stderr=subprocess.STDOUT)
+            try:
+                driver.wait_port(self.port, self.driver_process.process, what="WebKitWebDriver")
+                break
+            except driver.DriverError:
+                if attempt == 2 or self.driver_process.process.poll() is None:
+                    raise
         self.base = f"http://127.0.0.1:{self.port}"
         capabilities = {"browserName": "MiniBrowser", "webkitgtk:browserOptions": {
             "binary": executable or os.environ.get("MINIBROWSER", MINIBROWSER),
-            "args": ["--automation", "--full-screen", "--autoplay-policy=allow", "--enable-page-cache=false"]}}
+            "args": ["--automation", "--full-screen", "--enable-page-cache=false"]
+                    + (["--autoplay-policy=allow"] if autoplay else [])}}
         session = self._call("POST", "/session", {"capabilities": {"alwaysMatch": capabilities}}, timeout=120)
         self.session = session["sessionId"]
         self.version = "WebKitGTK " + session["capabilities"].get("browserVersion", "?")
