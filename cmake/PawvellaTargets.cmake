@@ -32,7 +32,7 @@ function(pawvella_test_folder name)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} test_main GTest::gtest GTest::gmock)
   # The test framework's header takes most of a test file's compile time, so it is precompiled. One
   # precompiled header (test_support's) serves every folder whose flags match; the platform's libraries
   # bring SDL's feature macros, with which that one cannot be used, so those folders make their own.

@@ -67,7 +67,10 @@ void Show1::onEnter() {
     idleLife.start();
     if (!modelAdded && model) {
         modelAdded = true;
-        // The dress scene is gone by now; the play state alone holds the dog, at its place there.
+        // The play state holds the dog, at its place on the dress scene. That scene has left the stage
+        // and lets the dog go when it goes, which may be after this entrance (while a reference from its
+        // making still waits in the autorelease pool): the dog leaves it here.
+        model->removeFromParentAndCleanup(false);
         addChild(model, 0);
     }
 }

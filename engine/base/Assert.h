@@ -2,9 +2,16 @@
 
 namespace engine {
 
-/// Reports a programmer's mistake: logs "Assert failed: <message>" with the place, and returns so that
-/// the caller can take its safe fallback. The game carries on after an assertion, by design.
+/// Reports a programmer's mistake: logs "Assert failed: <message>" with the place, tells the watcher if
+/// one is set, and returns so that the caller can take its safe fallback. The game carries on after an
+/// assertion, by design.
 void reportAssertion(const char* message, const char* expression, const char* file, int line);
+
+/// Told of each assertion after it is logged, on the thread that made it. The test runner sets one, so
+/// that an assertion no test expected fails the test instead of passing in a log nobody reads.
+using AssertionWatcher = void (*)(const char* message, const char* expression, const char* file, int line);
+/// Sets the watcher (nullptr: none) and returns the previous one.
+AssertionWatcher setAssertionWatcher(AssertionWatcher watcher);
 
 }  // namespace engine
 

@@ -1,6 +1,5 @@
 #include "depents/Scribble2/ScribbleNode.h"
 
-#include "engine/base/Assert.h"
 #include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
@@ -47,9 +46,12 @@ bool ScribbleNode::useBrush(const std::string& file, Scribble::BrushType type) {
     if (brushesWarnedAbout.insert(file).second) Log::warning("scribble", "Warning: Dot use this function frequently");
     if (file.empty()) return false;
     Texture2D* texture = TextureCache::getInstance().addImage(file);
-    PAW_ASSERT(texture, "brush is null");
-    // A brush without a picture must never stamp: keep the previous brush and mode, and say it failed.
-    if (!texture) return false;
+    // A brush without a picture (its file missing or broken, which the cache has logged) must never
+    // stamp: keep the previous brush and mode, and say it failed.
+    if (!texture) {
+        Log::error("scribble", "no brush %s: the previous brush stays", file.c_str());
+        return false;
+    }
     scribbleCore->setBrush(texture);
     scribbleCore->setBrushType(type);
     return true;

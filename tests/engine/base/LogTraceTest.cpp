@@ -1,3 +1,4 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -5,6 +6,7 @@
 #include "engine/base/Assert.h"
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
+#include "tests/support/AssertionWatch.h"
 
 using namespace engine;
 
@@ -14,12 +16,27 @@ TEST(Assert, LogsTheMessageAndCarriesOn) {
         if (level == LogLevel::Error) lines.push_back(tag + ": " + message);
     });
     bool carriedOn = false;
+    testsupport::ExpectedAssertions expected;
     PAW_ASSERT(1 + 1 == 3, "brush is null");
     carriedOn = true;
     Log::setSink(previous);
     EXPECT_TRUE(carriedOn);
+    EXPECT_EQ(expected.count(), 1);
+    EXPECT_EQ(expected.lastMessage(), "brush is null");
     ASSERT_EQ(1u, lines.size());
     EXPECT_EQ("assert: Assert failed: brush is null", lines[0]);
+}
+
+// The test main's watch: an assertion a test does not expect fails it, at the assertion's place; one it
+// expects is counted instead, and only while the test holds the expectation.
+TEST(Assert, OneTheTestDoesNotExpectFailsIt) {
+    EXPECT_NONFATAL_FAILURE(PAW_ASSERT(1 + 1 == 3, "brush is null"), "an assertion was logged: brush is null");
+    {
+        testsupport::ExpectedAssertions expected;
+        PAW_ASSERT(1 + 1 == 3, "brush is null");
+        EXPECT_EQ(expected.count(), 1);
+    }
+    EXPECT_NONFATAL_FAILURE(PAW_ASSERT(1 + 1 == 3, "again"), "an assertion was logged: again");
 }
 
 TEST(Trace, WritesOneJsonObjectPerLineWithTheGameTime) {

@@ -11,6 +11,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Stage.h"
 #include "tests/engine/scene/SceneFixture.h"
+#include "tests/support/AssertionWatch.h"
 
 using engine::Node;
 using engine::Rect;
@@ -117,7 +118,9 @@ TEST_F(NodeTest, AddingAChildThatHasAParentIsRefused) {
     Node* other = Node::create();
     Node* child = Node::create();
     one->addChild(child);
+    testsupport::ExpectedAssertions expected;
     other->addChild(child);
+    EXPECT_EQ(expected.lastMessage(), "child already has a parent");
     EXPECT_EQ(child->getParent(), one);
     EXPECT_EQ(other->getChildrenCount(), 0u);
 }
@@ -150,7 +153,11 @@ TEST_F(NodeTest, ComponentsAreHeldByTheirNodeAndForgetItWhenItGoes) {
     EXPECT_EQ(component->getOwner(), first);
     EXPECT_EQ(component->getReferenceCount(), 2u);
     engine::RefPtr<Node> second = Node::create();
-    second->addComponent(component);  // refused: it belongs to the first
+    {
+        testsupport::ExpectedAssertions expected;
+        second->addComponent(component);  // refused: it belongs to the first
+        EXPECT_EQ(expected.count(), 1);
+    }
     EXPECT_TRUE(second->getComponents().empty());
     engine::AutoreleasePool::getInstance().drain();  // the first node goes
     EXPECT_EQ(component->getOwner(), nullptr);

@@ -17,6 +17,7 @@
 #include "tests/support/CapturedLog.h"
 #include "tests/support/GlTest.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/AssertionWatch.h"
 
 using namespace engine;
 using testsupport::CapturedLog;
@@ -276,11 +277,12 @@ TEST_F(ScribbleTest, BrushFailuresChangeNothingAndSaySo) {
 
     log.clear();
     EXPECT_FALSE(node->useBrush("no_such_brush.png", Scribble::eErase));
-    EXPECT_EQ(1, log.count("Assert failed: brush is null"));
+    EXPECT_EQ(1, log.count("no brush no_such_brush.png: the previous brush stays")) << log.text();
     EXPECT_EQ(Scribble::ePaint, node->getScribble()->getBrushType());
     EXPECT_EQ(64, node->getScribble()->getBrush()->getContentSize().width) << "the previous brush stays";
 
     log.clear();
+    testsupport::ExpectedAssertions expected;
     node->getScribble()->setBrushAlphaTestValue(1.5f);
     node->getScribble()->setTargetAlphaTestValue(-0.1f);
     EXPECT_EQ(2, log.count("Assert failed: Apha value must in [0.0,1.0]"));

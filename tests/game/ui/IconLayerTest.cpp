@@ -19,6 +19,7 @@
 #include "scenes/ParentScene.h"
 #include "tests/game/support/GameTest.h"
 #include "ui/IconLayerDelegate.h"
+#include "tests/support/AssertionWatch.h"
 
 namespace {
 
@@ -230,8 +231,10 @@ TEST_F(IconLayerTest, ALongCategoryScrollsWithRecycledRowsAndADragPicksNothing) 
 
 TEST_F(IconLayerTest, WithoutAnOpenCategoryThereIsNoPicker) {
     UserManager::getInstance()->setSalon(nullptr);
+    testsupport::ExpectedAssertions expected;
     EXPECT_EQ(IconLayer::create(), nullptr);
     EXPECT_EQ(log.count("no category is open"), 1) << log.text();
+    EXPECT_EQ(expected.count(), 1);
 }
 
 }  // namespace
