@@ -360,6 +360,40 @@ class WebPlayTest(unittest.TestCase):
         self.assertEqual(browser.scenes_traced(self.page), ["Home"])
         self.assert_no_page_errors()
 
+    def test_finger_rinse(self):
+        """A finger brings the shower from the spa's shelf over the dog: the shower sounds as it is picked
+        up and while it is used, and the dog on screen is wet after it."""
+        self.open(640, 960)
+        self.page.navigate(page_url(self.server, headless=False))
+        self.page.wait_for("window.pawvella && window.pawvella.ready", timeout=120)
+        if self.page.touch != "touch":
+            self.cannot(f"a finger through the engine's own input: its driver drags the {self.page.touch}")
+        browser.follow_touches(self.page, os.path.join(self.scripts, "touch-640x960.txt"), 1)
+        before = os.path.join(self.work, "before.png")
+        with open(before, "wb") as f:
+            f.write(self.page.screenshot())
+        with open(os.path.join(self.scripts, "rinse-640x960.txt")) as f:
+            points = [(int(x), int(y)) for kind, x, y in (line.split() for line in f) if kind in ("down", "move")]
+        self.page.drag(points, step_seconds=0.15)
+        time.sleep(0.5)
+        after = os.path.join(self.work, "after.png")
+        with open(after, "wb") as f:
+            f.write(self.page.screenshot())
+
+        trace = browser.trace_events(self.page.read_file("/run/trace.jsonl").decode())
+        effects = [e["file"] for e in trace if e["ev"] == "effect"]
+        self.assertIn("showerhead_pick.mp3", effects)
+        self.assertIn("showerhead_use2.mp3", effects)
+        size = subprocess.run([WEB_ROADS, "size", after], capture_output=True, text=True)
+        self.assertEqual(size.stdout.split(), ["640", "960"], "the page's screenshot")
+        # The wet coat and the shower over it: about 180000 pixels here, where the spa left alone for as
+        # long changes none.
+        result = json.loads(subprocess.run([WEB_ROADS, "compare", before, after, str(FAR_LEVEL)],
+                                           check=True, capture_output=True, text=True).stdout)
+        print(f"the rinse changed {result['over']} pixels by more than {FAR_LEVEL} levels")
+        self.assertGreater(result["over"], 5000, result)
+        self.assert_no_page_errors()
+
     def test_offline_touch(self):
         """Installed on a phone: the first visit keeps every file; the second, with no network at all,
         starts from the cache and a finger plays it to the spa."""
