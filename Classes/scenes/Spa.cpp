@@ -17,6 +17,7 @@
 #include "engine/events/Touch.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/RenderTarget.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Layout.h"
@@ -178,8 +179,8 @@ void Spa::showTailCoat(TailCoat layer, bool shown) {
     if (tailCoat[layer]) tailCoat[layer]->setVisible(shown);
 }
 
-ScribbleNode* Spa::addCoat(engine::Vec2 position) {
-    ScribbleNode* coat = ScribbleNode::create(coatCanvasSize);
+ScribbleNode* Spa::addCoat(engine::Vec2 position, engine::RenderTarget* canvas) {
+    ScribbleNode* coat = ScribbleNode::create(canvas);
     if (!coat) return nullptr;
     coat->setPosition(position);
     modelSprite->addChild(coat, kCoatZOrder);
@@ -192,9 +193,13 @@ void Spa::initModelWashing() {
     waterName = named("spa/water_%i.png", model);
     showergelName = named("spa/showergel_%i.png", model);
     bubblesName = "spa/bubbles.png";
+    // The four coats in one framebuffer: a tool strokes two or three of them at each move, all in it.
+    std::vector<engine::RefPtr<engine::RenderTarget>> canvases = engine::RenderTarget::createSharing(
+        static_cast<int>(coatCanvasSize.width), static_cast<int>(coatCanvasSize.height), 4);
+    auto canvas = [&canvases](size_t layer) { return layer < canvases.size() ? canvases[layer].get() : nullptr; };
 
     // The dirt picture is its own brush: one stamp at the centre copies all of it, so the dog starts dirty.
-    dirtyScribble = addCoat(kCoatCentre);
+    dirtyScribble = addCoat(kCoatCentre, canvas(0));
     if (dirtyScribble) {
         dirtyScribble->addTarget(dirtyName, kCoatCentre);
         dirtyScribble->useTarget(dirtyName);
@@ -203,18 +208,18 @@ void Spa::initModelWashing() {
     }
     flush();
 
-    waterScribble = addCoat(kCoatCentre);
+    waterScribble = addCoat(kCoatCentre, canvas(1));
     if (waterScribble) waterScribble->addTarget(waterName, kCoatCentre);
     flush();
 
-    showergelScribble = addCoat(kCoatCentre);
+    showergelScribble = addCoat(kCoatCentre, canvas(2));
     if (showergelScribble) {
         showergelScribble->addTarget(showergelName, kCoatCentre);
         showergelScribble->useTarget(showergelName);
     }
     flush();
 
-    bubblesScribble = addCoat(kCoatCentre + engine::Vec2(kBubblesShift, 0));
+    bubblesScribble = addCoat(kCoatCentre + engine::Vec2(kBubblesShift, 0), canvas(3));
     if (bubblesScribble) {
         bubblesScribble->addTarget(bubblesName, kCoatCentre);
         bubblesScribble->useBrush(bubblesName, Scribble::ePaint);

@@ -9,6 +9,7 @@
 
 namespace engine {
 class ParticleSystem;
+class RenderTarget;
 class Scene;
 class Sprite;
 class Touch;
@@ -96,9 +97,9 @@ private:
     Spa() = default;
 
     void addCheckObj(int k, engine::Vec2 point);
-    /// One coat layer on the dog, its canvas centred on `position` (the dog's space); nullptr when no
-    /// canvas could be made.
-    ScribbleNode* addCoat(engine::Vec2 position);
+    /// One coat layer on the dog, painting into `canvas`, centred on `position` (the dog's space);
+    /// nullptr when there is no canvas.
+    ScribbleNode* addCoat(engine::Vec2 position, engine::RenderTarget* canvas);
     void placeBottomRow(float lift);
     void dressTail();
     void showTailCoat(TailCoat layer, bool shown);

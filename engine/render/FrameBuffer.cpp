@@ -69,18 +69,21 @@ void FrameBuffer::unbind() {
     bound = false;
 }
 
-bool FrameBuffer::readPixels(Image* into) const {
+bool FrameBuffer::readPixels(Image* into) const { return readPixels(into, 0, 0, getPixelsWide(), getPixelsHigh()); }
+
+bool FrameBuffer::readPixels(Image* into, int left, int bottom, int width, int height) const {
     PAW_ASSERT(into, "reading pixels into a null image");
     if (!into || name == 0) return false;
-    int width = getPixelsWide();
-    int height = getPixelsHigh();
+    PAW_ASSERT(left >= 0 && bottom >= 0 && width > 0 && height > 0 && left + width <= getPixelsWide() &&
+                   bottom + height <= getPixelsHigh(),
+               "reading pixels outside the framebuffer");
     into->initWithSize(width, height);
     checkGlError("before framebuffer read-back");
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glBindFramebuffer(GL_FRAMEBUFFER, name);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, into->getData());
+    glReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, into->getData());
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     if (checkGlError("framebuffer read-back")) {
         Log::error(kTag, "cannot read back %dx%d pixels", width, height);

@@ -32,6 +32,8 @@ public:
     /// Copies the pixels (premultiplied RGBA) into `into`, resized to this size, row 0 = top of the picture.
     /// False + a log line on a GL error. Leaves the current binding as it was.
     bool readPixels(Image* into) const;
+    /// The same for the rectangle of `width` x `height` pixels whose lower-left pixel is (`left`, `bottom`).
+    bool readPixels(Image* into, int left, int bottom, int width, int height) const;
 
 private:
     FrameBuffer() = default;

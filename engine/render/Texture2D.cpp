@@ -192,6 +192,8 @@ void Texture2D::setAntiAliasTexParameters() {
     applyFilter(GL_LINEAR);
 }
 
+void Texture2D::sampleNearestForNow(bool nearest) { applyFilter(nearest || !antiAliased ? GL_NEAREST : GL_LINEAR); }
+
 void Texture2D::setAliasTexParameters() {
     antiAliased = false;
     applyFilter(GL_NEAREST);

@@ -54,6 +54,9 @@ public:
     /// Blocky sampling, GL_NEAREST (pixel art, exact read-back tests).
     void setAliasTexParameters();
     bool isAntiAliased() const { return antiAliased; }
+    /// Blocky sampling for a draw that reads the picture texel for pixel, where it gives the colours
+    /// smooth sampling gives for less work; `false` puts the texture's own sampling back.
+    void sampleNearestForNow(bool nearest);
     /// Always true: every texture made here holds premultiplied colour.
     bool hasPremultipliedAlpha() const { return true; }
     /// True when every texel is fully opaque (known from the upload): drawn whole at full opacity it

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/base/RefPtr.h"
 #include "engine/render/FrameBuffer.h"
@@ -21,6 +22,13 @@ public:
 
     /// Transparent black; autoreleased. nullptr + a log line when the framebuffer cannot be made.
     static RenderTarget* create(int widthPixels, int heightPixels);
+    /// `count` pictures of one size in one framebuffer, side by side, each drawn into, cleared, read
+    /// back and shown as if it were alone: its drawing stays inside its own rectangle. Drawing into
+    /// several of them in a row then never leaves the framebuffer, which costs a software rasteriser a
+    /// whole pass each time, and sprites showing them draw in one batch. Their sampling (smooth or
+    /// blocky) is the shared texture's, and each one's sprite is hidden while its picture is blank.
+    /// Autoreleased each; empty + a log line when the framebuffer cannot be made.
+    static std::vector<RefPtr<RenderTarget>> createSharing(int widthPixels, int heightPixels, int count);
     ~RenderTarget() override;
 
     /// Queues: bind the framebuffer, keeping its content, with a projection of its own size in which
@@ -39,14 +47,14 @@ public:
     void drawNow(Node* node);
 
     Sprite* getSprite() const { return sprite.get(); }
-    int getPixelsWide() const { return frameBuffer ? frameBuffer->getPixelsWide() : 0; }
-    int getPixelsHigh() const { return frameBuffer ? frameBuffer->getPixelsHigh() : 0; }
+    int getPixelsWide() const { return width; }
+    int getPixelsHigh() const { return height; }
     /// The picture read back, upright (row 0 = top), premultiplied; autoreleased. nullptr + log on a GL error.
     Image* newImage();
     /// Writes the picture to `path` (".png" or ".jpg"); false + a log line on failure.
     bool saveToFile(const std::string& path);
 
-    /// Linear (smooth) or nearest (blocky) sampling of the picture.
+    /// Linear (smooth) or nearest (blocky) sampling of the picture (and of those sharing its framebuffer).
     void setAntiAliasTexParameters();
     void setAliasTexParameters();
 
@@ -56,15 +64,28 @@ public:
     void onComeToForeground(Ref* sender);
 
 private:
+    // The framebuffer behind one or more pictures side by side, made again whole after a lost context.
+    struct Sheet : Ref {
+        RefPtr<FrameBuffer> frameBuffer;
+        int pictures = 1;
+        bool antiAliased = true;
+    };
+
     RenderTarget() = default;
-    bool initWithSize(int widthPixels, int heightPixels);
+    bool initIn(Sheet* shared, int leftPixel, int widthPixels, int heightPixels);
     // The picture is being drawn into (or was cleared to transparent black): the next frame shows it.
     void changedPicture(bool blank);
+    // The sprite shows this picture's rectangle of the sheet's current texture.
+    void showPicture();
+    FrameBuffer* frameBuffer() const { return sheet->frameBuffer.get(); }
 
-    RefPtr<FrameBuffer> frameBuffer;
+    RefPtr<Sheet> sheet;
+    // This picture's rectangle in the framebuffer: from this column, the framebuffer's full height.
+    int left = 0;
+    int width = 0;
+    int height = 0;
     RefPtr<Sprite> sprite;
     RefPtr<Image> savedPicture;
-    bool antiAliased = true;
 };
 
 }  // namespace engine

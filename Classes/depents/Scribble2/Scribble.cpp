@@ -136,7 +136,27 @@ Vec2 Scribble::paintOffset(Vec2 point) const {
     double x = (double(point.x) - targetPosition.x) + targetSize.width / 2.0 - brushSize.width / 2.0;
     double y = targetSize.height - ((double(point.y) - targetPosition.y) + targetSize.height / 2.0 +
                                     brushSize.height / 2.0);
+    // A stamp of an upright, unscaled brush lands on whole pixels (see stampPoint), and so reads the
+    // target on whole texels too.
+    if (stampsTexelForPixel()) {
+        x = std::round(x);
+        y = std::round(y);
+    }
     return Vec2(static_cast<float>(x), static_cast<float>(y));
+}
+
+bool Scribble::stampsTexelForPixel() const {
+    return brushSprite->getScaleX() == 1 && brushSprite->getScaleY() == 1 && brushSprite->getRotation() == 0;
+}
+
+Vec2 Scribble::stampPoint(RenderTarget* canvas, Vec2 worldPoint) const {
+    Vec2 point = canvas->getSprite()->convertToNodeSpace(worldPoint);
+    if (!stampsTexelForPixel()) return point;
+    // The brush's corner on a whole pixel of the canvas: every pixel then reads the brush and the target
+    // at texel centres, where blocky sampling gives what smooth sampling gives, and costs less.
+    const float halfWidth = brushSprite->getContentSize().width / 2;
+    const float halfHeight = brushSprite->getContentSize().height / 2;
+    return Vec2(std::round(point.x - halfWidth) + halfWidth, std::round(point.y - halfHeight) + halfHeight);
 }
 
 void Scribble::setPaintPosition(Vec2 point) {
@@ -164,7 +184,7 @@ int Scribble::strokeStep() const {
 }
 
 void Scribble::queueStamp(RenderTarget* canvas, Vec2 worldPoint) {
-    Vec2 point = canvas->getSprite()->convertToNodeSpace(worldPoint);
+    Vec2 point = stampPoint(canvas, worldPoint);
     // Every stamp of a pass has its own target offset: it is set in the queue, just before the stamp's
     // quad, so one pass can hold many stamps. The changed uniform also ends the previous quad's batch.
     RefPtr<Program> program = brushSprite->getProgram();
@@ -186,10 +206,22 @@ void Scribble::paint(RenderTarget* canvas, Vec2 from, Vec2 to) {
     paint(canvas, interpolate(from, to, static_cast<float>(strokeStep())));
 }
 
+void Scribble::queueSampling(bool nearest) {
+    if (!stampsTexelForPixel()) return;
+    RefPtr<Texture2D> brush = brushSprite->getTexture();
+    RefPtr<Texture2D> target = targetSprite->getTexture();
+    Renderer::getInstance().addCustom([brush, target, nearest] {
+        if (brush) brush->sampleNearestForNow(nearest);
+        if (target) target->sampleNearestForNow(nearest);
+    });
+}
+
 void Scribble::paint(RenderTarget* canvas, const std::vector<Vec2>& worldPoints) {
     if (!canvas || !canStamp() || worldPoints.empty()) return;
     canvas->begin();
+    queueSampling(true);
     for (const Vec2& point : worldPoints) queueStamp(canvas, point);
+    queueSampling(false);
     canvas->end();
     Renderer::getInstance().render();
 }
@@ -198,7 +230,9 @@ void Scribble::paintEachStampSeparately(RenderTarget* canvas, const std::vector<
     if (!canvas || !canStamp()) return;
     for (const Vec2& point : worldPoints) {
         canvas->begin();
+        queueSampling(true);
         queueStamp(canvas, point);
+        queueSampling(false);
         canvas->end();
         Renderer::getInstance().render();
     }

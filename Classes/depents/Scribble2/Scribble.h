@@ -72,6 +72,11 @@ public:
 
 private:
     engine::Vec2 paintOffset(engine::Vec2 point) const;
+    // An upright brush at its own size: its stamps land on whole canvas pixels.
+    bool stampsTexelForPixel() const;
+    engine::Vec2 stampPoint(engine::RenderTarget* canvas, engine::Vec2 worldPoint) const;
+    // Queues blocky sampling of the brush and the target for the stamps to come, or puts theirs back.
+    void queueSampling(bool nearest);
     bool canStamp() const;
     void queueStamp(engine::RenderTarget* canvas, engine::Vec2 worldPoint);
 

@@ -31,11 +31,19 @@ ScribbleNode* ScribbleNode::create(int width, int height) {
     return create(Size(static_cast<float>(width), static_cast<float>(height)));
 }
 
+ScribbleNode* ScribbleNode::create(RenderTarget* canvas) {
+    return engine::createWith(new ScribbleNode(), &ScribbleNode::initWithCanvas, canvas);
+}
+
 bool ScribbleNode::init(Size size) {
-    if (!Node::init()) return false;
-    canvasSize = size;
-    RenderTarget* canvas = RenderTarget::create(static_cast<int>(size.width), static_cast<int>(size.height));
-    if (!canvas) return false;
+    if (!initWithCanvas(RenderTarget::create(static_cast<int>(size.width), static_cast<int>(size.height)))) return false;
+    canvasSize = size;  // targets are centred on the size asked for, not the whole pixels it was cut to
+    return true;
+}
+
+bool ScribbleNode::initWithCanvas(RenderTarget* canvas) {
+    if (!canvas || !Node::init()) return false;
+    canvasSize = Size(static_cast<float>(canvas->getPixelsWide()), static_cast<float>(canvas->getPixelsHigh()));
     renderCanvas = canvas;
     addChild(canvas);
     return true;

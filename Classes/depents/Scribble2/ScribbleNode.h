@@ -20,11 +20,15 @@ public:
     /// A node with a canvas of `size` (truncated to whole pixels); nullptr when the canvas cannot be made.
     static ScribbleNode* create(engine::Size size);
     static ScribbleNode* create(int width, int height);
+    /// A node painting into `canvas`, which may share its framebuffer with other nodes' canvases (see
+    /// RenderTarget::createSharing); nullptr when `canvas` is null.
+    static ScribbleNode* create(engine::RenderTarget* canvas);
 
     ~ScribbleNode() override;
 
     using engine::Node::init;
     virtual bool init(engine::Size size);
+    bool initWithCanvas(engine::RenderTarget* canvas);
 
     /// Loads `file` as the brush (through the texture cache) and sets the mode. False, changing nothing, when
     /// `file` is empty or its picture cannot be loaded (the latter also asserts "brush is null"). Warns

@@ -110,6 +110,64 @@ TEST_F(RenderTargetTest, ThePictureSurvivesGoingToTheBackground) {
     EXPECT_EQ(image->getPixel(7, 7), kRed);
 }
 
+// Pictures sharing a framebuffer: what is drawn into, cleared in, read from and restored to one of them
+// stays its own, and each is shown (or, while blank, left out) as a picture alone would be.
+TEST_F(RenderTargetTest, PicturesSharingAFramebufferKeepToTheirOwnRectangles) {
+    std::vector<engine::RefPtr<RenderTarget>> targets = RenderTarget::createSharing(8, 8, 3);
+    ASSERT_EQ(targets.size(), 3u);
+    EXPECT_EQ(targets[1]->getPixelsWide(), 8);
+    EXPECT_EQ(targets[0]->getSprite()->getTexture(), targets[2]->getSprite()->getTexture());
+    for (const auto& target : targets) EXPECT_FALSE(target->getSprite()->isVisible()) << "blank: nothing to draw";
+
+    targets[0]->clear(0, 0, 1, 1);
+    targets[2]->clear(0, 1, 0, 1);
+    // A stamp reaching over the middle picture's edges, both sides.
+    stamp(targets[1].get(), Sprite::createWithTexture(makeSolidTexture(12, 4, kRed)), -2, 2);
+    Renderer::getInstance().render();
+
+    Image* left = targets[0]->newImage();
+    Image* middle = targets[1]->newImage();
+    Image* right = targets[2]->newImage();
+    ASSERT_TRUE(left && middle && right);
+    EXPECT_EQ(middle->getWidth(), 8);
+    EXPECT_EQ(left->getPixel(7, 4), kBlue) << "the stamp stops at the middle picture's left edge";
+    EXPECT_EQ(right->getPixel(0, 4), kGreen) << "and at its right edge";
+    EXPECT_EQ(middle->getPixel(0, 4), kRed);
+    EXPECT_EQ(middle->getPixel(7, 4), kRed);
+    EXPECT_EQ(middle->getPixel(3, 0), kClear);
+    EXPECT_TRUE(targets[1]->getSprite()->isVisible());
+
+    targets[1]->clear(0, 0, 0, 0);
+    Renderer::getInstance().render();
+    EXPECT_FALSE(targets[1]->getSprite()->isVisible()) << "cleared to nothing: left out again";
+    EXPECT_EQ(targets[0]->newImage()->getPixel(7, 7), kBlue) << "a clear clears only its own picture";
+    EXPECT_EQ(targets[2]->newImage()->getPixel(0, 0), kGreen);
+
+    // Each picture keeps its own pixels over the background.
+    engine::Notifications::getInstance().postNotification("event_come_to_background");
+    for (const auto& target : targets) target->clear(1, 1, 1, 1);
+    Renderer::getInstance().render();
+    engine::Notifications::getInstance().postNotification("event_come_to_foreground");
+    EXPECT_EQ(targets[0]->newImage()->getPixel(4, 4), kBlue);
+    EXPECT_EQ(targets[1]->newImage()->getPixel(4, 4), kClear);
+    EXPECT_EQ(targets[2]->newImage()->getPixel(4, 4), kGreen);
+
+    // Shown side by side on the stage, each sprite shows its own picture, centred on its node.
+    engine::Scene* scene = engine::Scene::create();
+    targets[1]->clear(1, 0, 0, 1);
+    Renderer::getInstance().render();
+    targets[0]->getSprite()->getTexture()->setAliasTexParameters();
+    for (int i = 0; i < 3; ++i) {
+        targets[i]->setPosition(20.0f + 10 * i, 20);
+        scene->addChild(targets[i]);
+    }
+    showScene(scene);
+    drawFrame();
+    EXPECT_EQ(testsupport::readPixel(17, 17), kBlue);
+    EXPECT_EQ(testsupport::readPixel(27, 22), kRed);
+    EXPECT_EQ(testsupport::readPixel(37, 17), kGreen);
+}
+
 TEST_F(RenderTargetTest, AFreedTargetNoLongerObservesTheLifecycle) {
     RenderTarget* target = RenderTarget::create(4, 4);
     EXPECT_TRUE(engine::Notifications::getInstance().isObserving(target, "event_come_to_background"));

@@ -289,6 +289,49 @@ TEST_F(ScribbleTest, BrushFailuresChangeNothingAndSaySo) {
 }
 
 // One pass over the canvas for a whole stroke must leave exactly the pixels that one pass per stamp does.
+// Wherever the finger is, a stamp lands on whole canvas pixels: its shape is the brush's own, the same
+// as at the nearest whole point, and each pixel it paints is the target picture's own texel there.
+// The target keeps its own smooth sampling for everything else.
+TEST_F(ScribbleTest, AStampIsTheBrushsShapeOnWholePixelsAtAnyPoint) {
+    auto texel = [](int x, int y) {
+        return Color4B{static_cast<uint8_t>(x * 37 % 256), static_cast<uint8_t>(y * 91 % 256), 60, 255};
+    };
+    std::string coat = makePicture("speckled.png", 96, 96, texel);
+    std::string brush = makeRoundBrush();
+    auto stampAt = [&](Vec2 point) {
+        ScribbleNode* node = makeNode(96, 96);
+        EXPECT_TRUE(node->useBrush(brush, Scribble::ePaint));
+        EXPECT_TRUE(node->useTarget(coat));
+        node->paint(point);
+        return canvasPixels(node);
+    };
+    const struct {
+        Vec2 point, whole;
+    } cases[] = {{{48, 48}, {48, 48}}, {{47.6f, 48.3f}, {48, 48}}, {{40.25f, 55.5f}, {40, 56}}, {{20.6f, 70.45f}, {21, 70}}};
+    for (const auto& c : cases) {
+        std::vector<Color4B> seen = stampAt(c.point);
+        EXPECT_TRUE(seen == stampAt(c.whole)) << c.point << " against " << c.whole;
+        int painted = 0, wrong = 0;
+        for (int y = 0; y < 96; ++y) {
+            for (int x = 0; x < 96; ++x) {
+                const Color4B& pixel = seen[static_cast<size_t>(y * 96 + x)];
+                if (pixel.a == 0) continue;
+                ++painted;
+                wrong += !(pixel == texel(x, y));
+            }
+        }
+        EXPECT_GT(painted, 2500) << "the round 64-unit brush, at " << c.point;
+        EXPECT_EQ(wrong, 0) << "at " << c.point;
+    }
+    Texture2D* picture = TextureCache::getInstance().addImage(coat);
+    EXPECT_TRUE(picture->isAntiAliased());
+    GLint filter = 0;
+    glBindTexture(GL_TEXTURE_2D, picture->getName());
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &filter);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_EQ(filter, GL_LINEAR) << "the picture is smooth again wherever else it is drawn";
+}
+
 TEST_F(ScribbleTest, BatchedStrokeMatchesOnePassPerStamp) {
     std::string brush = makeRoundBrush();
     std::string coat = makePicture("coat.png", 394, 712, [](int x, int y) -> Color4B {
