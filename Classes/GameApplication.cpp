@@ -19,7 +19,7 @@ namespace {
 
 constexpr const char* kCatalogue = "dress.db";
 constexpr const char* kHighResolutionFolder = "hd/";
-const engine::Size kDesignSize(640, 960);
+const engine::Size kDesignSize(GameApplication::kDesignWidth, GameApplication::kDesignHeight);
 constexpr double kFrameInterval = 1.0 / 60;  // seconds
 
 }  // namespace

@@ -10,6 +10,11 @@
 /// made, by the program's entry point; it lives until the process ends.
 class GameApplication : public engine::Application {
 public:
+    /// The area every screen is laid out for, upright, in design units; a frame of another shape sees
+    /// more or less of it (VisibleRect).
+    static constexpr int kDesignWidth = 640;
+    static constexpr int kDesignHeight = 960;
+
     GameApplication() = default;
 
     /// Puts the catalogue in place, prepares settings, volumes, screen adaptation, search paths and the

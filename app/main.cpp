@@ -8,7 +8,8 @@
 #include "platform/runner/Edition.h"
 
 int main(int argc, char** argv) {
-    return platform::runProgram(argc, argv, [](const platform::DeviceServices& device) {
+    platform::GameEntry game{GameApplication::kDesignWidth, GameApplication::kDesignHeight, nullptr};
+    game.makeApplication = [](const platform::DeviceServices& device) {
         // Here rather than first thing: --help and --version print their text and nothing else.
         engine::Log::debug("main", "Pawvella starting: creating the application");
         // The one place the game's system functions are configured: the photo album's root and the
@@ -20,5 +21,6 @@ int main(int argc, char** argv) {
         SystemFunctionBackend::install(&functions);
         // Lives until the process ends, as the application object always does.
         return static_cast<engine::Application*>(new GameApplication());
-    });
+    };
+    return platform::runProgram(argc, argv, game);
 }

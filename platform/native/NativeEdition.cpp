@@ -18,9 +18,9 @@ std::unique_ptr<engine::AudioBackend> openAudioDevice(const ProgramOptions& opti
     return device;
 }
 
-int runProgram(int argc, char** argv, ApplicationFactory makeApplication) {
+int runProgram(int argc, char** argv, const GameEntry& game) {
     ProgramRunner runner;
-    return runner.run(argc, argv, makeApplication);
+    return runner.run(argc, argv, game);
 }
 
 }  // namespace platform

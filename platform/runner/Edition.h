@@ -21,13 +21,22 @@ namespace platform {
 /// what the platform offers the game's system functions (valid while the program runs).
 using ApplicationFactory = std::function<engine::Application*(const DeviceServices& device)>;
 
+/// What the game tells the runner before anything starts.
+struct GameEntry {
+    /// The area the game is laid out for, upright, in design units: a window takes its shape, and a
+    /// headless run without --frame draws it at one pixel a unit.
+    int designWidth = 0;
+    int designHeight = 0;
+    ApplicationFactory makeApplication;
+};
+
 /// Runs a Pawvella program: parses the command line, sets up files, the trace, the GL context (window or
-/// headless), the audio device and the view, launches the application made by `makeApplication`, then
+/// headless), the audio device and the view, launches the application `game` makes, then
 /// plays the script (or the interactive loop). Returns the exit status: 0 when the script or the game
 /// ends, 1 when the context or the launch fails, 2 for a bad option or a malformed script line.
 /// Natively it blocks until the end; in a browser it hands the frames to the page's loop and returns at
 /// once.
-int runProgram(int argc, char** argv, ApplicationFactory makeApplication);
+int runProgram(int argc, char** argv, const GameEntry& game);
 
 /// The backend the edition offers for `options` (a window, an offscreen context, a canvas).
 std::unique_ptr<Platform> makePlatform(const ProgramOptions& options);

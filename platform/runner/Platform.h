@@ -6,15 +6,12 @@
 
 #include "engine/base/Geometry.h"
 
-namespace engine {
-class FrameBuffer;
-}
-
 namespace platform {
 
-/// One thing the player (or the device) did, as a backend reports it. Touch locations are frame pixels
-/// with the origin at the top-left corner of the frame; the runner turns them into design units through
-/// the engine's view, so a backend never needs to know the design resolution.
+/// One thing the player (or the device) did, as a backend reports it. Touch locations are output pixels
+/// (the device pixels of what the player sees, origin top-left): the runner maps them onto the frame
+/// through the letterbox it last showed the frame in, and from there into design units through the
+/// engine's view, so a backend knows neither the frame nor the design.
 struct InputEvent {
     enum class Kind {
         TouchBegan,
@@ -28,7 +25,7 @@ struct InputEvent {
     };
     Kind kind = Kind::Quit;
     int touchId = 0;
-    engine::Vec2 framePixel;
+    engine::Vec2 outputPixel;
 };
 
 /// What the platform offers the program's entry for the game's system functions, handed to the
@@ -48,24 +45,27 @@ struct DeviceServices {
     std::function<void(const std::string& path)> keepPicture;
 };
 
-/// What a platform gives the engine: a current GL ES 2.0 context, a clock, input events and a place to
-/// show the finished frame. The audio device is the same for every backend: the runner opens the one
-/// AudioDevice and hands it to the engine's Sound as its engine::AudioBackend.
-/// The desktop backend (SDL2 window) and the headless one (EGL surfaceless) implement it; the runner
-/// (ProgramRunner) drives the frame loop on top of either. Main-thread only.
+/// What an edition's backend gives the runner: a current GL ES 2.0 context, an output, a clock and input
+/// events. Three sizes are at play, each with one name: the output (the window's drawable area, the
+/// canvas's drawing buffer, the headless frame: device pixels, the backend's), the frame (what the game
+/// draws into, fitted by the runner into the output at the design's shape) and the design (the area the
+/// game is laid out for, given by the game). The runner letterboxes the frame into the output, draws the
+/// bands, and asks the backend to show it. The native edition's backends are the desktop window
+/// (platform/native/desktop/) and the headless context (platform/native/headless/), the web edition's the
+/// page's canvas (platform/web/). Main-thread only.
 class Platform {
 public:
     virtual ~Platform() = default;
 
-    /// Creates the GL context and makes it current. `frameWidth` x `frameHeight` pixels is the output asked
-    /// for (the window's size, or the headless frame); 0 x 0 lets the backend choose (desktop: a window
-    /// fitting the display at the shape of a `designWidth` x `designHeight` portrait). False and a log
-    /// line when no context can be had.
-    virtual bool createContext(int frameWidth, int frameHeight, int designWidth, int designHeight) = 0;
-    /// The size in pixels of what the player sees: the window's drawable area, which changes as the window
-    /// is resized or made full screen, or the fixed headless frame. The runner fits its frame into it.
-    virtual int getFrameWidth() const = 0;
-    virtual int getFrameHeight() const = 0;
+    /// Creates the GL context and makes it current. `outputWidth` x `outputHeight` pixels is the output
+    /// asked for (the window's size, or the headless frame); 0 x 0 lets the backend choose (desktop: a
+    /// window fitting the display at the shape of the `designWidth` x `designHeight` portrait; headless
+    /// and fixed-step web: the design's size). False and a log line when no context can be had.
+    virtual bool createContext(int outputWidth, int outputHeight, int designWidth, int designHeight) = 0;
+    /// The output's size in device pixels, which may change as the window is resized or made full
+    /// screen, or the page is turned; the runner fits its frame into it.
+    virtual int getOutputWidth() const = 0;
+    virtual int getOutputHeight() const = 0;
 
     /// Seconds on the backend's clock: wall time on the desktop, whole frames of 1/60 s headless.
     virtual double now() const = 0;
@@ -78,9 +78,11 @@ public:
 
     /// Appends the input that arrived since the last call, in order of arrival.
     virtual void pollEvents(std::vector<InputEvent>& events) = 0;
-    /// Shows the finished frame to the player (desktop: letterboxed into the window, the bands beside it
-    /// filled; headless: nothing, the runner composes screenshots itself).
-    virtual void present(engine::FrameBuffer& frame) = 0;
+    /// Shows the output to the player: calls `draw`, which draws it (the frame in its letterbox, the
+    /// bands beside it) into the context's default framebuffer at the output's size, then shows that
+    /// (desktop: swaps the window's buffers; web: the browser shows the canvas when the frame ends).
+    /// Headless nobody sees it: `draw` is not called, and only the frame's drawing is finished.
+    virtual void present(const std::function<void()>& draw) = 0;
     /// True once after the output lost what it showed (a window uncovered, resized or shown again), so
     /// the runner shows the last frame again although nothing in it changed. Headless: never.
     virtual bool takeRepaintRequest() { return false; }

@@ -36,9 +36,6 @@ namespace platform {
 namespace {
 
 constexpr const char* kTag = "runner";
-// The design area the game is laid out for (portrait); a window is shaped after it.
-constexpr int kDesignWidth = 640;
-constexpr int kDesignHeight = 960;
 // The longest frame the real-time loop hands the stage, so a stall (a dragged window, a debugger) does
 // not make the game jump by seconds.
 constexpr double kLongestFrame = 0.25;  // seconds
@@ -86,16 +83,16 @@ std::string programName(char** argv) {
 
 ProgramRunner::~ProgramRunner() { tearDown(); }
 
-int ProgramRunner::run(int argc, char** argv, const ApplicationFactory& makeApplication) {
+int ProgramRunner::run(int argc, char** argv, const GameEntry& game) {
     keepLargeBlocksMapped();
-    if (start(argc, argv, makeApplication)) {
+    if (start(argc, argv, game)) {
         while (step()) {
         }
     }
     return finish();
 }
 
-bool ProgramRunner::start(int argc, char** argv, const ApplicationFactory& makeApplication) {
+bool ProgramRunner::start(int argc, char** argv, const GameEntry& game) {
     const std::string name = programName(argv);
     std::string error;
     if (!options.parse(argc, argv, error)) {
@@ -113,14 +110,14 @@ bool ProgramRunner::start(int argc, char** argv, const ApplicationFactory& makeA
     }
     for (const std::string& warning : options.configWarnings) engine::Log::warning("config", "%s", warning.c_str());
     // The whole script is read before anything starts, so a bad line costs no launch.
-    if (!options.scriptPath.empty() && !script.load(options.scriptPath, error)) {
+    if (!options.scriptPath.empty() && !player.load(options.scriptPath, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         exitStatus = 2;
         return false;
     }
 
     catchStopSignals();
-    if (!setUp(makeApplication, exitStatus)) {
+    if (!setUp(game, exitStatus)) {
         tearDown();
         return false;
     }
@@ -159,7 +156,7 @@ bool ProgramRunner::hasFixedStep() const {
     return !options.scriptPath.empty() || (backend && backend->hasFixedStep());
 }
 
-bool ProgramRunner::setUp(const ApplicationFactory& makeApplication, int& failureStatus) {
+bool ProgramRunner::setUp(const GameEntry& game, int& failureStatus) {
     failureStatus = 1;
     engine::Files& files = engine::Files::getInstance();
     if (!isDirectory(options.assetDirectory)) {
@@ -178,17 +175,19 @@ bool ProgramRunner::setUp(const ApplicationFactory& makeApplication, int& failur
     installMessageCatalogue(messageCatalogueDirectory());
 
     backend = makePlatform(options);
-    if (!backend->createContext(options.frameWidth, options.frameHeight, kDesignWidth, kDesignHeight)) {
+    if (!backend->createContext(options.frameWidth, options.frameHeight, game.designWidth, game.designHeight)) {
         engine::Log::error(kTag, "no OpenGL ES 2.0 context%s", options.headless ? "" : " (try --headless)");
         return false;
     }
     backend->watchDisplay([] { return stopSignal != 0; },
                           [this](const char* why, int exitStatus) { endInPlaceOfTheFrameLoop(why, exitStatus); });
-    if (!fitsTheContext(backend->getFrameWidth(), backend->getFrameHeight())) {
+    if (!fitsTheContext(backend->getOutputWidth(), backend->getOutputHeight())) {
         // A --frame this context cannot draw is a bad command line; a window too large for it, a failed launch.
         if (options.frameWidth > 0) failureStatus = 2;
         return false;
     }
+    presenter = std::make_unique<FramePresenter>();
+    if (!presenter->init()) return false;  // logged
     if (options.fullscreen) backend->setFullscreen(true);
     // --nosound leaves the device closed: Sound stays on its silent backend and the game notices nothing.
     if (!options.noSound) {
@@ -199,10 +198,10 @@ bool ProgramRunner::setUp(const ApplicationFactory& makeApplication, int& failur
     // The game is laid out upright. A wide or square output (a maximised window, a full screen, such a
     // --frame) gets an upright frame of the design's shape in its middle; an upright one is the frame's
     // shape, which the game adapts to. The shape stays for the run: the game's layout is made for it.
-    const int outputWidth = backend->getFrameWidth();
-    const int outputHeight = backend->getFrameHeight();
-    shapeWidth = outputWidth < outputHeight ? outputWidth : kDesignWidth;
-    shapeHeight = outputWidth < outputHeight ? outputHeight : kDesignHeight;
+    const int outputWidth = backend->getOutputWidth();
+    const int outputHeight = backend->getOutputHeight();
+    shapeWidth = outputWidth < outputHeight ? outputWidth : game.designWidth;
+    shapeHeight = outputWidth < outputHeight ? outputHeight : game.designHeight;
     int width = 0, height = 0;
     Letterbox::fitShape(shapeWidth, shapeHeight, outputWidth, outputHeight, width, height);
     if (!makeFrame(width, height)) return false;
@@ -213,7 +212,7 @@ bool ProgramRunner::setUp(const ApplicationFactory& makeApplication, int& failur
     view->setFrameSize(static_cast<float>(width), static_cast<float>(height));
     stage.setOpenGLView(view);
 
-    application = makeApplication ? makeApplication(deviceServices()) : nullptr;
+    application = game.makeApplication ? game.makeApplication(deviceServices()) : nullptr;
     if (!application) {
         engine::Log::error(kTag, "the program made no application");
         return false;
@@ -254,8 +253,8 @@ bool ProgramRunner::makeFrame(int width, int height) {
 }
 
 void ProgramRunner::fitFrameToOutput() {
-    const int outputWidth = backend->getFrameWidth();
-    const int outputHeight = backend->getFrameHeight();
+    const int outputWidth = backend->getOutputWidth();
+    const int outputHeight = backend->getOutputHeight();
     if (outputWidth <= 0 || outputHeight <= 0) return;  // minimised
     int width = 0, height = 0;
     Letterbox::fitShape(shapeWidth, shapeHeight, outputWidth, outputHeight, width, height);
@@ -289,7 +288,7 @@ void ProgramRunner::tearDown() {
     if (stage.hasEnded()) stage.mainLoop(0);
     frame.reset();
     shotOutput.reset();
-    shotPresenter.reset();
+    presenter.reset();
     engine::AutoreleasePool::getInstance().drain();
     engine::Trace::getInstance().close();
     // Sound lets go of its clips before the device that made them goes.
@@ -328,7 +327,7 @@ void ProgramRunner::stepFrame(double seconds) {
     // A still screen is neither drawn nor shown again: the window keeps showing it, unless it lost it.
     if (stage.drewLastFrame() || backend->takeRepaintRequest()) {
         countForStatistics();
-        backend->present(*frame);
+        present();
     }
     backend->advanceClock(seconds);
 }
@@ -397,8 +396,19 @@ void ProgramRunner::handle(const InputEvent& event) {
     case InputEvent::Kind::TouchMoved:
     case InputEvent::Kind::TouchEnded:
     case InputEvent::Kind::TouchCancelled: {
+        // A touch starts only on the frame (one on the bands beside it is not on the game, to its end);
+        // once started it follows the finger into the bands, held at the frame's edge.
+        const Letterbox box = shownLetterbox();
+        engine::Vec2 framePixel = box.windowToFrame(event.outputPixel);
+        if (event.kind == InputEvent::Kind::TouchBegan) {
+            if (!box.containsFramePixel(framePixel) || !touchesOnTheGame.insert(event.touchId).second) break;
+        } else {
+            if (!touchesOnTheGame.count(event.touchId)) break;
+            if (event.kind != InputEvent::Kind::TouchMoved) touchesOnTheGame.erase(event.touchId);
+            framePixel = box.clampToFrame(framePixel);
+        }
         engine::View* view = engine::Stage::getInstance().getOpenGLView();
-        if (view) touch(event.kind, event.touchId, view->convertFramePixelToDesign(event.framePixel));
+        if (view) touch(event.kind, event.touchId, view->convertFramePixelToDesign(framePixel));
         break;
     }
     case InputEvent::Kind::BackKey: {
@@ -449,96 +459,40 @@ void ProgramRunner::enterForeground() {
 }
 
 bool ProgramRunner::stepScript() {
-    while (!hasEnded()) {
-        if (framesToRun > 0) {
-            --framesToRun;
-            stepFixedFrame();
-            return !hasEnded();
-        }
-        if (moves.empty()) {
-            if (nextCommand >= script.commands().size()) return false;
-            queueCommand(script.commands()[nextCommand++]);
-            continue;
-        }
-        ScriptMove move = std::move(moves.front());
-        moves.pop_front();
-        if (move.action) move.action();
-        framesToRun = move.frames;
-    }
-    return false;
+    if (!player.toNextFrame([this] { return hasEnded(); })) return false;
+    stepFixedFrame();
+    return !hasEnded();
 }
 
-void ProgramRunner::queueCommand(const Script::Command& command) {
-    using Kind = Script::Command::Kind;
-    // The scripts have one finger.
-    constexpr int kTouchId = 0;
-    const auto touchAt = [this](InputEvent::Kind phase, engine::Vec2 design) {
-        return [this, phase, design] { touch(phase, kTouchId, design); };
-    };
-    switch (command.kind) {
-    case Kind::Wait:
-        moves.push_back({nullptr, command.frames});
-        break;
-    case Kind::Tap:
-        moves.push_back({touchAt(InputEvent::Kind::TouchBegan, command.from), 1});
-        moves.push_back({touchAt(InputEvent::Kind::TouchEnded, command.from), 1});
-        break;
-    case Kind::Down:
-    case Kind::Move:
-    case Kind::Up:
-        moves.push_back({touchAt(command.kind == Kind::Down   ? InputEvent::Kind::TouchBegan
-                                 : command.kind == Kind::Move ? InputEvent::Kind::TouchMoved
-                                                              : InputEvent::Kind::TouchEnded,
-                                 command.from),
-                         1});
-        break;
-    case Kind::Drag:
-        moves.push_back({touchAt(InputEvent::Kind::TouchBegan, command.from), 1});
-        for (int i = 1; i <= command.steps; ++i) {
-            const float share = static_cast<float>(i) / static_cast<float>(command.steps);
-            moves.push_back({touchAt(InputEvent::Kind::TouchMoved, command.from + (command.to - command.from) * share), 1});
-        }
-        moves.push_back({touchAt(InputEvent::Kind::TouchEnded, command.to), 1});
-        break;
-    case Kind::KeyBack:
-        moves.push_back({[this] { handle({InputEvent::Kind::BackKey, 0, {}}); }, 1});
-        break;
-    case Kind::Background:
-        moves.push_back({[this] { enterBackground(); }, 0});
-        break;
-    case Kind::Foreground:
-        moves.push_back({[this] { enterForeground(); }, 0});
-        break;
-    case Kind::Shot:
-        moves.push_back({[this, fileName = command.fileName] { saveShot(fileName); }, 0});
-        break;
-    case Kind::Counts:
-        moves.push_back({traceLiveCounts, 0});
-        break;
-    case Kind::Memory:
-        moves.push_back({traceResidentMemory, 0});
-        break;
-    }
+void ProgramRunner::back() { handle({InputEvent::Kind::BackKey, 0, {}}); }
+
+Letterbox ProgramRunner::shownLetterbox() const {
+    return Letterbox::fit(shownFrameWidth, shownFrameHeight, backend->getOutputWidth(), backend->getOutputHeight());
+}
+
+void ProgramRunner::present() {
+    // Touches are mapped onto the frame last shown, which is the one the player is looking at.
+    shownFrameWidth = frame->getPixelsWide();
+    shownFrameHeight = frame->getPixelsHigh();
+    backend->present([this] {
+        presenter->draw(*frame, shownLetterbox(), 0, backend->getOutputWidth(), backend->getOutputHeight());
+    });
 }
 
 engine::FrameBuffer* ProgramRunner::composeOutput() {
-    const int width = backend->getFrameWidth();
-    const int height = backend->getFrameHeight();
+    const int width = backend->getOutputWidth();
+    const int height = backend->getOutputHeight();
     if (width == frame->getPixelsWide() && height == frame->getPixelsHigh()) return frame.get();
     if (!shotOutput || shotOutput->getPixelsWide() != width || shotOutput->getPixelsHigh() != height) {
         shotOutput = engine::FrameBuffer::create(width, height);
     }
-    if (!shotPresenter) {
-        shotPresenter = std::make_unique<FramePresenter>();
-        if (!shotPresenter->init()) shotPresenter.reset();
-    }
-    if (!shotOutput || !shotPresenter) return nullptr;
+    if (!shotOutput) return nullptr;
     const Letterbox box = Letterbox::fit(frame->getPixelsWide(), frame->getPixelsHigh(), width, height);
-    shotPresenter->draw(*frame, box, shotOutput->getName(), width, height);
+    presenter->draw(*frame, box, shotOutput->getName(), width, height);
     return shotOutput.get();
 }
 
-void ProgramRunner::saveShot(const std::string& fileName) {
+void ProgramRunner::shot(const std::string& fileName) {
     engine::Image* image = engine::Image::create(0, 0);
     // What the player sees is the whole output, the bands beside the frame included.
     engine::FrameBuffer* shown = composeOutput();
@@ -571,7 +525,7 @@ void ProgramRunner::stepInteractive() {
     if (hasEnded()) return;
     if (!stage.isAnimating() && backend->takeRepaintRequest()) {
         // Stopped: the last frame again where the window lost it, and keep listening.
-        backend->present(*frame);
+        present();
     }
     nextFrame = std::max(nextFrame + interval, backend->now() - interval);
     backend->waitUntil(nextFrame);

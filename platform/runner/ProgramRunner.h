@@ -1,26 +1,28 @@
 #pragma once
 
 #include <atomic>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/base/RefPtr.h"
 #include "engine/render/FrameBuffer.h"
 #include "platform/runner/Edition.h"
 #include "platform/runner/FramePresenter.h"
+#include "platform/runner/InputSink.h"
+#include "platform/runner/Letterbox.h"
 #include "platform/runner/Platform.h"
 #include "platform/runner/ProgramOptions.h"
-#include "platform/runner/Script.h"
+#include "platform/runner/ScriptPlayer.h"
 
 namespace platform {
 
 /// The frame loop on top of a Platform backend, in three pieces so that whoever owns the loop (a blocking
 /// native loop, a browser's animation frames) can drive it: start, step until it says the program ended,
 /// finish. One per process; main-thread only.
-class ProgramRunner {
+class ProgramRunner : private InputSink {
 public:
     static constexpr double kFixedStep = 1.0 / 60;  // seconds per frame in scripts and headless runs
     static constexpr double kUnscriptedHeadlessRun = 5;  // seconds of frames a headless run without a script lasts
@@ -28,15 +30,15 @@ public:
     ProgramRunner() = default;
     ProgramRunner(const ProgramRunner&) = delete;
     ProgramRunner& operator=(const ProgramRunner&) = delete;
-    ~ProgramRunner();
+    ~ProgramRunner() override;
 
     /// The three pieces in one blocking loop, as a native program runs.
-    int run(int argc, char** argv, const ApplicationFactory& makeApplication);
+    int run(int argc, char** argv, const GameEntry& game);
 
     /// Reads the command line and the script, sets up and launches the game. True when frames are to
     /// follow; false when the program is over already (help, a bad option, a failed launch): finish()
     /// then gives the status.
-    bool start(int argc, char** argv, const ApplicationFactory& makeApplication);
+    bool start(int argc, char** argv, const GameEntry& game);
     /// One frame: the script's next frame (with the lines before it that take no time), or one real-time
     /// frame of the interactive loop, waiting for its time where the backend can wait. False once the
     /// program has ended (the script ran out, the game ended, the player quit).
@@ -47,13 +49,7 @@ public:
     bool hasFixedStep() const;
 
 private:
-    // One scripted move: what to do, then how many fixed frames to run after it.
-    struct ScriptMove {
-        std::function<void()> action;
-        int frames = 0;
-    };
-
-    bool setUp(const ApplicationFactory& makeApplication, int& failureStatus);
+    bool setUp(const GameEntry& game, int& failureStatus);
     void tearDown();
     DeviceServices deviceServices();
 
@@ -64,6 +60,10 @@ private:
     bool makeFrame(int width, int height);
     // Remakes the frame, at the launch shape, when the output (the window) changed size.
     void fitFrameToOutput();
+    // Shows the frame, letterboxed into the output with the bands beside it.
+    void present();
+    // The letterbox of the frame last shown in the output as it is now: where the player sees the game.
+    Letterbox shownLetterbox() const;
     // The frame as the player sees it on the whole output: the frame itself when it fills the output.
     engine::FrameBuffer* composeOutput();
     // One frame of kFixedStep, paced to the wall clock where the backend paces.
@@ -73,22 +73,21 @@ private:
     // Polls the backend and hands what happened to the engine; false once the player quit.
     bool pumpEvents();
     void handle(const InputEvent& event);
-    void touch(InputEvent::Kind phase, int touchId, engine::Vec2 design);
-    void enterBackground();
-    void enterForeground();
+    // What the script player (and the backend's input) moves, as InputSink.
+    void touch(InputEvent::Kind phase, int touchId, engine::Vec2 design) override;
+    void back() override;
+    void enterBackground() override;
+    void enterForeground() override;
+    // What the player sees, the bands beside the frame included, as a PNG in the shot folder.
+    void shot(const std::string& fileName) override;
     bool hasEnded() const;
 
     bool stepScript();
-    // Turns a script line into moves at the end of the queue.
-    void queueCommand(const Script::Command& command);
-    void saveShot(const std::string& fileName);
     void stepInteractive();
 
     ProgramOptions options;
-    Script script;
-    size_t nextCommand = 0;
-    std::deque<ScriptMove> moves;
-    int framesToRun = 0;  // left of the current move, or of a headless run without a script
+    ScriptPlayer player{*this};
+    int framesToRun = 0;  // left of a headless run without a script
     int exitStatus = 0;
     bool launched = false;
     // The interactive loop's clock: when the last frame started and when the next one is due.
@@ -98,8 +97,11 @@ private:
     std::unique_ptr<engine::AudioBackend> audio;
     engine::RefPtr<engine::FrameBuffer> frame;
     int shapeWidth = 0, shapeHeight = 0;  // the frame's shape, chosen at launch (pixels, any scale)
+    int shownFrameWidth = 0, shownFrameHeight = 0;  // the frame last shown, pixels; none yet: 0
+    std::set<int> touchesOnTheGame;                 // the touches that began on the frame and go on
+    // The one presenter of the frame in its letterbox: into the output, and into a screenshot of it.
+    std::unique_ptr<FramePresenter> presenter;
     engine::RefPtr<engine::FrameBuffer> shotOutput;  // a wider output composed for screenshots
-    std::unique_ptr<FramePresenter> shotPresenter;
     engine::Application* application = nullptr;
     bool inBackground = false;
     // Frame statistics while the stage asks for them: frames and draw calls since `statisticsStart`

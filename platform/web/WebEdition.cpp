@@ -57,11 +57,11 @@ std::unique_ptr<Platform> makePlatform(const ProgramOptions& options) {
 
 std::unique_ptr<engine::AudioBackend> openAudioDevice(const ProgramOptions&) { return std::make_unique<WebAudio>(); }
 
-int runProgram(int argc, char** argv, ApplicationFactory makeApplication) {
+int runProgram(int argc, char** argv, const GameEntry& game) {
     // Lives as long as the page: the browser calls back into it after main has returned.
     engine::setWrittenFileListener(noteWrittenFile);
     runner = new ProgramRunner();
-    if (!runner->start(argc, argv, makeApplication)) {
+    if (!runner->start(argc, argv, game)) {
         const int status = runner->finish();
         pawPageEnded(status);
         return status;

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
-#include "engine/render/FrameBuffer.h"
 #include "engine/render/GL.h"
 #include "platform/web/PageFunctions.h"
 
@@ -20,9 +19,9 @@ constexpr const char* kCanvas = "#canvas";
 
 WebPlatform::~WebPlatform() { destroyContext(); }
 
-bool WebPlatform::createContext(int requestedWidth, int requestedHeight, int, int) {
-    fixedWidth = requestedWidth > 0 ? requestedWidth : kDefaultFixedWidth;
-    fixedHeight = requestedHeight > 0 ? requestedHeight : kDefaultFixedHeight;
+bool WebPlatform::createContext(int requestedWidth, int requestedHeight, int designWidth, int designHeight) {
+    fixedWidth = requestedWidth > 0 ? requestedWidth : designWidth;
+    fixedHeight = requestedHeight > 0 ? requestedHeight : designHeight;
     // A --frame in live play asks for that drawing buffer too, as a window of that size would.
     liveFrameAsked = !fixedStep && requestedWidth > 0 && requestedHeight > 0;
     fitOutputToPage();
@@ -45,8 +44,6 @@ bool WebPlatform::createContext(int requestedWidth, int requestedHeight, int, in
         context = 0;
         return false;
     }
-    presenter = std::make_unique<FramePresenter>();
-    if (!presenter->init()) return false;
 
     emscripten_set_touchstart_callback(kCanvas, this, EM_TRUE, onTouch);
     emscripten_set_touchmove_callback(kCanvas, this, EM_TRUE, onTouch);
@@ -65,7 +62,6 @@ bool WebPlatform::createContext(int requestedWidth, int requestedHeight, int, in
 
 void WebPlatform::destroyContext() {
     if (!context) return;
-    presenter.reset();
     emscripten_html5_remove_all_event_listeners();
     emscripten_webgl_destroy_context(context);
     context = 0;
@@ -106,12 +102,8 @@ void WebPlatform::pollEvents(std::vector<InputEvent>& events) {
     pending.clear();
 }
 
-void WebPlatform::present(engine::FrameBuffer& frame) {
-    if (!presenter) return;
-    frameWidth = frame.getPixelsWide();
-    frameHeight = frame.getPixelsHigh();
-    const Letterbox box = Letterbox::fit(frameWidth, frameHeight, outputWidth, outputHeight);
-    presenter->draw(frame, box, 0, outputWidth, outputHeight);
+void WebPlatform::present(const std::function<void()>& draw) {
+    if (context) draw();
 }
 
 void WebPlatform::showStatistics(const std::string& text) {
@@ -124,26 +116,19 @@ void WebPlatform::keepPicture(const std::string& path) {
     pawAlbumKeep(path.c_str(), name.c_str());
 }
 
-bool WebPlatform::toFramePixel(double cssX, double cssY, engine::Vec2& framePixel, bool clamp) const {
+bool WebPlatform::toOutputPixel(double cssX, double cssY, engine::Vec2& outputPixel) const {
     double cssWidth = 0, cssHeight = 0;
     emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
-    if (cssWidth <= 0 || cssHeight <= 0 || frameWidth <= 0) return false;
+    if (cssWidth <= 0 || cssHeight <= 0) return false;
     // The canvas's CSS box holds its whole drawing buffer.
-    const engine::Vec2 output{static_cast<float>(cssX * outputWidth / cssWidth),
-                              static_cast<float>(cssY * outputHeight / cssHeight)};
-    const Letterbox box = Letterbox::fit(frameWidth, frameHeight, outputWidth, outputHeight);
-    framePixel = box.windowToFrame(output);
-    if (box.containsFramePixel(framePixel)) return true;
-    if (!clamp) return false;
-    framePixel = box.clampToFrame(framePixel);
+    outputPixel = {static_cast<float>(cssX * outputWidth / cssWidth), static_cast<float>(cssY * outputHeight / cssHeight)};
     return true;
 }
 
 void WebPlatform::addTouch(InputEvent::Kind kind, int touchId, double cssX, double cssY) {
-    engine::Vec2 framePixel;
-    // A touch starts only on the frame; once started it follows the finger into the bands.
-    if (!toFramePixel(cssX, cssY, framePixel, kind != InputEvent::Kind::TouchBegan)) return;
-    pending.push_back({kind, touchId, framePixel});
+    engine::Vec2 outputPixel;
+    if (!toOutputPixel(cssX, cssY, outputPixel)) return;
+    pending.push_back({kind, touchId, outputPixel});
 }
 
 EM_BOOL WebPlatform::onTouch(int type, const EmscriptenTouchEvent* event, void* self) {

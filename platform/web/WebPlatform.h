@@ -6,31 +6,26 @@
 #include <memory>
 #include <vector>
 
-#include "platform/runner/FramePresenter.h"
-#include "platform/runner/Letterbox.h"
 #include "platform/runner/Platform.h"
 
 namespace platform {
 
 /// The browser backend: a WebGL 1 context (GL ES 2.0) on the page's one canvas. The canvas fills the
 /// page; its drawing buffer has the page's size in device pixels, so the game stays sharp on a tablet,
-/// and it follows resizes and turns of the device. The frame the runner draws is shown letterboxed in it,
-/// the bands filled as in a desktop window. Each finger is a touch of its own, the mouse is touch 0,
+/// and it follows resizes and turns of the device. The runner shows its frame letterboxed in it, the bands
+/// filled as in a desktop window. Each finger is a touch of its own, the mouse is touch 0,
 /// Escape and Backspace are the back key, a hidden page is the background.
 ///
-/// With a fixed step (scripted runs, tests) the drawing buffer keeps the asked frame size (640 x 960 by
-/// default) whatever the page's size, and the clock moves by whole frames only.
+/// With a fixed step (scripted runs, tests) the drawing buffer keeps the asked output size (the design's
+/// by default, as a headless run) whatever the page's size, and the clock moves by whole frames only.
 class WebPlatform : public Platform {
 public:
-    static constexpr int kDefaultFixedWidth = 640;  // pixels, as a headless run
-    static constexpr int kDefaultFixedHeight = 960;
-
     explicit WebPlatform(bool fixedStep) : fixedStep(fixedStep) {}
     ~WebPlatform() override;
 
-    bool createContext(int frameWidth, int frameHeight, int designWidth, int designHeight) override;
-    int getFrameWidth() const override { return outputWidth; }
-    int getFrameHeight() const override { return outputHeight; }
+    bool createContext(int outputWidth, int outputHeight, int designWidth, int designHeight) override;
+    int getOutputWidth() const override { return outputWidth; }
+    int getOutputHeight() const override { return outputHeight; }
 
     double now() const override;
     // The browser owns the loop: it calls again when the next frame is due, so nothing waits here.
@@ -39,7 +34,7 @@ public:
     bool hasFixedStep() const override { return fixedStep; }
 
     void pollEvents(std::vector<InputEvent>& events) override;
-    void present(engine::FrameBuffer& frame) override;
+    void present(const std::function<void()>& draw) override;
     bool takeRepaintRequest() override;
     void destroyContext() override;
     void showStatistics(const std::string& text) override;
@@ -51,20 +46,18 @@ private:
     static EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* event, void* self);
     static EM_BOOL onVisibility(int type, const EmscriptenVisibilityChangeEvent* event, void* self);
 
-    // Sizes the drawing buffer after the canvas's size on the page (live play) or the fixed frame.
+    // Sizes the drawing buffer after the canvas's size on the page (live play) or the fixed output.
     void fitOutputToPage();
-    // A point in the canvas's CSS pixels as a frame pixel; false when it lies outside the frame.
-    bool toFramePixel(double cssX, double cssY, engine::Vec2& framePixel, bool clamp) const;
+    // A point in the canvas's CSS pixels as an output pixel; false while the canvas is not laid out.
+    bool toOutputPixel(double cssX, double cssY, engine::Vec2& outputPixel) const;
     void addTouch(InputEvent::Kind kind, int touchId, double cssX, double cssY);
 
     bool fixedStep;
     int fixedWidth = 0, fixedHeight = 0;
     bool liveFrameAsked = false;  // --frame in live play: that drawing buffer, whatever the page's size
     int outputWidth = 0, outputHeight = 0;  // the canvas's drawing buffer, device pixels
-    int frameWidth = 0, frameHeight = 0;    // the frame last presented
     double clock = 0;                       // seconds, with a fixed step
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
-    std::unique_ptr<FramePresenter> presenter;
     std::vector<InputEvent> pending;
     // Browser touch identifiers (any number) to the engine's small touch ids; 0 is the mouse's.
     std::map<long, int> fingers;

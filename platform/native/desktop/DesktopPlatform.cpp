@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "engine/base/Log.h"
-#include "engine/render/FrameBuffer.h"
+#include "platform/runner/Letterbox.h"
 
 namespace platform {
 
@@ -125,18 +125,14 @@ bool DesktopPlatform::createContext(int requestedWidth, int requestedHeight, int
     // The runner paces frames at the stage's interval itself.
     SDL_GL_SetSwapInterval(0);
 
-    SDL_GL_GetDrawableSize(window, &frameWidth, &frameHeight);
-    presenter = std::make_unique<FramePresenter>();
-    if (!presenter->init()) return false;
-    engine::Log::info("window", "window %dx%d points, %dx%d pixels to draw", windowWidth, windowHeight, frameWidth,
-                      frameHeight);
+    engine::Log::info("window", "window %dx%d points, %dx%d pixels to draw", windowWidth, windowHeight,
+                      getOutputWidth(), getOutputHeight());
     return true;
 }
 
 void DesktopPlatform::destroyContext() {
     displayLost() = nullptr;
     stuckCallWatch.reset();
-    presenter.reset();
     if (context) {
         SDL_GL_DeleteContext(context);
         context = nullptr;
@@ -160,34 +156,26 @@ void DesktopPlatform::waitUntil(double seconds) {
     if (remaining > 0) SDL_Delay(static_cast<Uint32>(remaining * 1000));
 }
 
-int DesktopPlatform::getFrameWidth() const {
+int DesktopPlatform::getOutputWidth() const {
     int width = 0, height = 0;
     if (window) SDL_GL_GetDrawableSize(window, &width, &height);
     return width;
 }
 
-int DesktopPlatform::getFrameHeight() const {
+int DesktopPlatform::getOutputHeight() const {
     int width = 0, height = 0;
     if (window) SDL_GL_GetDrawableSize(window, &width, &height);
     return height;
 }
 
-Letterbox DesktopPlatform::currentLetterbox() const {
-    int drawableWidth = 0, drawableHeight = 0;
-    SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
-    return Letterbox::fit(frameWidth, frameHeight, drawableWidth, drawableHeight);
-}
-
-engine::Vec2 DesktopPlatform::windowPointToFramePixel(int x, int y) const {
+engine::Vec2 DesktopPlatform::windowPointToOutputPixel(int x, int y) const {
     int pointsWide = 0, pointsHigh = 0, drawableWidth = 0, drawableHeight = 0;
     SDL_GetWindowSize(window, &pointsWide, &pointsHigh);
     SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
     const float pixelsPerPointX = pointsWide > 0 ? static_cast<float>(drawableWidth) / static_cast<float>(pointsWide) : 1;
     const float pixelsPerPointY = pointsHigh > 0 ? static_cast<float>(drawableHeight) / static_cast<float>(pointsHigh) : 1;
     // The centre of the pixel under the pointer.
-    const engine::Vec2 windowPixel{(static_cast<float>(x) + 0.5f) * pixelsPerPointX,
-                                   (static_cast<float>(y) + 0.5f) * pixelsPerPointY};
-    return currentLetterbox().windowToFrame(windowPixel);
+    return {(static_cast<float>(x) + 0.5f) * pixelsPerPointX, (static_cast<float>(y) + 0.5f) * pixelsPerPointY};
 }
 
 bool DesktopPlatform::takeRepaintRequest() {
@@ -248,7 +236,6 @@ void DesktopPlatform::watchDisplay(std::function<bool()> stopAsked, std::functio
 
 void DesktopPlatform::pollEvents(std::vector<InputEvent>& events) {
     const StuckCallWatch::Call call(stuckCallWatch.get());
-    const Letterbox box = currentLetterbox();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
@@ -260,25 +247,19 @@ void DesktopPlatform::pollEvents(std::vector<InputEvent>& events) {
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button == SDL_BUTTON_LEFT && !touchDown) {
-                const engine::Vec2 pixel = windowPointToFramePixel(event.button.x, event.button.y);
-                // A press on the bands beside the frame is not on the game.
-                if (box.containsFramePixel(pixel)) {
-                    touchDown = true;
-                    events.push_back({InputEvent::Kind::TouchBegan, 0, pixel});
-                }
+                touchDown = true;
+                events.push_back({InputEvent::Kind::TouchBegan, 0, windowPointToOutputPixel(event.button.x, event.button.y)});
             }
             break;
         case SDL_MOUSEMOTION:
             if (touchDown) {
-                const engine::Vec2 pixel = windowPointToFramePixel(event.motion.x, event.motion.y);
-                events.push_back({InputEvent::Kind::TouchMoved, 0, box.clampToFrame(pixel)});
+                events.push_back({InputEvent::Kind::TouchMoved, 0, windowPointToOutputPixel(event.motion.x, event.motion.y)});
             }
             break;
         case SDL_MOUSEBUTTONUP:
             if (event.button.button == SDL_BUTTON_LEFT && touchDown) {
                 touchDown = false;
-                const engine::Vec2 pixel = windowPointToFramePixel(event.button.x, event.button.y);
-                events.push_back({InputEvent::Kind::TouchEnded, 0, box.clampToFrame(pixel)});
+                events.push_back({InputEvent::Kind::TouchEnded, 0, windowPointToOutputPixel(event.button.x, event.button.y)});
             }
             break;
         case SDL_KEYDOWN:
@@ -297,16 +278,11 @@ void DesktopPlatform::pollEvents(std::vector<InputEvent>& events) {
     }
 }
 
-void DesktopPlatform::present(engine::FrameBuffer& frame) {
-    if (!window || !presenter || !frame.getTexture()) return;
+void DesktopPlatform::present(const std::function<void()>& draw) {
+    if (!window) return;
     // Drawing into the window asks the window system about it, and swapping waits for it.
     const StuckCallWatch::Call call(stuckCallWatch.get());
-    // Touches are mapped onto the frame last shown, which is the one the player is looking at.
-    frameWidth = frame.getPixelsWide();
-    frameHeight = frame.getPixelsHigh();
-    int drawableWidth = 0, drawableHeight = 0;
-    SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
-    presenter->draw(frame, currentLetterbox(), 0, drawableWidth, drawableHeight);
+    draw();
     SDL_GL_SwapWindow(window);
 }
 

@@ -5,15 +5,13 @@
 #include <memory>
 
 #include "platform/native/desktop/StuckCallWatch.h"
-#include "platform/runner/FramePresenter.h"
-#include "platform/runner/Letterbox.h"
 #include "platform/runner/Platform.h"
 
 namespace platform {
 
 /// The desktop backend: an SDL2 window with a GLES 2.0 context. The output is the window's drawable
-/// area, which the player may resize or turn into the whole screen (F11); the frame the runner draws is
-/// shown letterboxed in it. The mouse (and a touch screen, through SDL's mouse emulation) is touch 0;
+/// area, which the player may resize or turn into the whole screen (F11); the runner shows its frame
+/// letterboxed in it. The mouse (and a touch screen, through SDL's mouse emulation) is touch 0;
 /// Escape and Backspace are the back key; minimise and restore are background and foreground; closing
 /// the window quits.
 class DesktopPlatform : public Platform {
@@ -22,8 +20,8 @@ public:
     ~DesktopPlatform() override;
 
     bool createContext(int frameWidth, int frameHeight, int designWidth, int designHeight) override;
-    int getFrameWidth() const override;
-    int getFrameHeight() const override;
+    int getOutputWidth() const override;
+    int getOutputHeight() const override;
 
     double now() const override;
     void waitUntil(double seconds) override;
@@ -31,7 +29,7 @@ public:
     bool hasFixedStep() const override { return false; }
 
     void pollEvents(std::vector<InputEvent>& events) override;
-    void present(engine::FrameBuffer& frame) override;
+    void present(const std::function<void()>& draw) override;
     void destroyContext() override;
     void showAlert(const std::string& message) override;
     void setFullscreen(bool on) override;
@@ -41,17 +39,12 @@ public:
 
 private:
     void handleWindowEvent(const SDL_WindowEvent& event, std::vector<InputEvent>& events);
-    Letterbox currentLetterbox() const;
-    // Mouse positions come in window points; the letterbox is in drawable pixels (they differ on HiDPI).
-    engine::Vec2 windowPointToFramePixel(int x, int y) const;
+    // Mouse positions come in window points; the output is drawable pixels (they differ on HiDPI).
+    engine::Vec2 windowPointToOutputPixel(int x, int y) const;
 
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
-    std::unique_ptr<FramePresenter> presenter;
     std::unique_ptr<StuckCallWatch> stuckCallWatch;  // null until the runner asks for it
-    // The size in pixels of the frame last presented, which touches are mapped onto.
-    int frameWidth = 0;
-    int frameHeight = 0;
     bool videoInitialised = false;
     bool touchDown = false;
     bool minimised = false;

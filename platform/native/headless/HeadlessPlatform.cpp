@@ -4,12 +4,13 @@
 
 namespace platform {
 
-bool HeadlessPlatform::createContext(int requestedWidth, int requestedHeight, int, int) {
-    frameWidth = requestedWidth > 0 ? requestedWidth : kDefaultFrameWidth;
-    frameHeight = requestedHeight > 0 ? requestedHeight : kDefaultFrameHeight;
+bool HeadlessPlatform::createContext(int requestedWidth, int requestedHeight, int designWidth, int designHeight) {
+    const bool asked = requestedWidth > 0 && requestedHeight > 0;
+    outputWidth = asked ? requestedWidth : designWidth;
+    outputHeight = asked ? requestedHeight : designHeight;
     return context.create() && context.makeCurrent();
 }
 
-void HeadlessPlatform::present(engine::FrameBuffer&) { glFinish(); }
+void HeadlessPlatform::present(const std::function<void()>&) { glFinish(); }
 
 }  // namespace platform

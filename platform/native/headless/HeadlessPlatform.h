@@ -9,12 +9,10 @@ namespace platform {
 /// is the only input), and a clock that moves only by whole frames so that a run repeats exactly.
 class HeadlessPlatform : public Platform {
 public:
-    static constexpr int kDefaultFrameWidth = 640;   // pixels
-    static constexpr int kDefaultFrameHeight = 960;
-
-    bool createContext(int frameWidth, int frameHeight, int designWidth, int designHeight) override;
-    int getFrameWidth() const override { return frameWidth; }
-    int getFrameHeight() const override { return frameHeight; }
+    /// The output is the size asked for, else the design's.
+    bool createContext(int outputWidth, int outputHeight, int designWidth, int designHeight) override;
+    int getOutputWidth() const override { return outputWidth; }
+    int getOutputHeight() const override { return outputHeight; }
 
     double now() const override { return clock; }
     void waitUntil(double) override {}
@@ -22,17 +20,17 @@ public:
     bool hasFixedStep() const override { return true; }
 
     void pollEvents(std::vector<InputEvent>&) override {}
-    /// Nobody sees the frame, but it ends as a buffer swap does: the drawing queued for it is done
+    /// Nobody sees the output, but it ends as a buffer swap does: the drawing queued for it is done
     /// before the next frame starts. Only handed on (a flush), a software rasterizer keeps taking new
     /// bins for passes still in flight, up to tens of MB that a window's run, waiting at each swap,
     /// never holds; not handed on at all, the queue grows until something reads the pixels back.
-    void present(engine::FrameBuffer& frame) override;
+    void present(const std::function<void()>& draw) override;
     void destroyContext() override { context.destroy(); }
 
 private:
     HeadlessGlContext context;
-    int frameWidth = 0;
-    int frameHeight = 0;
+    int outputWidth = 0;
+    int outputHeight = 0;
     double clock = 0;  // seconds
 };
 

@@ -156,5 +156,6 @@ public:
 
 int main(int argc, char** argv) {
     return platform::runProgram(argc, argv,
-                                [](const platform::DeviceServices&) { return new RunnerTestApplication; });
+                                {static_cast<int>(kDesignWidth), static_cast<int>(kDesignHeight),
+                                 [](const platform::DeviceServices&) { return new RunnerTestApplication; }});
 }

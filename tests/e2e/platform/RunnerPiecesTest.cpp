@@ -42,8 +42,10 @@ int startAndStep(std::vector<std::string> arguments, int& steps) {
     for (std::string& argument : arguments) argv.push_back(argument.data());
     platform::ProgramRunner runner;
     steps = 0;
-    const auto makeGame = [](const platform::DeviceServices&) -> engine::Application* { return new EmptyGame(); };
-    if (runner.start(static_cast<int>(argv.size()), argv.data(), makeGame)) {
+    const platform::GameEntry game{640, 960, [](const platform::DeviceServices&) -> engine::Application* {
+                                       return new EmptyGame();
+                                   }};
+    if (runner.start(static_cast<int>(argv.size()), argv.data(), game)) {
         EXPECT_TRUE(runner.hasFixedStep());
         while (runner.step()) ++steps;
     }

@@ -67,7 +67,7 @@ bool GameTest::launch(int width, int height) {
 void GameTest::adaptTo(int width, int height) {
     makeView(width, height);
     VisibleRect::setupVisibleRect(engine::Size(static_cast<float>(width), static_cast<float>(height)),
-                                  engine::Size(640, 960));
+                                  engine::Size(GameApplication::kDesignWidth, GameApplication::kDesignHeight));
     const engine::Size& real = VisibleRect::getRealDesignSize();
     engine::Stage::getInstance().getOpenGLView()->setDesignResolutionSize(real.width, real.height);
     engine::Files::getInstance().setSearchPaths(
