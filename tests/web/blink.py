@@ -15,6 +15,7 @@ class Blink(driver.Driver):
     def _open(self, width, height, ratio, mobile, server, env, executable, autoplay):
         self.chromium = browser.Chromium(executable or os.environ.get("CHROMIUM", "chromium"), autoplay=autoplay)
         self.reaper.send(self.chromium.process.pid)
+        self.reaper.send("rm " + self.chromium.profile)
         self.page = self.chromium.page()
         self.page.send("Log.enable")
         self.version = self.chromium.send("Browser.getVersion")["product"]

@@ -144,6 +144,7 @@ class Driver(PageScripts):
         self.downloads = os.path.join(self.work, "downloads")
         os.makedirs(self.downloads)
         self.reaper = Reaper()
+        self.reaper.send("rm " + self.work)
         self.helpers = []
         self._downloads_seen = set()
         try:
@@ -226,14 +227,18 @@ def wait_port(port, process, timeout=30, what="driver"):
     raise DriverError(f"the {what} did not listen on port {port} in {timeout} s")
 
 
-# The watcher: reads process group ids on its input, one a line ("-ID" forgets one), and when the
-# input closes (the test ended, whichever way) ends every group still named.
+# The watcher: reads process group ids on its input, one a line ("-ID" forgets one; "rm PATH" names a
+# folder of the test's), and when the input closes (the test ended, whichever way) ends every group
+# still named, then removes the folders.
 _REAPER = r"""
-import os, signal, sys, time
+import os, shutil, signal, sys, time
 groups = set()
+folders = []
 for line in sys.stdin:
-    line = line.strip()
-    if line.startswith("-"):
+    line = line.rstrip("\n")
+    if line.startswith("rm "):
+        folders.append(line[3:])
+    elif line.startswith("-"):
         groups.discard(int(line[1:]))
     elif line:
         groups.add(int(line))
@@ -246,6 +251,8 @@ for sig in (signal.SIGTERM, signal.SIGKILL):
     if not groups:
         break
     time.sleep(2)
+for folder in folders:
+    shutil.rmtree(folder, ignore_errors=True)
 """
 
 
