@@ -10,6 +10,11 @@ class Node;
 /// device frame's shape and contains that area, centred. Points go through `setPosition` with edge flags:
 /// without flags a point stays put relative to the centred design area, with a flag it keeps its distance
 /// from that edge of the real screen. Static only; set up once at launch, read-only afterwards.
+///
+/// The screens use one rule: a screen's picture (its background, the dog on its floor, and the shelf or
+/// the buttons lying on that floor) takes no top or bottom flag, so the dog stays on its floor and the
+/// shelf by the dog on every shape; the backgrounds reach past the design area far enough for 4:3 and
+/// 20:9. Only the bars in the corners keep to the screen's edges.
 /// Every value is a 32-bit float and nothing is rounded, so results carry single-precision error.
 class VisibleRect {
 public:

@@ -134,7 +134,7 @@ def pictures():
     png("select/dog_2.png", 280, 400, lambda: ui.select_card(2, 280, 400), same="select")
 
     # spa
-    png("spa/table.png", 720, 300, lambda: backgrounds.spa_table(720, 300))
+    png("spa/table.png", 720, 400, lambda: backgrounds.spa_table(720, 400))
     png("spa/block.png", 90, 120, lambda: ui.block(90, 120), size="~90x120")
     png("pen/solid_brush_64.png", 64, 64, lambda: ui.solid_brush(64), hd=False)
     for t in range(1, 8):

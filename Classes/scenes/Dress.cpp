@@ -54,10 +54,12 @@ constexpr float kWidthSlack = 0.001f;  // design units
 constexpr int kPageCount = 2;
 constexpr int kButtonsOnPage[kPageCount] = {3, 2};
 
-void placeBottomLeft(engine::Node* node, engine::Vec2 point) {
-    VisibleRect::setPosition(node, point, false, true, true);
+// The shelf lies on the floor in front of the dog: it keeps with the centred design area, as the dog and
+// the rug do, and only its left end keeps to the screen's left edge, as it spans the whole width.
+void placeOnFloorFromLeft(engine::Node* node, engine::Vec2 point) {
+    VisibleRect::setPosition(node, point, false, false, true);
 }
-void placeBottom(engine::Node* node, engine::Vec2 point) { VisibleRect::setPosition(node, point, false, true); }
+void placeOnFloor(engine::Node* node, engine::Vec2 point) { VisibleRect::setPosition(node, point); }
 
 }  // namespace
 
@@ -102,7 +104,7 @@ bool Dress::initWearing(engine::Sprite* dressedDog) {
     shelf->setContentSize({width, kShelfHeight});
     shelf->removeAllPages();
     shelf->setTouchEnabled(true);
-    placeBottomLeft(shelf, kShelfBuiltAt);
+    placeOnFloorFromLeft(shelf, kShelfBuiltAt);
     addChild(shelf);
     shelf->addEventListener(this, &Dress::pageViewEvent);
     initPageView();
@@ -110,7 +112,7 @@ bool Dress::initWearing(engine::Sprite* dressedDog) {
     dots = DotLayer::create();
     if (dots) {
         dots->setpageCount(kPageCount);
-        placeBottom(dots, kDotsBuiltAt);
+        placeOnFloor(dots, kDotsBuiltAt);
         addChild(dots);
     }
 
@@ -152,8 +154,8 @@ void Dress::initPageView() {
 void Dress::onEnter() {
     ParentScene::onEnter();
     idleLife.start();
-    placeBottomLeft(shelf, kShelfOnStage);
-    if (dots) placeBottom(dots, kDotsOnStage);
+    placeOnFloorFromLeft(shelf, kShelfOnStage);
+    if (dots) placeOnFloor(dots, kDotsOnStage);
 }
 
 void Dress::onExit() {

@@ -29,7 +29,9 @@ bool Home::init() {
     initLoadBg("bg/home_bg.jpg");
 
     engine::Sprite* dog = engine::Sprite::create("home/home_dog.png");
-    VisibleRect::setPosition(dog, {280, 480}, false, true);
+    // The dogs sit on the background's meadow, which stays with the centred design area: pinned to the
+    // bottom edge they sank under play on a tall screen, which then covered their faces.
+    VisibleRect::setPosition(dog, {280, 480});
     addChild(dog);
     answerTapsOn(dog, [dog] {
         bark();
@@ -46,15 +48,16 @@ bool Home::init() {
     engine::MenuItemImage* more =
         engine::MenuItemImage::create("home/moregames.png", "home/moregames.png", barButton);
     more->setTag(kTagMoreGames);
-    VisibleRect::setPosition(more, {453, 80}, false, true);
+    VisibleRect::setPosition(more, {453, 80});
 
     engine::MenuItemImage* sound =
         engine::MenuItemImage::create("home/home_sound_on.png", "home/home_sound_off.png", barButton);
     sound->setTag(kTagMusic);
     // With no more-games page there is no button to pair with: alone at the left the sound switch looks
-    // as if its partner were missing, so it stands centred under play instead.
+    // as if its partner were missing, so it stands centred under play instead. The pair stays under play
+    // on every shape.
     const bool moreGames = SystemFunction().hasMoreGamesPage();
-    VisibleRect::setPosition(sound, {moreGames ? 187 : designSize.width * 0.5f, 80}, false, true);
+    VisibleRect::setPosition(sound, {moreGames ? 187 : designSize.width * 0.5f, 80});
 
     engine::Menu* menu = engine::Menu::createWithItems({play, more, sound});
     if (!moreGames) menu->removeChild(more);

@@ -1,5 +1,6 @@
 #include "Show1.h"
 
+#include <algorithm>
 #include <string>
 
 #include "AlumnAdapter.h"
@@ -13,6 +14,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Stage.h"
+#include "engine/scene/View.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 
@@ -38,7 +40,8 @@ bool Show1::init() {
     auto button = [](const char* picture, int tag, engine::Vec2 point, engine::MenuItemImage::Handler handler) {
         engine::MenuItemImage* item = engine::MenuItemImage::create(picture, picture, std::move(handler));
         item->setTag(tag);
-        VisibleRect::setPosition(item, point, false, true);
+        // On the stage's boards in front of the dog, with the dog in the centred design area.
+        VisibleRect::setPosition(item, point);
         return item;
     };
     engine::MenuItemImage* home =
@@ -121,13 +124,24 @@ void Show1::capture() {
     bottomMenu->setVisible(false);
     if (strip) strip->setVisible(false);
 
-    // Cut to whole units, past the single-precision error of the visible size (639.99994 wide on a
-    // 1080 x 1920 frame), which a plain cut would turn into a column less.
+    // The photo has the pixels of the screen it was taken on (1080 x 2400 on such a phone), so it is as
+    // sharp as what the child saw; a screen smaller than the design still gets one pixel a design unit,
+    // as much as the pictures hold. Cut to whole pixels, past the single-precision error of the visible
+    // size (639.99994 wide on a 1080 x 1920 frame), which a plain cut would turn into a column less.
     constexpr float kSlack = 0.001f;
+    // The view's scale follows a window resized since launch; VisibleRect's stays as it was.
+    const engine::View* view = engine::Stage::getInstance().getOpenGLView();
+    const float pixelsPerUnit = std::max(1.0f, view ? view->getScaleX() : VisibleRect::getRealDesignScale());
     const engine::Size size = getContentSize();
-    captureTarget = engine::RenderTarget::create(static_cast<int>(size.width + kSlack),
-                                                 static_cast<int>(size.height + kSlack));
-    if (captureTarget) captureTarget->drawNow(this);
+    captureTarget = engine::RenderTarget::create(static_cast<int>(size.width * pixelsPerUnit + kSlack),
+                                                 static_cast<int>(size.height * pixelsPerUnit + kSlack));
+    if (captureTarget) {
+        const float scaleX = getScaleX(), scaleY = getScaleY();
+        setScale(pixelsPerUnit);
+        captureTarget->drawNow(this);
+        setScaleX(scaleX);
+        setScaleY(scaleY);
+    }
     // Scheduled even without a target, so that the player hears that the photo could not be saved.
     captureWaitingForSave = true;
     scheduleOnce(&Show1::savePhoto, kSaveDelaySeconds);

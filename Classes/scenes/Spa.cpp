@@ -45,6 +45,9 @@ constexpr float kShelfHeight = 295;
 constexpr float kPageHeight = 300;
 // The table, shelf and dots are built 80 units up and settle at the bottom edge when the screen enters.
 constexpr float kBuildLift = 80;
+// The table's top edge is 150 units above the design area's bottom, 45 under the dog's paws; the picture
+// is 400 high.
+constexpr float kTableCentreY = 150 - 200;
 
 std::string named(const char* format, int a) {
     char name[64];
@@ -133,9 +136,11 @@ bool Spa::init() {
 }
 
 void Spa::placeBottomRow(float lift) {
-    VisibleRect::setPosition(tableSprite, engine::Vec2(320, lift), false, true);
-    VisibleRect::setPosition(toolShelf, engine::Vec2(0, 30 + lift), false, true, true, false);
-    if (dotLayer) VisibleRect::setPosition(dotLayer, engine::Vec2(280, 15 + lift), false, true);
+    // The table, its tool and the dots stay in front of the dog's floor, in the centred design area with
+    // the dog and the background; the table reaches down past the bottom edge of the tallest screen.
+    VisibleRect::setPosition(tableSprite, engine::Vec2(320, kTableCentreY + lift));
+    VisibleRect::setPosition(toolShelf, engine::Vec2(0, 30 + lift), false, false, true, false);
+    if (dotLayer) VisibleRect::setPosition(dotLayer, engine::Vec2(280, 15 + lift));
 }
 
 void Spa::initModel() {

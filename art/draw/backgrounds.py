@@ -1,6 +1,10 @@
 """Full-screen backgrounds, 720 x 1440: wide enough for 4:3 tablets and tall enough for
 20:9 phones. The 640 x 960 design area sits in the middle (x 40..680, y 240..1200), so
-the scenery that matters stays there and the edges only continue it."""
+the scenery that matters stays there and the edges only continue it.
+
+The dogs of the spa, dress-up and show stand with their paws on design y 195 (the model picture's
+lowest row), which is y 1005 here: each floor starts above that line and runs down to the bottom edge,
+so that the dog stands on it at every shape, with the shelf or the buttons in front of it."""
 
 import math
 
@@ -8,6 +12,7 @@ from . import palette as P
 from .svg import Rand, circle, doc, ellipse, group, linear, num, path, rect, star
 
 W, H = 720, 1440
+PAWS_Y = 1005  # where the dogs' paws rest
 
 
 def _sky(top, bottom, id_="sky"):
@@ -77,10 +82,11 @@ def _paw(x, y, s):
 def spa():
     defs = linear("wall", [(0, "#d8f3ff"), (1, "#bfe9fb")])
     body = rect(0, 0, W, H, 0, "url(#wall)", None)
-    for y in range(0, 1160, 80):
+    floor = PAWS_Y - 40
+    for y in range(0, floor, 80):
         body += path(f"M0 {y} H{W}", None, "#ffffff", 4, opacity=0.8)
     for x in range(0, W + 1, 80):
-        body += path(f"M{x} 0 V1160", None, "#ffffff", 4, opacity=0.8)
+        body += path(f"M{x} 0 V{floor}", None, "#ffffff", 4, opacity=0.8)
     # window with a round top
     body += path("M70 300 V160 A90 90 0 0 1 250 160 V300 Z", "#fff7cc", P.OUTLINE, 8)
     body += path("M160 70 V300 M70 200 H250", None, P.OUTLINE, 6)
@@ -88,12 +94,12 @@ def spa():
     body += path("M520 260 H680", None, P.GREY, 12) + rect(548, 260, 100, 140, 14, P.PINK, P.OUTLINE, 6)
     body += path("M548 370 H648", None, P.WHITE, 8)
     # floor
-    body += rect(0, 1160, W, 280, 0, "#9fd6ee", None) + path("M0 1160 H720", None, P.OUTLINE, 6, opacity=0.4)
-    for x in range(-40, W + 60, 90):
-        body += path(f"M{x} 1160 L{x - 60} 1440", None, P.WHITE, 4, opacity=0.5)
+    body += rect(0, floor, W, H - floor, 0, "#9fd6ee", None) + path(f"M0 {floor} H720", None, P.OUTLINE, 6, opacity=0.4)
+    for x in range(-40, W + 160, 90):
+        body += path(f"M{x} {floor} L{x - 130} 1440", None, P.WHITE, 4, opacity=0.5)
     r = Rand(3)
     for _ in range(18):
-        x, y, s = r.uniform(0, W), r.uniform(60, 1100), r.uniform(10, 30)
+        x, y, s = r.uniform(0, W), r.uniform(60, floor - 60), r.uniform(10, 30)
         body += circle(x, y, s, P.WHITE, P.SKY, 3, opacity=0.7) + circle(x - s * 0.35, y - s * 0.35, s * 0.2, P.WHITE, None)
     return doc(W, H, body, defs)
 
@@ -111,18 +117,22 @@ def spa_table(width, height):
 def dress():
     defs = linear("wall", [(0, "#fff0f6"), (1, "#ffe2ef")])
     body = rect(0, 0, W, H, 0, "url(#wall)", None)
+    floor = PAWS_Y - 55
     for x in range(0, W + 1, 60):
-        body += rect(x, 0, 30, 1180, 0, "#ffd6e8", None, opacity=0.6)
+        body += rect(x, 0, 30, floor, 0, "#ffd6e8", None, opacity=0.6)
     # mirror with bulbs on the left, wardrobe on the right
     body += ellipse(150, 560, 100, 150, "#e9f7ff", P.OUTLINE, 8) + ellipse(150, 560, 80, 128, None, P.WHITE, 6, opacity=0.7)
     for k in range(10):
         a = math.tau * k / 10
         body += circle(150 + 114 * math.cos(a), 560 + 164 * math.sin(a), 10, P.LEMON, P.OUTLINE, 3)
-    body += rect(540, 300, 180, 560, 20, "#c58b5c", P.OUTLINE, 8) + path("M630 300 V860", None, P.OUTLINE, 6)
-    body += circle(615, 590, 8, P.GOLDEN, P.OUTLINE, 3) + circle(645, 590, 8, P.GOLDEN, P.OUTLINE, 3)
+    # the wardrobe stands on the floor
+    top = floor - 560
+    body += rect(540, top, 180, 560, 20, "#c58b5c", P.OUTLINE, 8) + path(f"M630 {top} V{floor}", None, P.OUTLINE, 6)
+    body += circle(615, top + 290, 8, P.GOLDEN, P.OUTLINE, 3) + circle(645, top + 290, 8, P.GOLDEN, P.OUTLINE, 3)
     # floor and a round rug under the dog
-    body += rect(0, 1180, W, 260, 0, "#f7c9a1", None) + path("M0 1180 H720", None, P.OUTLINE, 6, opacity=0.4)
-    body += ellipse(340, 1210, 260, 50, P.LILAC, P.OUTLINE, 6) + ellipse(340, 1210, 220, 36, None, P.WHITE, 5, opacity=0.6)
+    body += rect(0, floor, W, H - floor, 0, "#f7c9a1", None) + path(f"M0 {floor} H720", None, P.OUTLINE, 6, opacity=0.4)
+    rug = PAWS_Y - 5
+    body += ellipse(340, rug, 260, 45, P.LILAC, P.OUTLINE, 6) + ellipse(340, rug, 220, 32, None, P.WHITE, 5, opacity=0.6)
     return doc(W, H, body, defs)
 
 
@@ -131,14 +141,18 @@ def show(index):
     if index == 1:  # stage with curtains and a spotlight
         defs = linear("bg", [(0, "#5b3fa8"), (1, "#8e6cf0")]) + linear("light", [(0, "#fff8c4"), (1, "#fff8c4")])
         body = rect(0, 0, W, H, 0, "url(#bg)", None)
-        body += path("M300 0 L420 0 L640 1200 L80 1200 Z", P.LEMON, None, opacity=0.25)
-        body += rect(0, 1150, W, 290, 0, "#c58b5c", None) + rect(0, 1150, W, 24, 0, "#a8683c", None)
+        floor = PAWS_Y - 30
+        body += path(f"M300 0 L420 0 L605 {floor} L115 {floor} Z", P.LEMON, None, opacity=0.25)
+        body += rect(0, floor, W, H - floor, 0, "#c58b5c", None) + rect(0, floor, W, 24, 0, "#a8683c", None)
+        # the spotlight's pool on the boards, round the dog's paws
+        body += ellipse(340, PAWS_Y, 250, 40, P.LEMON, None, opacity=0.25)
         for side in (0, 1):
             x0 = 0 if side == 0 else W
             d = 1 if side == 0 else -1
-            body += path(f"M{x0} 0 H{x0 + d * 170} Q{x0 + d * 90} 600 {x0 + d * 150} 1160 H{x0} Z", P.RED, P.OUTLINE, 6)
+            body += path(f"M{x0} 0 H{x0 + d * 170} Q{x0 + d * 90} 500 {x0 + d * 150} {floor + 10} H{x0} Z",
+                         P.RED, P.OUTLINE, 6)
             for k in range(3):
-                body += path(f"M{x0 + d * (40 + k * 40)} 20 Q{x0 + d * (20 + k * 36)} 600 {x0 + d * (40 + k * 34)} 1150",
+                body += path(f"M{x0 + d * (40 + k * 40)} 20 Q{x0 + d * (20 + k * 36)} 500 {x0 + d * (40 + k * 34)} {floor}",
                              None, "#c8423f", 8)
         body += path("M0 0 H720 V90 Q540 150 360 100 Q180 150 0 90 Z", P.RED, P.OUTLINE, 6)
         for _ in range(16):
@@ -146,19 +160,19 @@ def show(index):
     elif index == 2:  # park
         defs, body = _sky("#9be3ff", "#e8fbff")
         body += circle(120, 320, 70, P.LEMON, None) + _clouds(r, 5, 260, 560)
-        body += _hills(940, "#8fdc7e", 28, 1)
+        body += _hills(PAWS_Y - 90, "#8fdc7e", 28, 1)
         for x, s in ((90, 1.0), (640, 1.2)):
             body += rect(x - 16 * s, 760, 32 * s, 240, 10, P.BROWN, P.OUTLINE, 6)
             body += circle(x, 700, 110 * s, P.GREEN, P.OUTLINE, 7) + circle(x - 40, 660, 40 * s, "#7fd98a", None)
-        body += _hills(1060, "#6fcb63", 20, 3) + _flowers(r, 36, 1080, 1420)
+        body += _hills(PAWS_Y + 60, "#6fcb63", 20, 3) + _flowers(r, 36, PAWS_Y + 80, 1420)
     elif index == 3:  # beach
         defs, body = _sky("#7fd0ff", "#fff2c9")
         body += circle(560, 380, 80, P.ORANGE, None) + _clouds(r, 4, 250, 500)
-        body += rect(0, 820, W, 200, 0, "#4fb3ea", None)
-        for y in (850, 900, 960):
+        body += rect(0, 760, W, 200, 0, "#4fb3ea", None)
+        for y in (790, 840, 900):
             body += path(" ".join(f"{'M' if x == 0 else 'L'}{x} {num(y + 8 * math.sin(x / 30))}" for x in range(0, W + 1, 10)),
                          None, P.WHITE, 5, opacity=0.7)
-        body += path("M0 1000 Q360 960 720 1000 V1440 H0 Z", "#ffe1a1", None)
+        body += path("M0 940 Q360 900 720 940 V1440 H0 Z", "#ffe1a1", None)
         for _ in range(10):
             x, y = r.uniform(30, 690), r.uniform(1080, 1400)
             body += star(x, y, 14, P.CORAL, P.OUTLINE, 3)
@@ -171,8 +185,8 @@ def show(index):
         body += group(circle(560, 330, 70, P.LEMON, None), extra='mask="url(#crescent)"')
         for _ in range(60):
             body += star(r.uniform(0, W), r.uniform(0, 1100), r.uniform(4, 11), P.LEMON, None)
-        body += _hills(1050, "#3e5aa8", 36, 0.5) + _hills(1150, "#2e4790", 24, 2)
+        body += _hills(PAWS_Y - 90, "#3e5aa8", 36, 0.5) + _hills(PAWS_Y + 60, "#2e4790", 24, 2)
         for _ in range(14):
-            x, y = r.uniform(0, W), r.uniform(1170, 1420)
+            x, y = r.uniform(0, W), r.uniform(PAWS_Y + 95, 1420)
             body += circle(x, y, 5, P.LEMON, None) + circle(x, y, 12, P.LEMON, None, opacity=0.25)
     return doc(W, H, body, defs)

@@ -58,9 +58,9 @@ int PlayThrough::itemOf(int category) { return (category - 1) % 4 + 1; }
 engine::Vec2 PlayThrough::dogPoint(engine::Vec2 inDog) const { return screen.scene(kDogCorner + inDog); }
 
 engine::Vec2 PlayThrough::toolIcon() const {
-    // The icon (150 x 150) stands on the shelf's bottom edge, centred on the page; the shelf keeps 30
-    // units above the screen's bottom-left corner.
-    return screen.scene({0, 30}, kBottom | kLeft) + engine::Vec2(screen.visibleSize().width / 2, 75);
+    // The icon (150 x 150) stands on the shelf's bottom edge, centred on the page; the shelf starts at
+    // the screen's left edge, 30 units above the design area's bottom, in front of the dog.
+    return screen.scene({0, 30}, kLeft) + engine::Vec2(screen.visibleSize().width / 2, 75);
 }
 
 engine::Vec2 PlayThrough::dressCategory(int category) const {
@@ -70,7 +70,7 @@ engine::Vec2 PlayThrough::dressCategory(int category) const {
     const int slot = firstPage ? category : category - 3;
     const int slotWidth = static_cast<int>(screen.visibleSize().width / static_cast<float>(buttons) + 0.001f);
     const float x = static_cast<float>((slot - 1) * slotWidth + slotWidth / 2);
-    return screen.scene({0, 25}, kBottom | kLeft) + engine::Vec2(x, 70);
+    return screen.scene({0, 25}, kLeft) + engine::Vec2(x, 70);
 }
 
 engine::Vec2 PlayThrough::pickerItem(int place) const {
@@ -88,12 +88,13 @@ engine::Vec2 PlayThrough::listHome() const { return screen.scene({60, 720}, kTop
 engine::Vec2 PlayThrough::listReset() const { return screen.scene({60, 636}, kTop | kLeft); }
 engine::Vec2 PlayThrough::rightNext() const { return screen.scene({580, 900}, kTop | kRight); }
 engine::Vec2 PlayThrough::rightBack() const { return screen.scene({480, 900}, kTop | kRight); }
-engine::Vec2 PlayThrough::showHome() const { return screen.scene({140, 80}, kBottom); }
-engine::Vec2 PlayThrough::showBackground() const { return screen.scene({320, 80}, kBottom); }
-engine::Vec2 PlayThrough::showPhoto() const { return screen.scene({500, 80}, kBottom); }
+// The show's buttons lie on the stage in front of the dog.
+engine::Vec2 PlayThrough::showHome() const { return screen.scene({140, 80}); }
+engine::Vec2 PlayThrough::showBackground() const { return screen.scene({320, 80}); }
+engine::Vec2 PlayThrough::showPhoto() const { return screen.scene({500, 80}); }
 // The program has no more-games page on the desktop or the web, so the sound switch stands alone, centred
 // under play.
-engine::Vec2 PlayThrough::homeSound() const { return screen.scene({320, 80}, kBottom); }
+engine::Vec2 PlayThrough::homeSound() const { return screen.scene({320, 80}); }
 
 std::string PlayThrough::launch() const { return wait(0.3) + shot("home"); }
 
@@ -129,7 +130,7 @@ std::string PlayThrough::spaToDress() const { return tap(rightNext()) + wait(kNe
 
 std::string PlayThrough::swipeDressShelf() const {
     // From the gap between the first two buttons, so no button takes the touch, a page's width leftwards.
-    const engine::Vec2 from = screen.scene({0, 25}, kBottom | kLeft) +
+    const engine::Vec2 from = screen.scene({0, 25}, kLeft) +
                               engine::Vec2(screen.visibleSize().width / 3, 70);
     std::string script = line("down", from);
     for (int step = 1; step <= 6; ++step) script += line("move", from - engine::Vec2(30.0f * step, 0));

@@ -84,9 +84,10 @@ public:
     static std::string tap(engine::Vec2 point);
     /// "wait S\n".
     static std::string wait(double seconds);
+    /// A screenshot named prefix + `name`; nothing without a shot prefix.
+    std::string shot(const std::string& name) const;
 
 private:
-    std::string shot(const std::string& name) const;
     std::string swipeDressShelf() const;
 
     ScreenShape screen;

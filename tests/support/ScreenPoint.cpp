@@ -8,13 +8,24 @@ namespace testsupport {
 namespace {
 constexpr float kDesignWidth = 640;
 constexpr float kDesignHeight = 960;
+
+// The largest whole-pixel frame of the design's shape on a wide screen.
+int uprightSide(int widthPixels, int heightPixels, float designSide) {
+    const double scale = std::min(widthPixels / static_cast<double>(kDesignWidth), heightPixels / static_cast<double>(kDesignHeight));
+    return static_cast<int>(std::floor(designSide * scale + 1e-6));
+}
+
 }  // namespace
 
 ScreenShape::ScreenShape(int widthPixels, int heightPixels)
     : width(widthPixels),
       height(heightPixels),
-      scale(std::min(static_cast<float>(widthPixels) / kDesignWidth, static_cast<float>(heightPixels) / kDesignHeight)),
-      visible(static_cast<float>(widthPixels) / scale, static_cast<float>(heightPixels) / scale),
+      frameWidth(widthPixels < heightPixels ? widthPixels : uprightSide(widthPixels, heightPixels, kDesignWidth)),
+      frameHeight(widthPixels < heightPixels ? heightPixels : uprightSide(widthPixels, heightPixels, kDesignHeight)),
+      frameLeft((widthPixels - frameWidth) / 2),
+      frameTop((heightPixels - frameHeight) / 2),
+      scale(std::min(static_cast<float>(frameWidth) / kDesignWidth, static_cast<float>(frameHeight) / kDesignHeight)),
+      visible(static_cast<float>(frameWidth) / scale, static_cast<float>(frameHeight) / scale),
       offset((visible.width - kDesignWidth) / 2, (visible.height - kDesignHeight) / 2) {}
 
 std::string ScreenShape::frameOption() const { return std::to_string(width) + "x" + std::to_string(height); }
@@ -40,8 +51,8 @@ std::string ScreenShape::at(engine::Vec2 designPoint, unsigned pins) const {
 }
 
 void ScreenShape::pixel(engine::Vec2 scenePoint, int& x, int& yFromTop) const {
-    x = std::clamp(static_cast<int>(std::floor(scenePoint.x * scale)), 0, width - 1);
-    yFromTop = std::clamp(static_cast<int>(std::floor((visible.height - scenePoint.y) * scale)), 0, height - 1);
+    x = frameLeft + std::clamp(static_cast<int>(std::floor(scenePoint.x * scale)), 0, frameWidth - 1);
+    yFromTop = frameTop + std::clamp(static_cast<int>(std::floor((visible.height - scenePoint.y) * scale)), 0, frameHeight - 1);
 }
 
 }  // namespace testsupport

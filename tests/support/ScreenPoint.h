@@ -10,17 +10,23 @@ namespace testsupport {
 /// it stays with the centred 640 x 960 design area).
 enum Pin : unsigned { kNoPin = 0, kTop = 1, kBottom = 2, kLeft = 4, kRight = 8 };
 
-/// A frame shape the game may run at, in pixels, and where design points land
-/// on it. Written from the layout rules themselves, not from the game's code,
-/// so that scripts built with it check the game.
+/// A screen the game may run on, in pixels, and where design points land on
+/// it. Written from the layout rules themselves, not from the game's code, so
+/// that scripts built with it check the game. An upright screen is the game's
+/// frame; a wide or square one (a landscape window) shows an upright frame of
+/// the design's shape in its middle, with bands at the sides.
 class ScreenShape {
 public:
     ScreenShape(int widthPixels, int heightPixels);
 
     /// "WxH", as --frame takes it.
     std::string frameOption() const;
+    /// The whole screen, as a screenshot shows it.
     int widthPixels() const { return width; }
     int heightPixels() const { return height; }
+    /// The game's frame within it.
+    int frameWidthPixels() const { return frameWidth; }
+    int frameHeightPixels() const { return frameHeight; }
     /// The visible area in design units: the frame's shape, containing the whole
     /// design area.
     engine::Size visibleSize() const { return visible; }
@@ -39,6 +45,10 @@ public:
 private:
     int width;
     int height;
+    int frameWidth;
+    int frameHeight;
+    int frameLeft;  // the frame's corner in the screen, pixels
+    int frameTop;
     float scale;
     engine::Size visible;
     engine::Vec2 offset;

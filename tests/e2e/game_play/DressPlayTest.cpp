@@ -19,7 +19,6 @@
 namespace {
 
 using engine::Vec2;
-using testsupport::kBottom;
 using testsupport::kLeft;
 using testsupport::kRight;
 using testsupport::kTop;
@@ -43,7 +42,7 @@ protected:
         const int perPage = category <= 3 ? 3 : 2;
         const int slot = width / perPage;
         const int column = category <= 3 ? category - 1 : category - 4;
-        return shape.scene(Vec2(static_cast<float>(column * slot + slot / 2), 25 + 70), kBottom | kLeft);
+        return shape.scene(Vec2(static_cast<float>(column * slot + slot / 2), 25 + 70), kLeft);
     }
     // The picker: a 612 x 560 popup centred on the design area, its 592-wide table 10 units in, rows of
     // 130 from the top, four 148-wide slots a row.

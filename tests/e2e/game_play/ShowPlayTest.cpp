@@ -18,7 +18,6 @@
 namespace {
 
 using engine::Vec2;
-using testsupport::kBottom;
 using testsupport::kLeft;
 using testsupport::kRight;
 using testsupport::kTop;
@@ -36,7 +35,7 @@ protected:
 // Play, the first dog, the spa's next, a shirt, the dress-up's next, the next background, the photo, back.
 std::string playThroughToThePhoto(const testsupport::ScreenShape& shape) {
     const int shelfWidth = static_cast<int>(shape.visibleSize().width + 0.001f);
-    const Vec2 shirts = shape.scene(Vec2(static_cast<float>(shelfWidth / 3 / 2), 95), kBottom | kLeft);
+    const Vec2 shirts = shape.scene(Vec2(static_cast<float>(shelfWidth / 3 / 2), 95), kLeft);
     const Vec2 firstIcon = shape.scene({320 - 306 + 10 + 74, 480 + 280 - 10 - 65});
     std::ostringstream script;
     // Each new screen takes touches 0.4 s after the tap that opened it.
@@ -47,8 +46,8 @@ std::string playThroughToThePhoto(const testsupport::ScreenShape& shape) {
            << "tap " << firstIcon.x << " " << firstIcon.y << "\nwait 1.2\n"     // the first shirt
            << "tap " << shape.at({580, 900}, kTop | kRight) << "\nwait 0.4\n"  // the dress-up's next
            << "shot show.png\n"
-           << "tap " << shape.at({320, 80}, kBottom) << "\nwait 1.1\n"         // the next background
-           << "tap " << shape.at({500, 80}, kBottom) << "\nwait 0.5\n"         // the photo
+           << "tap " << shape.at({320, 80}) << "\nwait 1.1\n"         // the next background
+           << "tap " << shape.at({500, 80}) << "\nwait 0.5\n"         // the photo
            << "shot photo_taken.png\nwait 0.6\n"
            << "tap " << shape.at({60, 900}, kTop | kLeft) << "\nwait 0.3\n"    // back
            << "shot back.png\n";
@@ -56,7 +55,8 @@ std::string playThroughToThePhoto(const testsupport::ScreenShape& shape) {
 }
 
 TEST_F(ShowPlayTest, TheDressedDogIsShownPhotographedIntoTheAlbumAndBackLeadsToDressingAgain) {
-    // A phone's 9:16 shape at half a phone's pixels: the photo is 640 x 1137 all the same.
+    // A phone's 9:16 shape at half a phone's pixels, fewer than one a design unit: the photo still has one
+    // a unit, 640 x 1137, as much as the pictures hold.
     const testsupport::ScreenShape shape(540, 960);
     const std::string script = playThroughToThePhoto(shape);
     std::filesystem::create_directories(game.picturesFolder());  // the user's pictures folder exists
@@ -97,7 +97,7 @@ TEST_F(ShowPlayTest, TheDressedDogIsShownPhotographedIntoTheAlbumAndBackLeadsToD
                              shown->getPixel(x, y)), 16)
             << "at " << design.x << ", " << design.y;
     }
-    const Vec2 button = shape.scene({500, 80}, kBottom);
+    const Vec2 button = shape.scene({500, 80});
     int x = 0, y = 0;
     shape.pixel(button, x, y);
     EXPECT_GT(difference(photo->getPixel(static_cast<int>(button.x), 1136 - static_cast<int>(button.y)),

@@ -219,7 +219,7 @@ protected:
         const ScreenShape& shape = road.shape();
         const std::string script =
             road.launch() + PlayThrough::wait(2.0) +                                           // the home tune alone
-            PlayThrough::tap(shape.scene({280, 600}, testsupport::kBottom)) + PlayThrough::wait(1.0) +  // the home dog
+            PlayThrough::tap(shape.scene({280, 600})) + PlayThrough::wait(1.0) +  // the home dog
             road.homeToSpa() + PlayThrough::wait(0.3) + PlayThrough::tap(road.dogPoint({197, 500})) +
             PlayThrough::wait(1.0) + PlayThrough::tap(road.listReset()) + PlayThrough::wait(0.6) +
             PlayThrough::tap(road.dialogCancel()) + PlayThrough::wait(1.2) + road.groomAll() + road.spaToDress() +

@@ -18,6 +18,7 @@
 #include "tests/support/GlTest.h"
 #include "tests/support/PlayThrough.h"
 #include "tests/support/ScreenPoint.h"
+#include "tests/support/ShotPixels.h"
 
 namespace {
 
@@ -27,41 +28,15 @@ using engine::Vec2;
 using testsupport::GameInstallation;
 using testsupport::PlayThrough;
 using testsupport::ScreenShape;
-
-int difference(Color4B a, Color4B b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+using testsupport::colourDistance;
+using testsupport::flatAround;
+using testsupport::over;
+using testsupport::shown;
 
 RefPtr<engine::Image> asset(const std::string& name) {
     RefPtr<engine::Image> image = engine::Image::createWithFile(std::string(PAWVELLA_ASSET_DIR) + "/sd/" + name);
     EXPECT_TRUE(image) << name;
     return image;
-}
-
-// The screenshot's pixel that shows a scene point.
-Color4B shown(const engine::Image& shot, const ScreenShape& shape, Vec2 scenePoint) {
-    int x = 0, y = 0;
-    shape.pixel(scenePoint, x, y);
-    return shot.getPixel(x, y);
-}
-
-// True where a picture is opaque and the same colour all around (x, y), so that scaling it to any frame
-// shows that colour there.
-bool flatAround(const engine::Image& picture, int x, int y, int radius = 3) {
-    if (x < radius || y < radius || x + radius >= picture.getWidth() || y + radius >= picture.getHeight()) return false;
-    const Color4B centre = picture.getPixel(x, y);
-    if (centre.a != 255) return false;
-    for (int dy = -radius; dy <= radius; ++dy) {
-        for (int dx = -radius; dx <= radius; ++dx) {
-            const Color4B near = picture.getPixel(x + dx, y + dy);
-            if (near.a != 255 || difference(near, centre) > 6) return false;
-        }
-    }
-    return true;
-}
-
-Color4B over(Color4B top, Color4B under) {
-    const float a = top.a / 255.0f;
-    auto mix = [a](uint8_t t, uint8_t u) { return static_cast<uint8_t>(t * a + u * (1 - a) + 0.5f); };
-    return {mix(top.r, under.r), mix(top.g, under.g), mix(top.b, under.b), 255};
 }
 
 struct Road {
@@ -95,16 +70,16 @@ protected:
                 // The stain must be flat there too, or scaling blurs it.
                 bool stainFlat = true;
                 for (int d = -3; d <= 3 && stainFlat; d += 3) {
-                    stainFlat = difference(dirt->getPixel(x + d, y), stain) <= 6 &&
-                                difference(dirt->getPixel(x, y + d), stain) <= 6;
+                    stainFlat = colourDistance(dirt->getPixel(x + d, y), stain) <= 6 &&
+                                colourDistance(dirt->getPixel(x, y + d), stain) <= 6;
                 }
                 const Color4B stained = over(stain, coat->getPixel(x, y));
-                if (!stainFlat || difference(stained, coat->getPixel(x, y)) < 60) continue;
+                if (!stainFlat || colourDistance(stained, coat->getPixel(x, y)) < 60) continue;
                 const Vec2 point = road.dogPoint({x + 0.5f, static_cast<float>(coat->getHeight() - y) - 0.5f});
                 const Color4B seen = shown(shot, road.shape(), point);
-                if (difference(seen, stained) <= 15) {
+                if (colourDistance(seen, stained) <= 15) {
                     ++dirty;
-                } else if (difference(seen, coat->getPixel(x, y)) <= 15) {
+                } else if (colourDistance(seen, coat->getPixel(x, y)) <= 15) {
                     ++clean;
                 } else {
                     ++neither;
@@ -161,7 +136,7 @@ protected:
                     }
                     if (covered) continue;
                     ++compared;
-                    same += difference(shown(shot, road.shape(), road.dogPoint(inDog)),
+                    same += colourDistance(shown(shot, road.shape(), road.dogPoint(inDog)),
                                        outfit[index].picture->getPixel(x, y)) <= 12;
                 }
             }
@@ -229,8 +204,8 @@ protected:
                 const Color4B seen = shown(*shot, road.shape(), point);
                 int nearest = 0;
                 for (int i = 1; i < 4; ++i) {
-                    if (difference(seen, backgroundAt(*pictures[i], road.shape(), point)) <
-                        difference(seen, backgroundAt(*pictures[nearest], road.shape(), point))) {
+                    if (colourDistance(seen, backgroundAt(*pictures[i], road.shape(), point)) <
+                        colourDistance(seen, backgroundAt(*pictures[nearest], road.shape(), point))) {
                         nearest = i;
                     }
                 }
@@ -239,8 +214,8 @@ protected:
         }
     }
 
-    // The photo: one JPEG under the pictures folder's album, named by the time in milliseconds, the
-    // visible design area's size, upright, the stage without a button on it.
+    // The photo: one JPEG under the pictures folder's album, named by the time in milliseconds, as many
+    // pixels as the frame it was taken on, upright, the stage without a button on it.
     void expectPhoto(const PlayThrough& road, const std::string& path, const engine::Image& shotBefore) {
         namespace fs = std::filesystem;
         const std::string name = fs::path(path).filename().string();
@@ -255,23 +230,23 @@ protected:
 
         RefPtr<engine::Image> photo = engine::Image::createWithFile(path);
         ASSERT_TRUE(photo) << path;
-        const engine::Size visible = road.shape().visibleSize();
-        // Whole design units, cut: 640 x 1137 on a 1080 x 1920 frame, 720 x 960 on a 768 x 1024 one, whatever
-        // single precision makes of 720.
-        EXPECT_EQ(photo->getWidth(), static_cast<int>(visible.width + 0.001f)) << road.shape().frameOption();
-        EXPECT_EQ(photo->getHeight(), static_cast<int>(visible.height + 0.001f)) << road.shape().frameOption();
-        // One photo pixel a design unit, its first row the top.
-        const auto inPhoto = [&photo](Vec2 scenePoint) {
-            const int x = std::clamp(static_cast<int>(scenePoint.x), 0, photo->getWidth() - 1);
-            const int y = std::clamp(photo->getHeight() - 1 - static_cast<int>(scenePoint.y), 0, photo->getHeight() - 1);
+        // Every frame of the road has at least a pixel a design unit, so the photo is the frame's size.
+        EXPECT_EQ(photo->getWidth(), road.shape().frameWidthPixels()) << road.shape().frameOption();
+        EXPECT_EQ(photo->getHeight(), road.shape().frameHeightPixels()) << road.shape().frameOption();
+        // The frame's pixels a design unit, its first row the top.
+        const float scale = road.shape().pixelsPerUnit();
+        const auto inPhoto = [&photo, scale](Vec2 scenePoint) {
+            const int x = std::clamp(static_cast<int>(scenePoint.x * scale), 0, photo->getWidth() - 1);
+            const int y = std::clamp(photo->getHeight() - 1 - static_cast<int>(scenePoint.y * scale), 0,
+                                     photo->getHeight() - 1);
             return photo->getPixel(x, y);
         };
         for (Vec2 point : backgroundPoints(road)) {
-            EXPECT_LE(difference(inPhoto(point), shown(shotBefore, road.shape(), point)), 30)
+            EXPECT_LE(colourDistance(inPhoto(point), shown(shotBefore, road.shape(), point)), 30)
                 << "the stage, upright, at " << point.x << ", " << point.y;
         }
         for (Vec2 button : {road.showHome(), road.showBackground(), road.showPhoto(), road.leftBack()}) {
-            EXPECT_GT(difference(inPhoto(button), shown(shotBefore, road.shape(), button)), 60)
+            EXPECT_GT(colourDistance(inPhoto(button), shown(shotBefore, road.shape(), button)), 60)
                 << "no button at " << button.x << ", " << button.y;
         }
     }
@@ -366,10 +341,10 @@ TEST_P(PlayThroughTest, TheWholeRoadTwice) {
     // The lit dot has moved from the first tool's page to the seventh's.
     RefPtr<engine::Image> finished = game.shot("first-finished.png");
     ASSERT_TRUE(finished);
-    const Vec2 firstDot = screen.scene({280, 15}, testsupport::kBottom);
-    const Vec2 seventhDot = screen.scene({400, 15}, testsupport::kBottom);
-    EXPECT_GT(difference(shown(*spa, screen, firstDot), shown(*finished, screen, firstDot)), 60);
-    EXPECT_LE(difference(shown(*spa, screen, firstDot), shown(*finished, screen, seventhDot)), 6);
+    const Vec2 firstDot = screen.scene({280, 15});
+    const Vec2 seventhDot = screen.scene({400, 15});
+    EXPECT_GT(colourDistance(shown(*spa, screen, firstDot), shown(*finished, screen, firstDot)), 60);
+    EXPECT_LE(colourDistance(shown(*spa, screen, firstDot), shown(*finished, screen, seventhDot)), 6);
 
     RefPtr<engine::Image> dressed = game.shot("first-dressed.png");
     ASSERT_TRUE(dressed);

@@ -103,7 +103,7 @@ TEST_P(DoubleTapTest, TheSecondTapPressesNothingOnTheNextScreen) {
 
 Vec2 listHome(const testsupport::ScreenShape& shape) { return shape.scene({60, 720}, kTop | testsupport::kLeft); }
 Vec2 spaBack(const testsupport::ScreenShape& shape) { return shape.scene({480, 900}, kTop | kRight); }
-Vec2 showHome(const testsupport::ScreenShape& shape) { return shape.scene({140, 80}, testsupport::kBottom); }
+Vec2 showHome(const testsupport::ScreenShape& shape) { return shape.scene({140, 80}); }
 
 INSTANTIATE_TEST_SUITE_P(
     EveryPlaceWhereButtonsLineUp, DoubleTapTest,

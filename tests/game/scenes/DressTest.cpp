@@ -12,6 +12,7 @@
 #include "ControlManager.h"
 #include "Db/Salon.h"
 #include "UserManager.h"
+#include "VisibleRect.h"
 #include "scenes/Spa.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Trace.h"
@@ -283,7 +284,8 @@ TEST_F(DressTest, TheShelfSpreadsEachPageAcrossTheVisibleWidth) {
         reachDress(2, frameSize.width, frameSize.height);
         engine::PagedView* shelf = dress->getShelf();
         EXPECT_NEAR(shelf->getContentSize().width, frameSize.visibleWidth, 0.001f);
-        EXPECT_EQ(shelf->getPosition(), Vec2(0, 25)) << "dropped to its place on entering, at the left edge";
+        EXPECT_EQ(shelf->getPosition(), Vec2(0, 25 + VisibleRect::getOffset().y))
+            << "dropped to its place on entering, at the left edge";
         const int third = static_cast<int>(frameSize.visibleWidth) / 3;
         const int half = static_cast<int>(frameSize.visibleWidth) / 2;
         const std::pair<int, float> expected[] = {

@@ -47,19 +47,24 @@ protected:
     engine::Menu* menu = nullptr;
 };
 
-TEST_F(HomeTest, OnATallPhoneTheSmallButtonsStayAtTheBottomAndPlayStaysCentred) {
+// The dogs sit on the background's meadow and the buttons stand below them as drawn: on a tall phone the
+// whole picture keeps together in the middle, the extra sky above it and the extra meadow below, so play
+// stays at the dogs' legs and never climbs to their faces.
+TEST_F(HomeTest, OnATallPhoneTheDogsAndTheirButtonsKeepTogetherWithTheMeadow) {
     launchHome(720, 1280);
     EXPECT_EQ(menu->getLocalZOrder(), 10);
-    EXPECT_EQ(button(Home::kTagPlay)->getPosition(), Vec2(320, 320 + VisibleRect::getOffset().y));
-    EXPECT_EQ(button(ParentScene::kTagMoreGames)->getPosition(), Vec2(453, 80));
-    EXPECT_EQ(button(ParentScene::kTagMusic)->getPosition(), Vec2(187, 80));
-    EXPECT_NEAR(button(Home::kTagPlay)->getPosition().y, 320 + kTallOffset, 0.01f);
+    const float lift = VisibleRect::getOffset().y;
+    EXPECT_NEAR(lift, kTallOffset, 0.01f);
+    EXPECT_EQ(button(Home::kTagPlay)->getPosition(), Vec2(320, 320 + lift));
+    EXPECT_EQ(button(ParentScene::kTagMoreGames)->getPosition(), Vec2(453, 80 + lift));
+    EXPECT_EQ(button(ParentScene::kTagMusic)->getPosition(), Vec2(187, 80 + lift));
     engine::Node* dog = nullptr;
     for (engine::Node* child : home->getChildren()) {
         if (dynamic_cast<engine::Sprite*>(child) && child != home->getBgSprite()) dog = child;
     }
     ASSERT_NE(dog, nullptr);
-    EXPECT_EQ(dog->getPosition(), Vec2(280, 480)) << "the dog keeps its height above the bottom edge";
+    EXPECT_EQ(dog->getPosition(), Vec2(280, 480 + lift)) << "the dogs keep their place on the meadow";
+    EXPECT_EQ(home->getBgSprite()->getPosition(), Vec2(320, 480 + lift));
     EXPECT_EQ(dog->getLocalZOrder(), 0);
     EXPECT_EQ(traced("music", "\"file\":\"play_bgm.mp3\",\"loop\":true").size(), 1u);
 }
@@ -144,7 +149,7 @@ TEST_F(HomeTest, WithoutAMoreGamesPageThereIsNoMoreGamesButtonAndSoundStandsUnde
         }
         ASSERT_NE(button(ParentScene::kTagMusic), nullptr);
         EXPECT_NEAR(centreOf(ParentScene::kTagMusic).x, centreOf(Home::kTagPlay).x, 0.01f);
-        EXPECT_NEAR(centreOf(ParentScene::kTagMusic).y, 80, 0.01f) << "its height above the bottom edge";
+        EXPECT_NEAR(centreOf(ParentScene::kTagMusic).y, 80 + VisibleRect::getOffset().y, 0.01f) << "under play, as drawn";
         EXPECT_EQ(button(ParentScene::kTagMoreGames), nullptr);
     }
 }

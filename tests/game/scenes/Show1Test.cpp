@@ -45,12 +45,13 @@ using engine::Color4B;
 using engine::Vec2;
 using testsupport::ScreenShape;
 
-// Frames of a phone's 9:16 shape show 640 x 1137.78 design units; the photo keeps whole units. The small
-// frame keeps the tests quick, the phone's own is used where the photo's pixel size is checked.
+// Frames of a phone's 9:16 shape show 640 x 1137.78 design units. The photo has the frame's pixels, but
+// never less than a pixel a design unit: 640 x 1137 on the small frame, which keeps the tests quick; the
+// phone's own is used where the photo's pixel size is checked.
 constexpr int kSmallWidth = 270, kSmallHeight = 480;
 constexpr int kPhoneWidth = 1080, kPhoneHeight = 1920;
-constexpr int kPhotoWidth = 640;
-constexpr int kPhotoHeight = 1137;
+constexpr int kSmallPhotoWidth = 640;
+constexpr int kSmallPhotoHeight = 1137;
 
 // Two items, as the dress scene puts them on: the picture centred at the category's anchor, the level as tag
 // and z-order.
@@ -121,7 +122,8 @@ protected:
         ASSERT_EQ(runningSceneName(), "Show1");
     }
 
-    Vec2 bottomButton(float x) const { return shape.scene({x, 80}, testsupport::kBottom); }
+    // On the stage in front of the dog.
+    Vec2 bottomButton(float x) const { return shape.scene({x, 80}); }
     Vec2 backButton() const { return shape.scene({60, 900}, testsupport::kTop | testsupport::kLeft); }
     void pressBackground() { tap(bottomButton(320)); }
     void pressPhoto() { tap(bottomButton(500)); }
@@ -150,9 +152,12 @@ protected:
         shape.pixel(scenePoint, x, y);
         return image->getPixel(x, y);
     }
-    // The photo has one pixel per design unit, its first row at the top of the stage.
-    static Color4B onPhoto(engine::Image* photo, Vec2 scenePoint) {
-        return photo->getPixel(static_cast<int>(scenePoint.x), kPhotoHeight - 1 - static_cast<int>(scenePoint.y));
+    // The photo has the frame's pixels for each design unit, or one where the frame has fewer; its first
+    // row is the top of the stage.
+    Color4B onPhoto(engine::Image* photo, Vec2 scenePoint) const {
+        const float scale = std::max(1.0f, shape.pixelsPerUnit());
+        return photo->getPixel(static_cast<int>(scenePoint.x * scale),
+                               photo->getHeight() - 1 - static_cast<int>(scenePoint.y * scale));
     }
     // What background picture `number` shows at a scene point: it is centred on the design area.
     Color4B background(int number, Vec2 scenePoint) {
@@ -294,8 +299,8 @@ TEST_F(Show1Test, APhotoIsAnUprightJpegOfTheStageWithoutTheButtons) {
 
     engine::RefPtr<engine::Image> photo = engine::Image::createWithFile(path);
     ASSERT_NE(photo, nullptr);
-    ASSERT_EQ(photo->getWidth(), kPhotoWidth);
-    ASSERT_EQ(photo->getHeight(), kPhotoHeight);
+    ASSERT_EQ(photo->getWidth(), kPhoneWidth) << "as sharp as the screen it was taken on";
+    ASSERT_EQ(photo->getHeight(), kPhoneHeight);
     // Upright and of the stage as it was: the background chosen, the shirt where the frame shows it.
     EXPECT_EQ(whichBackground([&](Vec2 p) { return onPhoto(photo, p); }), 2);
     engine::Sprite* shirt = static_cast<engine::Sprite*>(dog->getChildByTag(kShirt.level));
@@ -333,8 +338,8 @@ TEST_F(Show1Test, ThePhotosNoticeShowsThePhotoWhileTheScreenPlaysOn) {
     for (Vec2 inPhoto : {Vec2(40, 1100), Vec2(600, 1100), onItem(shirt, 100, 130)}) {
         SCOPED_TRACE(::testing::Message() << "photo point " << inPhoto.x << ", " << inPhoto.y);
         const Vec2 onNotice = notice->convertToWorldSpace(
-            {small.getMinX() + inPhoto.x / kPhotoWidth * small.size.width,
-             small.getMinY() + inPhoto.y / kPhotoHeight * small.size.height});
+            {small.getMinX() + inPhoto.x / kSmallPhotoWidth * small.size.width,
+             small.getMinY() + inPhoto.y / kSmallPhotoHeight * small.size.height});
         EXPECT_LE(difference(onFrame(seen, onNotice), onPhoto(photo, inPhoto)), 30);
     }
 

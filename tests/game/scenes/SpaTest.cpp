@@ -98,21 +98,29 @@ TEST_F(SpaTest, EachDogHasItsOwnPicturesEyesAndTail) {
 
 // The table, the shelf and the dots keep to the bottom edge on every frame shape, the bars to the top
 // corners, and the dog stays with the centred design area.
-TEST_F(SpaTest, TheBottomRowKeepsToTheBottomEdgeOnEveryFrame) {
+// The table, the tool on it and the dots keep in front of the dog's paws, as far below them on a tall
+// phone as at the design's shape, and the table still reaches past the bottom edge; the bars keep to the
+// corners.
+TEST_F(SpaTest, TheTableAndItsToolStayInFrontOfTheDogOnEveryFrame) {
     struct Frame {
         int width, height;
     };
-    for (Frame f : {Frame{640, 960}, Frame{720, 1280}, Frame{1080, 2400}, Frame{768, 1024}}) {
+    for (Frame f : {Frame{640, 960}, Frame{720, 1280}, Frame{1080, 2400}, Frame{1170, 2532}, Frame{768, 1024}}) {
         SCOPED_TRACE(::testing::Message() << f.width << "x" << f.height);
         openSpa(1, f.width, f.height);
         const engine::Size real = spa->getRealDesignSizeOfScreen();
         const Vec2 offset((real.width - 640) / 2, (real.height - 960) / 2);
-        EXPECT_NEAR(spa->getTableSprite()->getPosition().x, 320 + offset.x, 0.01f);
-        EXPECT_NEAR(spa->getTableSprite()->getPosition().y, 0, 0.01f);
+        const engine::Rect dog = spa->getModelSprite()->getBoundingBox();
+        const engine::Rect table = spa->getTableSprite()->getBoundingBox();
+        const float paws = dog.getMinY();
+        EXPECT_NEAR(paws, 195 + offset.y, 0.01f) << "the dog stays with the background's floor";
+        EXPECT_NEAR(paws - table.getMaxY(), 45, 0.01f) << "the table's edge just under the paws";
+        EXPECT_LT(table.getMinY(), 0) << "the table reaches past the bottom edge";
+        EXPECT_LE(table.getMinX(), 0.01f);
+        EXPECT_GE(table.getMaxX(), real.width - 0.01f);
         EXPECT_NEAR(spa->getToolShelf()->getPosition().x, 0, 0.01f);
-        EXPECT_NEAR(spa->getToolShelf()->getPosition().y, 30, 0.01f);
-        EXPECT_NEAR(spa->getDotLayer()->getPosition().y, 15, 0.01f);
-        EXPECT_NEAR(spa->getModelSprite()->getPosition().y, 551 + offset.y, 0.01f);
+        EXPECT_NEAR(paws - spa->getToolShelf()->getPosition().y, 165, 0.01f) << "the tool stands by the dog";
+        EXPECT_NEAR(paws - spa->getDotLayer()->getPosition().y, 180, 0.01f);
         engine::Node* right = spa->getChildByTag(ParentScene::kTagRightBar);
         engine::Node* next = right->getChildByTag(ParentScene::kTagNext);
         EXPECT_NEAR(next->getPosition().x, real.width - 60, 0.01f);
@@ -194,7 +202,7 @@ TEST_F(SpaTest, LeavingAndEnteringAgainKeepsTheScreenAndPlacesTheRowAgain) {
     step();
     EXPECT_EQ(spa->getDotLayer()->getChildrenCount(), 7u);
     EXPECT_EQ(spa->getDotLayer()->getCurPage(), 3);
-    EXPECT_EQ(spa->getTableSprite()->getPosition(), Vec2(320, 0));
+    EXPECT_EQ(spa->getTableSprite()->getPosition(), Vec2(320, -50)) << "its top edge 45 units under the paws";
     EXPECT_EQ(spa->getToolShelf()->getPageCount(), 7u);
     stepSeconds(2.05);
     EXPECT_TRUE(spa->getCloseEyesSprite()->isVisible()) << "the blink runs again";
