@@ -145,7 +145,40 @@ void Renderer::forgetGlState() {
     boundTexture = 0;
     blendKnown = false;
     vertexStateKnown = false;
+    viewportKnown = false;
     uploadedQuadCount = 0;
+}
+
+bool Renderer::drawsTexelForPixel(const Command& run, const Texture2D& texture) {
+    if (!viewportKnown) {
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        viewportKnown = true;
+    }
+    const float* m = projections.back().data();
+    const auto texelsWide = static_cast<float>(texture.getPixelsWide());
+    const auto texelsHigh = static_cast<float>(texture.getPixelsHigh());
+    auto whole = [](float value) { return std::fabs(value - std::round(value)) < 1e-3f; };
+    auto same = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
+    for (size_t i = run.firstQuad; i < run.firstQuad + run.quadCount; ++i) {
+        const Quad& quad = drawingQuads[i];
+        // Window pixels of the corners, as the projection and the viewport place them.
+        auto pixelX = [&](const QuadVertex& c) { return viewport[0] + (m[0] * c.x + m[4] * c.y + m[12] + 1) * 0.5f * viewport[2]; };
+        auto pixelY = [&](const QuadVertex& c) { return viewport[1] + (m[1] * c.x + m[5] * c.y + m[13] + 1) * 0.5f * viewport[3]; };
+        const float left = pixelX(quad.topLeft), right = pixelX(quad.topRight);
+        const float top = pixelY(quad.topLeft), bottom = pixelY(quad.bottomLeft);
+        const bool upright = same(left, pixelX(quad.bottomLeft)) && same(right, pixelX(quad.bottomRight)) &&
+                             same(top, pixelY(quad.topRight)) && same(bottom, pixelY(quad.bottomRight)) &&
+                             quad.topLeft.u == quad.bottomLeft.u && quad.topRight.u == quad.bottomRight.u &&
+                             quad.topLeft.v == quad.topRight.v && quad.bottomLeft.v == quad.bottomRight.v;
+        if (!upright || !whole(left) || !whole(right) || !whole(top) || !whole(bottom)) return false;
+        const float u0 = quad.topLeft.u * texelsWide, u1 = quad.topRight.u * texelsWide;
+        const float v0 = quad.topLeft.v * texelsHigh, v1 = quad.bottomLeft.v * texelsHigh;
+        if (!whole(u0) || !whole(v0) || !same(std::fabs(u1 - u0), std::fabs(right - left)) ||
+            !same(std::fabs(v1 - v0), std::fabs(top - bottom))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void Renderer::uploadVertices(size_t firstQuad, size_t quadCount) {
@@ -158,7 +191,8 @@ void Renderer::uploadVertices(size_t firstQuad, size_t quadCount) {
 }
 
 void Renderer::drawRun(const Command& run) {
-    Program* program = run.program ? run.program.get() : ProgramCache::getInstance().getProgram(ProgramCache::kStandardSprite);
+    Program* standard = ProgramCache::getInstance().getProgram(ProgramCache::kStandardSprite);
+    Program* program = run.program ? run.program.get() : standard;
     if (!program) return;
     if (program != boundProgram || program->hasPendingUniforms()) {
         program->use();
@@ -187,6 +221,12 @@ void Renderer::drawRun(const Command& run) {
     if (textureName != boundTexture) {
         glBindTexture(GL_TEXTURE_2D, textureName);
         boundTexture = textureName;
+    }
+    // A sprite shown at its own size on whole pixels (every picture of a frame of the design's size)
+    // costs a software rasteriser a quarter less sampled nearest, for the same colours. A program of
+    // its own may read its texture anywhere, so it keeps the texture's sampling.
+    if (run.texture && program == standard && run.texture->isAntiAliased()) {
+        run.texture->sampleNearestWhileBound(drawsTexelForPixel(run, *run.texture));
     }
     if (!blendKnown || !(run.blend == boundBlend)) {
         if (run.blend.isDisabled()) {

@@ -80,6 +80,9 @@ private:
     bool prepareGlObjects();
     void uploadVertices(size_t firstQuad, size_t quadCount);
     void drawRun(const Command& run);
+    // True when every quad of the run lies upright on whole pixels of the framebuffer, one texel to a
+    // pixel: there nearest sampling reads what linear sampling would, for less work.
+    bool drawsTexelForPixel(const Command& run, const Texture2D& texture);
     void forgetGlState();
 
     std::vector<Command> commands;
@@ -110,6 +113,8 @@ private:
         bool blendKnown = false;
     BlendFunc boundBlend;
     bool vertexStateKnown = false;
+    bool viewportKnown = false;
+    GLint viewport[4] = {0, 0, 0, 0};
 
     int drawCallsLastRender = 0;
     int drawCallsTotal = 0;

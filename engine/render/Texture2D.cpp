@@ -180,6 +180,7 @@ void Texture2D::applyFilter(GLint filter) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glBindTexture(GL_TEXTURE_2D, 0);
+    appliedFilter = filter;
 }
 
 void Texture2D::setPixelsPerUnit(float density) {
@@ -193,6 +194,14 @@ void Texture2D::setAntiAliasTexParameters() {
 }
 
 void Texture2D::sampleNearestForNow(bool nearest) { applyFilter(nearest || !antiAliased ? GL_NEAREST : GL_LINEAR); }
+
+void Texture2D::sampleNearestWhileBound(bool nearest) {
+    const GLint filter = nearest || !antiAliased ? GL_NEAREST : GL_LINEAR;
+    if (name == 0 || filter == appliedFilter) return;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    appliedFilter = filter;
+}
 
 void Texture2D::setAliasTexParameters() {
     antiAliased = false;

@@ -57,6 +57,9 @@ public:
     /// Blocky sampling for a draw that reads the picture texel for pixel, where it gives the colours
     /// smooth sampling gives for less work; `false` puts the texture's own sampling back.
     void sampleNearestForNow(bool nearest);
+    /// The same for the texture bound now on the active unit, where a renderer has it: no binding, and
+    /// no GL call at all when the sampling asked for is the one the texture has already.
+    void sampleNearestWhileBound(bool nearest);
     /// Always true: every texture made here holds premultiplied colour.
     bool hasPremultipliedAlpha() const { return true; }
     /// True when every texel is fully opaque (known from the upload): drawn whole at full opacity it
@@ -90,6 +93,7 @@ private:
     int pixelsHigh = 0;
     float pixelsPerUnit = 1.0f;
     bool antiAliased = true;
+    GLint appliedFilter = GL_LINEAR;  // what the GL has for this texture now
     bool opaque = false;
     bool blank = false;
     Rect coveredRect;

@@ -163,13 +163,26 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
         if (texture->isOpaque() && getDisplayedOpacity() == 255) blend = BlendFunc::disabled();
     }
 
+    // The part of the picture drawn, in texels from its top-left: all of the rectangle, or, where
+    // transparent black adds nothing, only what the picture shows and a texel more each side (as far as
+    // smooth sampling reaches). Many pictures are mostly empty frame, which would cost as much to fill.
+    Rect drawn = textureRect;
+    if (blend == BlendFunc::premultiplied() && !getProgram() && texture->getCoveredRect().size.width > 0) {
+        const Rect& covered = texture->getCoveredRect();
+        const float left = std::max(covered.getMinX() - 1, textureRect.getMinX());
+        const float right = std::min(covered.getMaxX() + 1, textureRect.getMaxX());
+        const float top = std::max(covered.getMinY() - 1, textureRect.getMinY());
+        const float bottom = std::min(covered.getMaxY() + 1, textureRect.getMaxY());
+        if (right <= left || bottom <= top) return;
+        drawn = Rect(left, top, right - left, bottom - top);
+    }
     float textureWidth = static_cast<float>(texture->getPixelsWide());
     float textureHeight = static_cast<float>(texture->getPixelsHigh());
-    float left = textureRect.getMinX() / textureWidth;
-    float right = textureRect.getMaxX() / textureWidth;
+    float left = drawn.getMinX() / textureWidth;
+    float right = drawn.getMaxX() / textureWidth;
     // v = 0 is the top row of the picture, and the rectangle is measured from the top as well.
-    float top = textureRect.getMinY() / textureHeight;
-    float bottom = textureRect.getMaxY() / textureHeight;
+    float top = drawn.getMinY() / textureHeight;
+    float bottom = drawn.getMaxY() / textureHeight;
     if (flippedX) std::swap(left, right);
     if (flippedY) std::swap(top, bottom);
 
@@ -177,16 +190,33 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     Color3B color = getDisplayedColor();
     float red = color.r / 255.0f * alpha, green = color.g / 255.0f * alpha, blue = color.b / 255.0f * alpha;
 
-    Size size = getContentSize();
+    // The drawn part in the node's space: the content spans the whole rectangle, y up from its bottom.
+    const Size size = getContentSize();
+    const float unitsPerTexelX = size.width / textureRect.size.width;
+    const float unitsPerTexelY = size.height / textureRect.size.height;
+    float x0 = (drawn.getMinX() - textureRect.getMinX()) * unitsPerTexelX;
+    float x1 = (drawn.getMaxX() - textureRect.getMinX()) * unitsPerTexelX;
+    float y0 = (textureRect.getMaxY() - drawn.getMaxY()) * unitsPerTexelY;
+    float y1 = (textureRect.getMaxY() - drawn.getMinY()) * unitsPerTexelY;
+    if (flippedX) {
+        x0 = size.width - x0;
+        x1 = size.width - x1;
+        std::swap(x0, x1);
+    }
+    if (flippedY) {
+        y0 = size.height - y0;
+        y1 = size.height - y1;
+        std::swap(y0, y1);
+    }
     auto corner = [&](float x, float y, float u, float v) {
         Vec2 world = nodeToWorld.apply(Vec2(x, y));
         return QuadVertex{world.x, world.y, u, v, red, green, blue, alpha};
     };
     Quad quad;
-    quad.bottomLeft = corner(0, 0, left, bottom);
-    quad.bottomRight = corner(size.width, 0, right, bottom);
-    quad.topLeft = corner(0, size.height, left, top);
-    quad.topRight = corner(size.width, size.height, right, top);
+    quad.bottomLeft = corner(x0, y0, left, bottom);
+    quad.bottomRight = corner(x1, y0, right, bottom);
+    quad.topLeft = corner(x0, y1, left, top);
+    quad.topRight = corner(x1, y1, right, top);
     renderer.addQuad(quad, texture, getProgram(), blend);
 }
 

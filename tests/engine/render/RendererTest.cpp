@@ -169,4 +169,38 @@ TEST_F(RendererTest, ProjectionStackIsRestoredByPop) {
     EXPECT_EQ(testsupport::readPixel(39, 7), kRed);
 }
 
+// A smooth picture drawn at its own size on whole pixels is sampled nearest, which reads the same
+// texels for less work; anywhere else (between pixels, scaled) it stays smooth, so it never turns blocky.
+TEST_F(RendererTest, OnlyAPictureShownTexelForPixelIsSampledNearest) {
+    // Columns alternating red and blue: any blend of neighbours shows as purple.
+    std::vector<Color4B> texels;
+    for (int i = 0; i < 16; ++i) texels.push_back(i % 2 ? kBlue : kRed);
+    Texture2D* texture = Texture2D::createWithImage(makeImage(8, 2, texels));
+    const struct {
+        const char* what;
+        float x, y, width, height;
+        bool exactTexels;
+    } cases[] = {
+        {"its own size on whole pixels", 10, 20, 8, 2, true},
+        {"half a pixel to the right", 10.5f, 20, 8, 2, false},
+        {"twice its size", 10, 20, 16, 4, false},
+    };
+    for (const auto& c : cases) {
+        queueClear(0, 0, 0, 0);
+        renderer.addQuad(rectQuad(c.x, c.y, c.width, c.height), texture, nullptr, BlendFunc::premultiplied());
+        renderer.render();
+        int blended = 0;
+        for (int x = 11; x < 17; ++x) {
+            const Color4B seen = testsupport::readPixel(x, 20);
+            blended += seen.r > 0 && seen.b > 0;
+        }
+        EXPECT_EQ(blended, c.exactTexels ? 0 : 6) << c.what;
+        GLint filter = 0;
+        glBindTexture(GL_TEXTURE_2D, texture->getName());
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+        EXPECT_EQ(filter, c.exactTexels ? GL_NEAREST : GL_LINEAR) << c.what;
+    }
+    EXPECT_TRUE(texture->isAntiAliased()) << "the picture's own sampling is still smooth";
+}
+
 }  // namespace

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
 #include "engine/io/Files.h"
+#include "engine/render/ProgramCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "tests/engine/scene/SceneFixture.h"
@@ -233,6 +235,58 @@ TEST_F(SpriteTest, APictureDrawnTwiceAsFineTakesTheSamePlaceAsItsPlainOne) {
     EXPECT_EQ(part->getContentSize(), Size(4, 4));
     part->setTexture(denseQuadrantTexture());
     EXPECT_EQ(part->getTextureRect(), Rect(8, 0, 8, 8));
+}
+
+// A picture that is mostly transparent frame is drawn over only what it shows (and the texel around
+// it that smooth sampling reaches): however it is placed, scaled, turned or flipped, the frame is the
+// one the whole picture gives. The whole picture is drawn through a program of the sprite's own,
+// which is always drawn whole.
+TEST_F(SpriteTest, APictureWithTransparentMarginsDrawsAsTheWholePictureWould) {
+    // A 20 x 16 picture showing a 5 x 4 patch of distinct colours off its centre.
+    engine::RefPtr<engine::Texture2D> texture = makeTexture(20, 16, [](int x, int y) {
+        const bool inPatch = x >= 11 && x < 16 && y >= 3 && y < 7;
+        return inPatch ? Color4B{static_cast<uint8_t>(40 * (x - 10)), static_cast<uint8_t>(50 * (y - 2)), 200, 255}
+                       : Color4B{0, 0, 0, 0};
+    });
+    texture->setAntiAliasTexParameters();  // smooth, as the game's pictures are
+    engine::Program* whole = engine::ProgramCache::getInstance().getProgram(engine::ProgramCache::kStandardSprite);
+    const struct {
+        const char* what;
+        Vec2 position;
+        float scale, rotation;
+        bool flipX, flipY;
+    } cases[] = {
+        {"its own size on whole pixels", {32, 32}, 1, 0, false, false},
+        {"between pixels", {31.3f, 32.6f}, 1, 0, false, false},
+        {"scaled", {30.2f, 29.7f}, 2.3f, 0, false, false},
+        {"turned", {32, 32}, 1.5f, 33, false, false},
+        {"flipped both ways", {32.5f, 31.5f}, 1.8f, 0, true, true},
+        {"flipped sideways", {32, 32}, 1, 0, true, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::vector<Color4B>> frames;
+        for (engine::Program* program : {static_cast<engine::Program*>(nullptr), whole}) {
+            scene->removeAllChildren();
+            Sprite* sprite = Sprite::createWithTexture(texture.get());
+            sprite->setPosition(c.position);
+            sprite->setScale(c.scale);
+            sprite->setRotation(c.rotation);
+            sprite->setFlippedX(c.flipX);
+            sprite->setFlippedY(c.flipY);
+            if (program) sprite->setProgram(program);
+            scene->addChild(sprite);
+            drawFrame();
+            frames.push_back(testsupport::readPixelsUpright(0, 0, kWidth, kHeight));
+        }
+        int shown = 0, differing = 0;
+        for (size_t i = 0; i < frames[0].size(); ++i) {
+            shown += frames[1][i].a > 0;
+            const Color4B a = frames[0][i], b = frames[1][i];
+            differing += std::abs(a.r - b.r) > 1 || std::abs(a.g - b.g) > 1 || std::abs(a.b - b.b) > 1 || std::abs(a.a - b.a) > 1;
+        }
+        EXPECT_GE(shown, 20) << c.what;
+        EXPECT_EQ(differing, 0) << c.what;
+    }
 }
 
 TEST_F(SpriteTest, AMissingOrTruncatedPictureGivesASizeZeroSpriteAndOneLogLine) {
