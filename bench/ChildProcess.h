@@ -11,6 +11,8 @@
 
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -54,6 +56,30 @@ inline double cpuSeconds(pid_t pid) {
         return -1;
     }
     return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+/// The same in nanoseconds, from the scheduler's own account of each of the process's threads
+/// (/proc/PID/task/*/schedstat): a process at rest uses a few clock ticks in seconds, too few to resolve.
+/// Threads that ended before the call are not counted. -1 when it cannot be read.
+inline double cpuSecondsPrecise(pid_t pid) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* folder = opendir(tasks.c_str());
+    if (!folder) return -1;
+    unsigned long long nanoseconds = 0;
+    bool any = false;
+    while (const dirent* entry = readdir(folder)) {
+        if (entry->d_name[0] == '.') continue;
+        std::FILE* file = std::fopen((tasks + "/" + entry->d_name + "/schedstat").c_str(), "r");
+        if (!file) continue;  // a thread that has just ended
+        unsigned long long onCpu = 0;
+        if (std::fscanf(file, "%llu", &onCpu) == 1) {
+            nanoseconds += onCpu;
+            any = true;
+        }
+        std::fclose(file);
+    }
+    closedir(folder);
+    return any ? static_cast<double>(nanoseconds) * 1e-9 : -1;
 }
 
 struct Ended {

@@ -62,7 +62,7 @@ for path in glob.glob(os.path.join(sys.argv[1], "*.json")):
         if run.get("aggregate_name") != "median":
             continue
         name = run["name"].split("/")[0][3:]
-        for counter in ("median_ms", "median_over_full_quad", "still_over_full_quad"):
+        for counter in ("median_ms", "median_over_full_quad", "median_over_nearest_quad", "still_over_full_quad"):
             if counter in run:
                 figures.setdefault((size, name, counter), {}).setdefault(side, []).append(run[counter])
 for (size, name, counter), sides in sorted(figures.items()):

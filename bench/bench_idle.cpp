@@ -1,6 +1,7 @@
 // What a game left alone costs: the real program in a window, on the home screen and on the spa at rest
 // (the dog blinking and wagging every two seconds), and on the home screen full screen, its CPU time read
-// from /proc over a fixed stretch once the screen has settled. The floor is idle_floor, a window that only
+// from /proc over a fixed stretch once the screen has settled, in nanoseconds (the scheduler's account of
+// every thread: the floor uses a few clock ticks in 5 s, too few to set anything against). The floor is idle_floor, a window that only
 // takes its events at 60 a second. The home screen at rest still plays its music, so it is also measured
 // against the same window playing the same music through the mixer: the same work, done directly.
 // Programs and floors run in turn, one at a time, round after round, so they share the machine's load; the
@@ -61,10 +62,10 @@ double measure(const Subject& subject, const std::string& tracePath, double seco
     double share = -1;
     if (ready) {
         std::this_thread::sleep_for(std::chrono::duration<double>(subject.settleSeconds));
-        const double cpuBefore = benchprocess::cpuSeconds(child);
+        const double cpuBefore = benchprocess::cpuSecondsPrecise(child);
         const auto wallBefore = Clock::now();
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-        const double cpuAfter = benchprocess::cpuSeconds(child);
+        const double cpuAfter = benchprocess::cpuSecondsPrecise(child);
         const double wall = std::chrono::duration<double>(Clock::now() - wallBefore).count();
         if (cpuBefore >= 0 && cpuAfter >= 0) share = (cpuAfter - cpuBefore) / wall;
     }

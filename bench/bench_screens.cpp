@@ -125,15 +125,19 @@ void drawEveryFrame(AnyStage& stage) {
     if constexpr (requires { stage.setRedrawEveryFrame(true); }) stage.setRedrawEveryFrame(true);
 }
 
-/// The least a frame can cost: one textured quad over the whole output, blended, with the raw program.
+/// The least a frame can cost: one textured quad over the whole output, blended, with the raw program,
+/// its picture sampled smoothly; or nearest, as the engine samples a picture shown at its own size on
+/// whole pixels (the least such a frame can cost).
 class FullFrameQuad {
 public:
-    FullFrameQuad(int width, int height) : target(engine::FrameBuffer::create(width, height)), quad(corners(width, height)) {
+    FullFrameQuad(int width, int height, bool nearest = false)
+        : target(engine::FrameBuffer::create(width, height)), quad(corners(width, height)) {
         engine::RefPtr<engine::Image> picture = engine::Image::create(width, height);
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) picture->setPixel(x, y, {static_cast<uint8_t>(x), static_cast<uint8_t>(y), 90, 255});
         }
         texture = engine::Texture2D::createWithImage(picture);
+        if (nearest) texture->setAliasTexParameters();
         this->width = width;
         this->height = height;
     }
@@ -226,18 +230,24 @@ void runScreen(benchmark::State& state, const std::function<void()>& open) {
     RawScreen raw(stage.getRunningScene());
     engine::RefPtr<engine::FrameBuffer> rawTarget = engine::FrameBuffer::create(kFrameWidth, kFrameHeight);
     FullFrameQuad fullQuad(outputWidth > 0 ? outputWidth : kFrameWidth, outputWidth > 0 ? outputHeight : kFrameHeight);
+    FullFrameQuad nearestQuad(outputWidth > 0 ? outputWidth : kFrameWidth, outputWidth > 0 ? outputHeight : kFrameHeight, true);
 
     using Clock = std::chrono::steady_clock;
-    std::vector<double> engineFrames, rawFrames, quadFrames;
+    std::vector<double> engineFrames, rawFrames, quadFrames, nearestQuadFrames;
     for (auto _ : state) {
         engineFrames.clear();
         rawFrames.clear();
         quadFrames.clear();
+        nearestQuadFrames.clear();
         for (int i = 0; i < kFramesPerScreen; ++i) {
             const auto quadStart = Clock::now();
             fullQuad.drawFrame();
             glFinish();
-            quadFrames.push_back(std::chrono::duration<double>(Clock::now() - quadStart).count());
+            const auto nearestStart = Clock::now();
+            nearestQuad.drawFrame();
+            glFinish();
+            quadFrames.push_back(std::chrono::duration<double>(nearestStart - quadStart).count());
+            nearestQuadFrames.push_back(std::chrono::duration<double>(Clock::now() - nearestStart).count());
             const auto start = Clock::now();
             game.frame();
             glFinish();
@@ -264,6 +274,8 @@ void runScreen(benchmark::State& state, const std::function<void()>& open) {
     const double quadMedian = median(quadFrames);
     state.counters["full_quad_median_ms"] = quadMedian * 1e3;
     state.counters["median_over_full_quad"] = quadMedian > 0 ? engineMedian / quadMedian : 0;
+    const double nearestMedian = median(nearestQuadFrames);
+    state.counters["median_over_nearest_quad"] = nearestMedian > 0 ? engineMedian / nearestMedian : 0;
 }
 
 // One drag event of the rinsing shower through the real handler (three coat canvases stroked, the check
@@ -300,19 +312,25 @@ void BM_SpaRinseDrag(benchmark::State& state) {
     ScribbleNode* coats[] = {spa->getBubblesScribble(), spa->getDirtyScribble(), spa->getWaterScribble()};
 
     FullFrameQuad fullQuad(outputWidth > 0 ? outputWidth : kFrameWidth, outputWidth > 0 ? outputHeight : kFrameHeight);
+    FullFrameQuad nearestQuad(outputWidth > 0 ? outputWidth : kFrameWidth, outputWidth > 0 ? outputHeight : kFrameHeight, true);
     using Clock = std::chrono::steady_clock;
-    std::vector<double> dragFrames, strokes, stillFrames, quadFrames;
+    std::vector<double> dragFrames, strokes, stillFrames, quadFrames, nearestQuadFrames;
     engine::Vec2 previous = low;
     for (auto _ : state) {
         dragFrames.clear();
         strokes.clear();
         stillFrames.clear();
         quadFrames.clear();
+        nearestQuadFrames.clear();
         for (int i = 0; i < kFramesPerScreen; ++i) {
             const auto quadStart = Clock::now();
             fullQuad.drawFrame();
             glFinish();
-            quadFrames.push_back(std::chrono::duration<double>(Clock::now() - quadStart).count());
+            const auto nearestStart = Clock::now();
+            nearestQuad.drawFrame();
+            glFinish();
+            quadFrames.push_back(std::chrono::duration<double>(nearestStart - quadStart).count());
+            nearestQuadFrames.push_back(std::chrono::duration<double>(Clock::now() - nearestStart).count());
             const engine::Vec2 current = i % 2 ? low : high;
             const auto start = Clock::now();
             dispatcher.dispatchTouchMoved(0, current);
@@ -348,6 +366,8 @@ void BM_SpaRinseDrag(benchmark::State& state) {
     state.counters["full_quad_median_ms"] = quadMedian * 1e3;
     state.counters["median_over_full_quad"] = quadMedian > 0 ? dragMedian / quadMedian : 0;
     state.counters["still_over_full_quad"] = quadMedian > 0 ? stillMedian / quadMedian : 0;
+    const double nearestMedian = median(nearestQuadFrames);
+    state.counters["median_over_nearest_quad"] = nearestMedian > 0 ? dragMedian / nearestMedian : 0;
 }
 
 void BM_HomeFrame(benchmark::State& state) {

@@ -1,6 +1,9 @@
 // The least a launch to the home screen can do, with the libraries called directly: a GL ES 2.0 context,
 // the home screen's pictures decoded and uploaded, one frame drawing them, the audio device opened and
-// the home music started; then all of it closed again, as the program does when it ends.
+// the home music started; then all of it closed again, as the program does when it ends, but for the
+// audio device: closing it waits for the mixer's thread to end the round it is sleeping through (up to
+// 46 ms on the dummy driver, just after opening nearly all of it), which is the device's pace and no work
+// a launch has to do. The process's end takes the device with it.
 // Usage: launch_floor ASSET_DIR. Exit status 0 when every step worked.
 
 #include <SDL.h>
@@ -114,10 +117,6 @@ bool launch(const std::string& assets) {
 
     Mix_HaltMusic();
     Mix_FreeMusic(music);
-    Mix_CloseAudio();
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    SDL_Quit();
     glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
     target.reset();
     context.destroy();
