@@ -1,8 +1,43 @@
 #include "engine/io/BackgroundWriter.h"
 
+#include <cstdio>
+#include <memory>
 #include <utility>
 
+#include "engine/base/Log.h"
+#include "engine/base/MainThreadQueue.h"
+
 namespace engine {
+
+namespace {
+BackgroundWriter::Keeper& keeper() {
+    static BackgroundWriter::Keeper* current = new BackgroundWriter::Keeper();
+    return *current;
+}
+}  // namespace
+
+void BackgroundWriter::setKeeper(Keeper newKeeper) { keeper() = std::move(newKeeper); }
+
+BackgroundWriter::Done BackgroundWriter::afterKeeping(const std::string& path, Done done) {
+    if (!keeper()) return done;
+    return [path, done = std::move(done)](bool ok, size_t bytes, const std::string& error) mutable {
+        if (!ok) {
+            if (done) done(false, bytes, error);
+            return;
+        }
+        // The answer may come from the browser between frames: the write ends from the frame loop,
+        // as every other write does. Shared, since a std::function must be copyable.
+        auto pending = std::make_shared<Done>(std::move(done));
+        keeper()(path, [path, bytes, pending](bool kept, const std::string& why) {
+            if (!kept && std::remove(path.c_str()) != 0) {
+                Log::warning("files", "cannot remove %s, which was not kept", path.c_str());
+            }
+            MainThreadQueue::getInstance().post([pending, kept, bytes, why] {
+                if (*pending) (*pending)(kept, kept ? bytes : 0, kept ? std::string() : why);
+            });
+        });
+    };
+}
 
 BackgroundWriter& BackgroundWriter::getInstance() {
     // Never destroyed: its thread object must not be destroyed while joinable at exit.

@@ -28,7 +28,19 @@ public:
     /// main thread, so it may hold references to engine objects.
     using Done = std::function<void(bool ok, size_t bytes, const std::string& error)>;
 
+    /// Where a file is only the player's once something outside the program holds it too (the web
+    /// page's album in the browser's storage), the edition names a keeper. After each write it is asked
+    /// about the file, on the main thread, and answers once, on the main thread, now or later: the
+    /// write's `done` waits for that answer, and a file the keeper could not keep is removed and
+    /// reported as a failed write with the keeper's reason. Files it has no business with it answers
+    /// at once as kept.
+    using Answer = std::function<void(bool kept, const std::string& error)>;
+    using Keeper = std::function<void(const std::string& path, Answer answer)>;
+
     static BackgroundWriter& getInstance();
+
+    /// The keeper of every later write, or none (the default: a file in place is kept). Main thread.
+    static void setKeeper(Keeper keeper);
 
     /// Queues `bytes` for `path` and returns at once; `done` is posted to the main thread
     /// (MainThreadQueue) when the write has finished. Main thread.
@@ -56,6 +68,8 @@ private:
     };
 
     BackgroundWriter() = default;
+    // `done`, told only once the keeper (if any) has answered for a file that is in place.
+    static Done afterKeeping(const std::string& path, Done done);
     void work();
     // Single-threaded: makes and writes the job's file now, unless it was done already.
     static void runNow(Job& job);

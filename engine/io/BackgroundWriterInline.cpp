@@ -9,6 +9,7 @@
 namespace engine {
 
 void BackgroundWriter::write(std::string path, Produce produce, Done done) {
+    done = afterKeeping(path, std::move(done));
     jobs.emplace_back(std::move(path), std::move(produce), std::move(done));
     // One posted task per job, as the worker posts one completion per job.
     MainThreadQueue::getInstance().post([this] { finishOldest(); });

@@ -9,6 +9,7 @@
 namespace engine {
 
 void BackgroundWriter::write(std::string path, Produce produce, Done done) {
+    done = afterKeeping(path, std::move(done));
     std::unique_lock<std::mutex> lock(mutex);
     jobs.emplace_back(std::move(path), std::move(produce), std::move(done));
     if (working) return;

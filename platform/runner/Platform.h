@@ -92,8 +92,9 @@ public:
     /// window, waiting until it is dismissed; the game asks only when it cannot show the alert itself).
     /// Headless there is nobody to tell: nothing happens (the game's system functions have logged it).
     virtual void showAlert(const std::string& message);
-    /// Gives the player the photo at the full `path` where the platform's album is not a folder (web);
-    /// elsewhere nothing: the photo is in the pictures folder already.
+    /// Gives the player the photo at the full `path` where the platform's album is not a folder and
+    /// needs telling; by default nothing: the photo is in the pictures folder already (the web page keeps
+    /// each photo as it is written, through the file writer's keeper, so that "saved" means kept).
     virtual void keepPicture(const std::string& path);
     /// Where the display can go away or freeze under the game, the backend watches for it: a call into
     /// the window system that waits for seconds, a stop asked (`stopAsked`, polled) while one waits, or

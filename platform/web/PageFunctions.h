@@ -32,8 +32,9 @@ void pawPictureRead(const char* path, unsigned char* rgba);
 unsigned char* pawPictureEncode(const unsigned char* rgba, int width, int height, int jpeg, float quality,
                                 int* length);
 
-// Keeps the photo at `path` in the page's album and hands it to the player as `name`.
-void pawAlbumKeep(const char* path, const char* name);
+// Keeps the photo at `path` in the page's album and hands it to the player as `name`; the page answers
+// through pawAlbumStored(token, kept, reason) once the browser has stored it or refused.
+void pawAlbumStore(const char* path, const char* name, int token);
 
 // The program has written the file at `path`; the page stores the data folder when it is in it.
 void pawStorageChanged(const char* path);

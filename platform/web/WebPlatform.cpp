@@ -110,12 +110,6 @@ void WebPlatform::showStatistics(const std::string& text) {
     EM_ASM({ document.title = 'Pawvella: ' + UTF8ToString($0); }, text.c_str());
 }
 
-void WebPlatform::keepPicture(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    pawAlbumKeep(path.c_str(), name.c_str());
-}
-
 bool WebPlatform::toOutputPixel(double cssX, double cssY, engine::Vec2& outputPixel) const {
     double cssWidth = 0, cssHeight = 0;
     emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);

@@ -38,7 +38,6 @@ public:
     bool takeRepaintRequest() override;
     void destroyContext() override;
     void showStatistics(const std::string& text) override;
-    void keepPicture(const std::string& path) override;
 
 private:
     static EM_BOOL onTouch(int type, const EmscriptenTouchEvent* event, void* self);

@@ -200,17 +200,25 @@ mergeInto(LibraryManager.library, {
     return bytes;
   },
 
-  pawAlbumKeep__deps: ['$FS'],
-  pawAlbumKeep: function(pathPointer, namePointer) {
+  pawAlbumStore__deps: ['$FS', 'malloc', 'free'],
+  pawAlbumStore: function(pathPointer, namePointer, token) {
     var path = UTF8ToString(pathPointer), name = UTF8ToString(namePointer);
+    var answer = function(reason) {
+      var text = reason === null ? '' : reason;
+      var length = lengthBytesUTF8(text) + 1;
+      var pointer = _malloc(length);
+      stringToUTF8(text, pointer, length);
+      Module['_pawAlbumStored'](token, reason === null ? 1 : 0, pointer);
+      _free(pointer);
+    };
     var bytes;
     try {
       bytes = FS.readFile(path);
     } catch (e) {
-      err('album: cannot read ' + path);
+      answer('cannot read ' + path);
       return;
     }
-    Module.page.keepPhoto(name, new Blob([bytes], {type: 'image/jpeg'}));
+    Module.page.storePhoto(name, new Blob([bytes], {type: 'image/jpeg'})).then(answer);
   },
 
   pawStorageChanged: function(pathPointer) { Module.page.storageChanged(UTF8ToString(pathPointer)); },

@@ -120,17 +120,17 @@
   }
   Module['preloadPlugins'] = [picturePlugin, soundPlugin];
 
-  // Browsers keep sound off until the player touches the page; the first touch or key turns it on.
+  // Browsers keep sound off until the player touches the page; the first touch or key turns it on. Sound
+  // can also be cut from outside while the page shows (a phone call, a voice assistant: iOS calls the
+  // state "interrupted"), so every touch or key asks for it again whenever it is not running. Only from
+  // the player's own gesture: a browser lets no timer start sound.
   var gestures = ['pointerup', 'touchend', 'mousedown', 'keydown'];
   function unlock() {
-    if (document.hidden) return;
-    audioContext.resume();
+    if (document.hidden || audioContext.state === 'running' || audioContext.state === 'closed') return;
+    audioContext.resume().catch(function(error) { logLine('[sound] the browser keeps the sound off: ' + error); });
   }
   gestures.forEach(function(name) { document.addEventListener(name, unlock, true); });
   audioContext.addEventListener('statechange', function() {
-    if (audioContext.state === 'running') {
-      gestures.forEach(function(name) { document.removeEventListener(name, unlock, true); });
-    }
     if (audio.onChange) audio.onChange();
   });
   // A hidden page is silent (the game pauses its music too); coming back resumes only a sound that
@@ -146,7 +146,8 @@
   });
 
   // The stored folder goes to IndexedDB at the end of every turn of the page in which the program wrote
-  // a file in it: one sync at a time, and one more if something changed during it.
+  // a file in it: one store at a time, and one more if something changed during it.
+  var storedFolder = new PawStorage.Folder('/data', logLine);
   var syncing = false, changedAgain = false;
   function syncStorage() {
     if (syncing) {
@@ -154,9 +155,8 @@
       return;
     }
     syncing = true;
-    FS.syncfs(false, function(error) {
+    storedFolder.store().then(function() {
       syncing = false;
-      if (error) logLine('[storage] cannot store the data folder: ' + error);
       if (changedAgain) {
         changedAgain = false;
         setTimeout(syncStorage, 0);
@@ -184,6 +184,25 @@
     });
     return album;
   }
+  // A browser under storage pressure may empty a site's storage unless the site's storage is kept for
+  // good. Asked once a photo is in the album, where the browser decides without asking anyone (blink and
+  // webkit decide by themselves; gecko asks with a prompt, which a child must not meet, so there it is
+  // asked only of the installed app, which a grown-up chose to install).
+  var askedToKeep = false;
+  function askToKeepTheAlbum() {
+    if (askedToKeep || !navigator.storage || !navigator.storage.persist) return;
+    askedToKeep = true;
+    var installed = window.matchMedia && window.matchMedia('(display-mode: standalone)').matches;
+    var prompts = typeof CSS !== 'undefined' && CSS.supports && CSS.supports('-moz-appearance', 'none');
+    if (prompts && !installed) return;
+    navigator.storage.persisted().then(function(already) {
+      if (already) return true;
+      return navigator.storage.persist();
+    }).then(function(kept) {
+      logLine('[storage] the browser ' + (kept ? 'keeps' : 'may empty') + ' this site\'s storage under pressure');
+    }, function(error) { logLine('[storage] cannot ask to keep this site\'s storage: ' + error); });
+  }
+
   // The photo is the player's as a download. A share sheet would be the way into a tablet's photos, but
   // it offers every messaging and mail app on the device to a child with no grown-up asked.
   function download(name, blob) {
@@ -209,11 +228,33 @@
       if (scratch.height !== height) scratch.height = height;
       return scratch;
     },
-    keepPhoto: function(name, blob) {
-      openAlbum().then(function(db) {
-        db.transaction('photos', 'readwrite').objectStore('photos').put({name: name, photo: blob, kept: Date.now()});
-      }).catch(function(error) { logLine('[album] cannot keep ' + name + ' in the browser: ' + error); });
-      download(name, blob);
+    // Keeps the photo in the album (the browser's storage) and then hands it to the player; resolves to
+    // null when it is kept, or to the reason it is not (logged). A browser without IndexedDB has no
+    // album: there the download alone is the photo's place.
+    storePhoto: function(name, blob) {
+      if (typeof indexedDB === 'undefined') {
+        download(name, blob);
+        return Promise.resolve(null);
+      }
+      return openAlbum().then(function(db) {
+        var transaction = db.transaction('photos', 'readwrite');
+        var done = new Promise(function(resolve, reject) {
+          transaction.oncomplete = function() { resolve(); };
+          transaction.onerror = function(event) { event.preventDefault(); };
+          transaction.onabort = function() { reject(transaction.error || new Error('the album refused it')); };
+        });
+        transaction.objectStore('photos').put({name: name, photo: blob, kept: Date.now()});
+        return done;
+      }).then(function() {
+        download(name, blob);
+        askToKeepTheAlbum();
+        return null;
+      }, function(error) {
+        album = null;  // a later photo opens it again: the store may have room by then
+        var reason = PawStorage.describe(error);
+        logLine('[album] cannot keep ' + name + ' in the browser: ' + reason);
+        return reason;
+      });
     },
     firstFrame: function() {
       if (window.pawvella.ready) return;
@@ -261,12 +302,8 @@
     FS.mkdir('/data');
     FS.mkdir('/pictures');
     FS.mkdir('/run');
-    FS.mount(IDBFS, {}, '/data');
     addRunDependency('pawvella-data');
-    FS.syncfs(true, function(error) {
-      if (error) logLine('[storage] cannot read the stored data folder: ' + error);
-      removeRunDependency('pawvella-data');
-    });
+    storedFolder.load().then(function() { removeRunDependency('pawvella-data'); });
 
     // A test's files (same origin), each as /run/ and its base name.
     query.getAll('file').forEach(function(url) {

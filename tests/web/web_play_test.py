@@ -177,9 +177,10 @@ class WebPlayTest(unittest.TestCase):
     def record_sound(self):
         self.page.add_pre_script(RECORDER)
 
-    def play_script(self, script, timeout=600):
+    def play_script(self, script, timeout=600, errors_logged=()):
         """Opens the page on a script in fixed-step mode and waits for the program's end (or for an
-        uncaught error in the page, which ends the program without a status)."""
+        uncaught error in the page, which ends the program without a status). The program logs no error
+        but those beginning as one of `errors_logged` says."""
         thrown = len(self.page.errors())
         self.page.navigate(page_url(self.server, script))
         deadline = time.monotonic() + timeout
@@ -193,7 +194,9 @@ class WebPlayTest(unittest.TestCase):
         if errors:
             self.fail(f"{script}: " + "\n".join(errors) + f"\n{log}")
         self.assertEqual(status, 0, f"{script}: no end in {timeout} s\n{log}" if status is None else log)
-        self.assertNotIn("[error]", log)
+        unexpected = [line for line in log.splitlines()
+                      if line.startswith("[error]") and not line.startswith(tuple(errors_logged))]
+        self.assertEqual(unexpected, [], log)
         return browser.trace_events(self.page.read_file("/run/trace.jsonl").decode())
 
     def run_native(self, script, name):

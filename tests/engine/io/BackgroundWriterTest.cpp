@@ -104,6 +104,65 @@ TEST(BackgroundWriter, AFailedWriteSaysWhyAndLeavesNothing) {
     }
 }
 
+// Where a file is the player's only once something outside holds it too (the web page's album), the
+// write ends when the keeper answers: a refusal is a failed write with its reason and no file left, an
+// answer that comes later holds the write's end until then, and nothing is told before the frame loop.
+TEST(BackgroundWriter, AKeptFileEndsWithItsKeepersAnswer) {
+    struct Case {
+        const char* what;
+        bool answerAtOnce;
+        bool kept;
+    };
+    for (const Case& c : {Case{"kept at once", true, true}, Case{"refused at once", true, false},
+                          Case{"kept later", false, true}, Case{"refused later", false, false}}) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir dir;
+        std::vector<std::string> asked;
+        BackgroundWriter::Answer later;
+        BackgroundWriter::setKeeper([&](const std::string& path, BackgroundWriter::Answer answer) {
+            asked.push_back(path);
+            if (c.answerAtOnce) answer(c.kept, c.kept ? "" : "the album is full");
+            else later = answer;
+        });
+        std::vector<Completion> completions;
+        BackgroundWriter::getInstance().write(dir.file("photo.jpg"), {1, 2, 3}, noteIn(completions, c.what));
+        BackgroundWriter::getInstance().waitUntilIdle();
+        MainThreadQueue::getInstance().runPosted();  // the write's end asks the keeper
+        if (!c.answerAtOnce) {
+            EXPECT_TRUE(completions.empty()) << "told before the keeper answered";
+            ASSERT_TRUE(later);
+            later(c.kept, c.kept ? "" : "the album is full");
+        }
+        EXPECT_TRUE(completions.empty()) << "told outside the frame loop";
+        MainThreadQueue::getInstance().runPosted();
+        BackgroundWriter::setKeeper(nullptr);
+
+        EXPECT_EQ(asked, std::vector<std::string>{dir.file("photo.jpg")});
+        ASSERT_EQ(completions.size(), 1u);
+        EXPECT_EQ(completions[0].ok, c.kept);
+        EXPECT_EQ(completions[0].error, c.kept ? "" : "the album is full");
+        EXPECT_EQ(namesIn(dir.path()), c.kept ? std::vector<std::string>{"photo.jpg"} : std::vector<std::string>{});
+    }
+}
+
+// A write that failed is not the keeper's business.
+TEST(BackgroundWriter, AFailedWriteIsNotOfferedToTheKeeper) {
+    testsupport::TempDir dir;
+    bool asked = false;
+    BackgroundWriter::setKeeper([&](const std::string&, BackgroundWriter::Answer answer) {
+        asked = true;
+        answer(true, "");
+    });
+    std::vector<Completion> completions;
+    BackgroundWriter::getInstance().write(dir.file("missing/photo.jpg"), {1}, noteIn(completions, "lost"));
+    BackgroundWriter::getInstance().waitUntilIdle();
+    MainThreadQueue::getInstance().runPosted();
+    BackgroundWriter::setKeeper(nullptr);
+    EXPECT_FALSE(asked);
+    ASSERT_EQ(completions.size(), 1u);
+    EXPECT_FALSE(completions[0].ok);
+}
+
 TEST(MainThreadQueue, TasksRunInOrderAndOnePostedByATaskWaitsForTheNextRun) {
     MainThreadQueue& queue = MainThreadQueue::getInstance();
     std::vector<int> ran;
