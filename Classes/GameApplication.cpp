@@ -2,7 +2,6 @@
 
 #include "ControlManager.h"
 #include "Db/DatabaseHelper.h"
-#include "DesktopSystemFunctions.h"
 #include "SoundSetting.h"
 #include "SystemFunction.h"
 #include "UserManager.h"
@@ -13,7 +12,6 @@
 #include "engine/io/Settings.h"
 #include "engine/scene/Stage.h"
 #include "engine/scene/View.h"
-#include "ui/NoticePanel.h"
 
 namespace {
 
@@ -32,9 +30,6 @@ std::vector<std::string> GameApplication::searchPathsForFrame(const engine::Size
 }
 
 bool GameApplication::applicationDidFinishLaunching() {
-    // Alerts come as a notice over the running screen, which never stops the game; where the Java side
-    // is the backend, its own alert is used instead.
-    DesktopSystemFunctions::getInstance().setGameAlert(&NoticePanel::showOnRunningScene);
     // Before the search paths are set, so the packaged catalogue is looked up at the asset root only.
     bool lCreateRes = DatabaseHelper::getInstance()->createDatabase(kCatalogue);
     if (!lCreateRes) {

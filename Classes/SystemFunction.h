@@ -7,8 +7,9 @@ class Image;
 }
 
 /// The game's door to the device's system functions. Make one where it is needed, call, let it go:
-/// `SystemFunction sf; sf.showMoreGame();`. Each call goes to `SystemFunctionBackend::current()` (the
-/// Java bridge on Android, the desktop functions elsewhere). Main-thread only.
+/// `SystemFunction sf; sf.showMoreGame();`. Each call is traced as {"ev":"system","call":<name>[,"arg":
+/// <text>]} (an alert also logged under "system") and goes to `SystemFunctionBackend::current()` (the
+/// Java bridge on Android, the platform's functions in the runner's program). Main-thread only.
 class SystemFunction {
 public:
     /// Whether the device has a more-games page (the game then shows its more-games buttons).

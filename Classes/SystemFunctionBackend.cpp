@@ -1,6 +1,6 @@
 #include "SystemFunctionBackend.h"
 
-#include "DesktopSystemFunctions.h"
+#include "NullSystemFunctions.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ SystemFunctionBackend*& installedBackend() {
 
 SystemFunctionBackend& SystemFunctionBackend::current() {
     SystemFunctionBackend* backend = installedBackend();
-    return backend ? *backend : DesktopSystemFunctions::getInstance();
+    return backend ? *backend : NullSystemFunctions::getInstance();
 }
 
 void SystemFunctionBackend::install(SystemFunctionBackend* backend) { installedBackend() = backend; }

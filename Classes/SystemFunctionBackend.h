@@ -7,10 +7,10 @@ class Image;
 }
 
 /// What the device does for the game outside the engine: the more-games page, the storage root, alerts
-/// and the photo library. `SystemFunction` forwards every call to the current backend, installed once by
-/// the program's entry: the Java bridge (jni/utils/SystemFunctionManager) installs itself when the Java
-/// side starts it; the desktop program (app/main.cpp) installs `DesktopSystemFunctions`. Game tests, which
-/// have no entry, get `DesktopSystemFunctions` as the fallback. Main-thread only.
+/// and the photo library. `SystemFunction` traces every call and forwards it to the current backend,
+/// installed once by the program's entry: the Java bridge (jni/utils/SystemFunctionManager) installs
+/// itself when the Java side starts it; the runner's program (app/main.cpp) installs
+/// `PlatformSystemFunctions`. Until one is, calls go to `NullSystemFunctions`. Main-thread only.
 class SystemFunctionBackend {
 public:
     virtual ~SystemFunctionBackend() = default;
@@ -36,11 +36,11 @@ public:
     /// own. False (the default) on a desktop, where the album is the account's own folder.
     virtual bool sharedStorageNeedsOpenFolders() const { return false; }
 
-    /// The backend calls go to: the one installed, else the desktop one.
+    /// The backend calls go to: the one installed, else the null one.
     static SystemFunctionBackend& current();
-    /// Makes `backend` the current one; nullptr goes back to the desktop backend. Not owned: a backend
+    /// Makes `backend` the current one; nullptr goes back to the null backend. Not owned: a backend
     /// that goes away first installs nullptr (if it is still the current one).
     static void install(SystemFunctionBackend* backend);
-    /// The installed backend, or nullptr when calls go to the desktop one.
+    /// The installed backend, or nullptr when calls go to the null one.
     static SystemFunctionBackend* installed();
 };

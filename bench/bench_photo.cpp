@@ -20,10 +20,11 @@
 #include <vector>
 
 #include "ControlManager.h"
-#include "DesktopSystemFunctions.h"
 #include "GameApplication.h"
+#include "SystemFunctionBackend.h"
 #include "UserManager.h"
 #include "VisibleRect.h"
+#include "app/PlatformSystemFunctions.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
@@ -60,7 +61,8 @@ public:
         char pattern[] = "/tmp/pawvella-bench-XXXXXX";
         if (!::mkdtemp(pattern)) return;
         pictures = pattern;
-        DesktopSystemFunctions::getInstance().setPicturesRoot(pictures);
+        PlatformSystemFunctions::getInstance().setPicturesRoot(pictures);
+        SystemFunctionBackend::install(&PlatformSystemFunctions::getInstance());
 
         const engine::Size frameSize(kFrameWidth, kFrameHeight);
         engine::Files::getInstance().setAssetRoot(PAWVELLA_ASSET_DIR);

@@ -14,8 +14,8 @@ pawvella_edition(native
   PICTURE_CODEC     engine/render/PictureCodec.cpp
   # A worker thread of its own.
   FILE_WRITER       engine/io/BackgroundWriterWorker.cpp
-  # The pictures folder, the window's message box, the log and the trace.
-  SYSTEM_FUNCTIONS  Classes/DesktopSystemFunctions.cpp
+  # The pictures folder and the window's message box; no more-games page.
+  SYSTEM_FUNCTIONS  app/PlatformSystemFunctions.cpp
   ASSET_DIR         "${CMAKE_SOURCE_DIR}/assets"
   LOCALE_DIR        "${PAWVELLA_BUILD_LOCALE_DIR}"
   LIBRARIES         platform_headless_gl SDL2::SDL2 PkgConfig::SDL2_MIXER ${CMAKE_DL_LIBS})

@@ -13,8 +13,8 @@ pawvella_edition(web
   PICTURE_CODEC     platform/web/BrowserPictureCodec.cpp
   # A page has no threads: each job runs on the main thread from the frame loop.
   FILE_WRITER       engine/io/BackgroundWriterInline.cpp
-  # The desktop's, with the browser's album as their new-picture hook.
-  SYSTEM_FUNCTIONS  Classes/DesktopSystemFunctions.cpp
+  # The same as the native edition's, with the browser's album as their new-picture hook.
+  SYSTEM_FUNCTIONS  app/PlatformSystemFunctions.cpp
   # The packaged tree of the site (cmake/PawvellaWebSite.cmake): a program in a page has no folder of its
   # own, so the paths from it lead nowhere and these are used.
   ASSET_DIR         "/assets"

@@ -7,7 +7,6 @@
 #include <thread>
 #include <vector>
 
-#include "Classes/DesktopSystemFunctions.h"
 #include "Classes/FileUtility.h"
 #include "Classes/SystemFunction.h"
 #include "engine/base/Log.h"
@@ -190,16 +189,23 @@ TEST_F(JavaSide, AlbumMadeOnThePhoneIsOpenToThePhotoLibrary) {
 TEST_F(JavaSide, EachCallReachesItsJavaMethodWithItsArgument) {
     jobject java = startSystemFunction();
     ASSERT_NE(nullptr, java);
+    engine::Trace& trace = engine::Trace::getInstance();
+    trace.clearLines();
+    trace.setCapture(true);
     SystemFunction sf;
     sf.showMoreGame();
     sf.popAlertDialog("Your photo is in the album \"Pawvella\"!");
     sf.refreshDCIM("/storage/emulated/0/Pawvella/1700000000000.jpg");
+    trace.setCapture(false);
+    EXPECT_EQ(3u, trace.lines().size()) << "the bridge's calls are traced as every backend's are";
+    trace.clearLines();
 
     EXPECT_EQ(1, intField(env, java, "moreGameCalls"));
     EXPECT_EQ(1, intField(env, java, "alertCalls"));
     EXPECT_EQ("Your photo is in the album \"Pawvella\"!", stringField(env, java, "lastAlert"));
     EXPECT_EQ("/storage/emulated/0/Pawvella/1700000000000.jpg", stringField(env, java, "lastRefreshed"));
-    EXPECT_TRUE(log.empty()) << log.front();
+    // Nothing went wrong: the one line is the alert's, which the game's side logs on every device.
+    EXPECT_EQ(log, std::vector<std::string>{"info system: alert: Your photo is in the album \"Pawvella\"!"});
 }
 
 TEST_F(JavaSide, MethodsNotFoundFailWithTheirLineAndCallNothing) {
@@ -253,20 +259,19 @@ TEST_F(JavaSide, AnotherThreadIsAttachedAsNativeThread) {
     EXPECT_EQ("NativeThread", stringField(env, java, "lastCallingThread"));
 }
 
-TEST_F(JavaSide, AfterNativeDestroyCallsGoToTheDesktopFunctions) {
+TEST_F(JavaSide, AfterNativeDestroyCallsGoToTheNullFunctionsAndAreStillTraced) {
     jobject java = startSystemFunction();
     ASSERT_NE(nullptr, java);
     callVoid(env, java, "stop");
     EXPECT_EQ(nullptr, SystemFunctionBackend::installed());
 
-    DesktopSystemFunctions::getInstance().setPicturesRoot("/home/child/Pictures");
     engine::Trace::getInstance().setCapture(true);
     SystemFunction sf;
-    EXPECT_EQ("/home/child/Pictures", sf.getSdCardPath());
+    EXPECT_FALSE(sf.hasMoreGamesPage());
+    EXPECT_EQ("", sf.getSdCardPath());
     sf.showMoreGame();
     EXPECT_EQ(0, intField(env, java, "moreGameCalls"));
     EXPECT_EQ(2u, engine::Trace::getInstance().lines().size());
     engine::Trace::getInstance().setCapture(false);
     engine::Trace::getInstance().clearLines();
-    DesktopSystemFunctions::getInstance().setPicturesRoot("");
 }

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "ControlManager.h"
-#include "DesktopSystemFunctions.h"
 #include "Db/Salon.h"
 #include "SoundSetting.h"
 #include "UserManager.h"
+#include "app/PlatformSystemFunctions.h"
 #include "engine/audio/Sound.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -136,7 +136,7 @@ protected:
         GameTest::SetUp();
         ASSERT_TRUE(audio) << "no audio device, not even the dummy one";
         engine::Files::getInstance().setAssetRoot(tree->root());
-        DesktopSystemFunctions::getInstance().setPicturesRoot(pictures.path());
+        PlatformSystemFunctions::getInstance().setPicturesRoot(pictures.path());
         previousSink = engine::Log::setSink([this](engine::LogLevel level, const std::string& tag,
                                                    const std::string& message) {
             if (level == engine::LogLevel::Warning || level == engine::LogLevel::Error) {
@@ -153,7 +153,7 @@ protected:
         engine::Stage::getInstance().reset();
         engine::Sound::getInstance().close();
         engine::Files::getInstance().setAssetRoot(PAWVELLA_ASSET_DIR);
-        DesktopSystemFunctions::getInstance().setPicturesRoot("");
+        PlatformSystemFunctions::getInstance().setPicturesRoot("");
         GameTest::TearDown();
     }
 

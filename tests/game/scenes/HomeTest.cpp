@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "DesktopSystemFunctions.h"
 #include "SoundSetting.h"
 #include "VisibleRect.h"
 #include "engine/audio/Sound.h"
@@ -129,7 +128,7 @@ TEST_F(HomeTest, MoreGamesAsksAGrownUpFirst) {
 // Where the device has no more-games page (the desktop), there is no button that would do nothing, and
 // the sound switch, with no partner, stands centred under play at every shape.
 TEST_F(HomeTest, WithoutAMoreGamesPageThereIsNoMoreGamesButtonAndSoundStandsUnderPlay) {
-    DesktopSystemFunctions::getInstance().setMoreGamesHook(nullptr);
+    device.moreGamesPage = false;
     launchHome();
     EXPECT_EQ(button(ParentScene::kTagMoreGames), nullptr);
     tap({453, 80});

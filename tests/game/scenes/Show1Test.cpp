@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "ControlManager.h"
-#include "DesktopSystemFunctions.h"
 #include "UserManager.h"
 #include "VisibleRect.h"
+#include "app/PlatformSystemFunctions.h"
 #include "engine/base/Trace.h"
 #include "engine/io/BackgroundWriter.h"
 #include "engine/render/FrameBuffer.h"
@@ -85,11 +85,11 @@ class Show1Test : public gametest::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        DesktopSystemFunctions::getInstance().setPicturesRoot(pictures.path());
+        PlatformSystemFunctions::getInstance().setPicturesRoot(pictures.path());
     }
     void TearDown() override {
         GameTest::TearDown();
-        DesktopSystemFunctions::getInstance().setPicturesRoot("");
+        PlatformSystemFunctions::getInstance().setPicturesRoot("");
         UserManager::getInstance()->setModel(nullptr);
     }
 
@@ -403,7 +403,7 @@ TEST_F(Show1Test, AFailedSaveTellsThePlayerLeavesNoFileAndTheSceneCarriesOn) {
         SCOPED_TRACE(c.what);
         engine::Trace::getInstance().clearLines();
         if (c.albumIsAFile) std::ofstream(album()) << "not a folder";
-        DesktopSystemFunctions::getInstance().setPicturesRoot(c.root);
+        PlatformSystemFunctions::getInstance().setPicturesRoot(c.root);
         const std::vector<std::string> rootBefore = namesIn("/");
         {
             testsupport::FileSizeLimit limit(c.fileSizeLimit ? c.fileSizeLimit : RLIM_INFINITY);
@@ -439,7 +439,7 @@ TEST_F(Show1Test, AReadOnlyPicturesFolderIsReportedAsWhatItIs) {
     const std::string root = pictures.file("Pictures");
     fs::create_directory(root);
     fs::permissions(root, fs::perms::owner_read | fs::perms::owner_exec);
-    DesktopSystemFunctions::getInstance().setPicturesRoot(root);
+    PlatformSystemFunctions::getInstance().setPicturesRoot(root);
     {
         testsupport::PermissionBits bind;
         pressPhoto();

@@ -2,7 +2,6 @@
 
 #include <map>
 
-#include "DesktopSystemFunctions.h"
 #include "SoundSetting.h"
 #include "TestScreen.h"
 #include "engine/audio/Sound.h"
@@ -237,7 +236,7 @@ TEST_F(SideBarsTest, MoreGamesAsksAGrownUpThenTheSystem) {
 
 // Where the device has no more-games page (the desktop), no layout shows a more-games button.
 TEST_F(SideBarsTest, WithoutAMoreGamesPageNoBarHasAMoreGamesButton) {
-    DesktopSystemFunctions::getInstance().setMoreGamesHook(nullptr);
+    device.moreGamesPage = false;
     for (int layout : {2, 3, 4, 6}) {
         SCOPED_TRACE(layout);
         show(TestScreen::scene(layout, -1, &screen));

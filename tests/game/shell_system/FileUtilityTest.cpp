@@ -7,9 +7,9 @@
 #include <fstream>
 #include <string>
 
-#include "Classes/DesktopSystemFunctions.h"
 #include "Classes/FileUtility.h"
 #include "Classes/SystemFunctionBackend.h"
+#include "app/PlatformSystemFunctions.h"
 
 namespace fs = std::filesystem;
 
@@ -47,10 +47,13 @@ private:
 }  // namespace
 
 TEST(FileUtility, StoragePathIsWhatTheDeviceReports) {
-    DesktopSystemFunctions::getInstance().setPicturesRoot("/home/child/Pictures/");
+    PlatformSystemFunctions& platform = PlatformSystemFunctions::getInstance();
+    SystemFunctionBackend::install(&platform);
+    platform.setPicturesRoot("/home/child/Pictures/");
     EXPECT_EQ("/home/child/Pictures", FileUtility::getStoragePath());
-    DesktopSystemFunctions::getInstance().setPicturesRoot("");
+    platform.setPicturesRoot("");
     EXPECT_EQ("", FileUtility::getStoragePath());
+    SystemFunctionBackend::install(nullptr);
 }
 
 TEST(FileUtility, CreatedAlbumFollowsTheCreationMaskOnTheDesktop) {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "Classes/DesktopSystemFunctions.h"
 #include "Classes/SystemFunction.h"
 #include "Classes/SystemFunctionBackend.h"
+#include "app/PlatformSystemFunctions.h"
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
 #include "engine/render/Image.h"
@@ -16,10 +16,12 @@
 
 namespace {
 
-/// Desktop functions with the trace captured and the log kept; puts the desktop state back afterwards.
-class DesktopSystem : public testing::Test {
+/// The platform's functions installed, as the program's entry installs them, with the trace captured and
+/// the log kept; puts their state back afterwards.
+class PlatformSystem : public testing::Test {
 protected:
     void SetUp() override {
+        SystemFunctionBackend::install(&functions);
         engine::Trace::getInstance().clearLines();
         engine::Trace::getInstance().setCapture(true);
         previousSink = engine::Log::setSink([this](engine::LogLevel, const std::string& tag, const std::string& line) {
@@ -30,9 +32,9 @@ protected:
         engine::Log::setSink(previousSink);
         engine::Trace::getInstance().setCapture(false);
         engine::Trace::getInstance().clearLines();
-        desktop.setPicturesRoot("");
-        desktop.setPlatformAlert(nullptr);
-        desktop.setGameAlert(nullptr);
+        functions.setPicturesRoot("");
+        functions.setPlatformAlert(nullptr);
+        functions.setGameAlert(nullptr);
         SystemFunctionBackend::install(nullptr);
     }
 
@@ -43,7 +45,7 @@ protected:
         return false;
     }
 
-    DesktopSystemFunctions& desktop = DesktopSystemFunctions::getInstance();
+    PlatformSystemFunctions& functions = PlatformSystemFunctions::getInstance();
     std::vector<std::string> log;
 
 private:
@@ -58,8 +60,8 @@ std::string withoutTime(const std::string& line) {
 
 }  // namespace
 
-TEST_F(DesktopSystem, EveryCallIsTracedWithItsArgument) {
-    desktop.setPicturesRoot("/home/child/Pictures");
+TEST_F(PlatformSystem, EveryCallIsTracedWithItsArgument) {
+    functions.setPicturesRoot("/home/child/Pictures");
     SystemFunction sf;
     sf.showMoreGame();
     EXPECT_EQ("/home/child/Pictures", sf.getSdCardPath());
@@ -78,28 +80,28 @@ TEST_F(DesktopSystem, EveryCallIsTracedWithItsArgument) {
     EXPECT_TRUE(logged("system: new picture for the photo library: /home/child/Pictures/Pawvella/1700000000000.jpg"));
 }
 
-TEST_F(DesktopSystem, PicturesRootIsReportedWithoutTrailingSlash) {
+TEST_F(PlatformSystem, PicturesRootIsReportedWithoutTrailingSlash) {
     struct Case {
         const char* root;
         const char* expected;
     };
     for (const Case c : {Case{"/media/pictures/", "/media/pictures"}, Case{"/media/pictures//", "/media/pictures"},
                          Case{"relative/dir", "relative/dir"}, Case{"", ""}}) {
-        desktop.setPicturesRoot(c.root);
+        functions.setPicturesRoot(c.root);
         EXPECT_EQ(c.expected, SystemFunction().getSdCardPath()) << "root \"" << c.root << "\"";
     }
 }
 
-TEST_F(DesktopSystem, AMissingPicturesFolderIsMadeOnlyWhenTheProgramAsksForIt) {
+TEST_F(PlatformSystem, AMissingPicturesFolderIsMadeOnlyWhenTheProgramAsksForIt) {
     testsupport::TempDir home;
     const std::string pictures = home.file("Bilder/Fotos");
     struct stat status {};
 
-    desktop.setPicturesRoot(pictures);
+    functions.setPicturesRoot(pictures);
     EXPECT_EQ(pictures, SystemFunction().getSdCardPath());
     EXPECT_NE(::stat(pictures.c_str(), &status), 0) << "a plain root is reported as it is";
 
-    desktop.setPicturesRoot(pictures, true);
+    functions.setPicturesRoot(pictures, true);
     EXPECT_EQ(pictures, SystemFunction().getSdCardPath());
     ASSERT_EQ(::stat(pictures.c_str(), &status), 0);
     EXPECT_TRUE(S_ISDIR(status.st_mode));
@@ -107,12 +109,12 @@ TEST_F(DesktopSystem, AMissingPicturesFolderIsMadeOnlyWhenTheProgramAsksForIt) {
 
     const std::string blocked = home.file("file-in-the-way");
     std::ofstream(blocked) << "not a folder";
-    desktop.setPicturesRoot(blocked + "/Pictures", true);
+    functions.setPicturesRoot(blocked + "/Pictures", true);
     EXPECT_EQ(blocked + "/Pictures", SystemFunction().getSdCardPath()) << "the photo then fails as it would";
     EXPECT_TRUE(logged("system: cannot make the pictures folder " + blocked + "/Pictures"));
 }
 
-TEST_F(DesktopSystem, AnAlertGoesToTheGameUnlessItCannotOrThePlatformsOwnIsPreferred) {
+TEST_F(PlatformSystem, AnAlertGoesToTheGameUnlessItCannotOrThePlatformsOwnIsPreferred) {
     SystemFunction sf;
     sf.popAlertDialog("nobody to show it: only the log");
     EXPECT_TRUE(logged("system: alert: nobody to show it: only the log"));
@@ -132,11 +134,11 @@ TEST_F(DesktopSystem, AnAlertGoesToTheGameUnlessItCannotOrThePlatformsOwnIsPrefe
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::string> game, platform;
-        desktop.setGameAlert([&](const std::string& message, engine::Image* shownPicture) {
+        functions.setGameAlert([&](const std::string& message, engine::Image* shownPicture) {
             game.push_back(message + (shownPicture == &picture ? " with a picture" : ""));
             return c.gameCanShow;
         });
-        desktop.setPlatformAlert([&](const std::string& message) { platform.push_back(message); },
+        functions.setPlatformAlert([&](const std::string& message) { platform.push_back(message); },
                                  c.platformPreferred);
         engine::Trace::getInstance().clearLines();
         sf.popAlertDialog("Photo saved", &picture);
@@ -165,7 +167,7 @@ public:
 
 }  // namespace
 
-TEST_F(DesktopSystem, InstalledBackendTakesEveryCallUntilUninstalled) {
+TEST_F(PlatformSystem, InstalledBackendTakesEveryCallUntilUninstalled) {
     RecordingBackend bridge;
     SystemFunctionBackend::install(&bridge);
     SystemFunction sf;
@@ -176,10 +178,13 @@ TEST_F(DesktopSystem, InstalledBackendTakesEveryCallUntilUninstalled) {
     EXPECT_EQ((std::vector<std::string>{"showMoreGame", "getSdCardPath", "popAlertDialog hello",
                                         "refreshDCIM /sdcard/Pawvella/1.jpg"}),
               bridge.calls);
-    EXPECT_TRUE(engine::Trace::getInstance().lines().empty()) << "the desktop functions were called too";
+    // Traced as the platform's functions are: the facade traces whichever backend answers.
+    EXPECT_EQ(4u, engine::Trace::getInstance().lines().size());
 
     SystemFunctionBackend::install(nullptr);
-    desktop.setPicturesRoot("/pictures");
-    EXPECT_EQ("/pictures", sf.getSdCardPath());
+    functions.setPicturesRoot("/pictures");
+    EXPECT_FALSE(sf.hasMoreGamesPage()) << "the null backend has nothing to offer";
+    EXPECT_EQ("", sf.getSdCardPath());
+    sf.popAlertDialog("nobody");
     EXPECT_EQ(4u, bridge.calls.size());
 }

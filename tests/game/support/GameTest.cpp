@@ -1,7 +1,7 @@
 #include "GameTest.h"
 
-#include "DesktopSystemFunctions.h"
 #include "VisibleRect.h"
+#include "ui/NoticePanel.h"
 #include "engine/audio/Sound.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Trace.h"
@@ -34,13 +34,14 @@ void GameTest::SetUp() {
     trace.setCapture(true);
     trace.clearLines();
 
-    // As on a phone, whose system side has a more-games page: the screens show their more-games
-    // buttons. A test of the desktop's answer takes the page away.
-    DesktopSystemFunctions::getInstance().setMoreGamesHook([] {});
+    // As the program's entry does (app/main.cpp), on a device with a more-games page.
+    PlatformSystemFunctions::getInstance().setGameAlert(&NoticePanel::showOnRunningScene);
+    SystemFunctionBackend::install(&device);
 }
 
 void GameTest::TearDown() {
-    DesktopSystemFunctions::getInstance().setMoreGamesHook(nullptr);
+    SystemFunctionBackend::install(nullptr);
+    PlatformSystemFunctions::getInstance().setGameAlert(nullptr);
     engine::Stage::getInstance().reset();
     engine::AutoreleasePool::getInstance().drain();
     frame.reset();

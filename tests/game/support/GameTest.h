@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "GameApplication.h"
+#include "SystemFunctionBackend.h"
+#include "app/PlatformSystemFunctions.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/RefPtr.h"
 #include "engine/render/FrameBuffer.h"
@@ -18,6 +20,23 @@ namespace gametest {
 
 /// A game test: the packaged assets, a fresh writable directory, the trace captured in memory, a view
 /// of the frame size and a frame buffer to draw it into. Frames step with the fixed 1/60 s clock.
+/// The runner's system functions on a device that, as a phone's system side does, has a more-games
+/// page: the screens show their more-games buttons. A test takes the page away or counts its openings.
+class DeviceWithMoreGames : public SystemFunctionBackend {
+public:
+    bool moreGamesPage = true;
+    int pagesOpened = 0;
+
+    bool hasMoreGamesPage() override { return moreGamesPage; }
+    void showMoreGame() override { ++pagesOpened; }
+    std::string getSdCardPath() override { return PlatformSystemFunctions::getInstance().getSdCardPath(); }
+    void popAlertDialog(const char* message) override { PlatformSystemFunctions::getInstance().popAlertDialog(message); }
+    void popAlertDialogWithPicture(const char* message, engine::Image* picture) override {
+        PlatformSystemFunctions::getInstance().popAlertDialogWithPicture(message, picture);
+    }
+    void refreshDCIM(const std::string& path) override { PlatformSystemFunctions::getInstance().refreshDCIM(path); }
+};
+
 class GameTest : public ::testing::Test {
 protected:
     static constexpr double kFrame = 1.0 / 60;
@@ -69,6 +88,8 @@ protected:
 
     testsupport::TempDir dataDirectory;
     testsupport::CapturedLog log;
+    // Installed for each test, configured as the program's entry configures the platform's functions.
+    DeviceWithMoreGames device;
     GameApplication application;
     engine::RefPtr<engine::FrameBuffer> frame;
 };

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "DesktopSystemFunctions.h"
 #include "PlayerLanguage.h"
 #include "SoundSetting.h"
 #include "scenes/Home.h"
@@ -24,12 +23,12 @@ namespace {
 
 using engine::Vec2;
 
-// The home screen of a phone whose system side has a more-games page; the page counts its openings.
+// The home screen of a phone whose system side has a more-games page (the fixture's device), which counts
+// its openings.
 class ParentalGateTest : public gametest::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        DesktopSystemFunctions::getInstance().setMoreGamesHook([this] { ++pagesOpened; });
         ASSERT_TRUE(launch(640, 960));
     }
 
@@ -80,7 +79,7 @@ protected:
         return found;
     }
 
-    int pagesOpened = 0;
+    int& pagesOpened = device.pagesOpened;
 };
 
 TEST_F(ParentalGateTest, OnlyTheRightAnswerOpensTheMoreGamesPage) {

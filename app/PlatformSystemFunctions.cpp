@@ -1,4 +1,4 @@
-#include "DesktopSystemFunctions.h"
+#include "app/PlatformSystemFunctions.h"
 
 #include <sys/stat.h>
 
@@ -7,48 +7,39 @@
 #include <utility>
 
 #include "engine/base/Log.h"
-#include "engine/base/Trace.h"
 #include "engine/io/Files.h"
 
 namespace {
 constexpr const char* kTag = "system";
 }
 
-DesktopSystemFunctions& DesktopSystemFunctions::getInstance() {
-    static DesktopSystemFunctions* instance = new DesktopSystemFunctions();
+PlatformSystemFunctions& PlatformSystemFunctions::getInstance() {
+    static PlatformSystemFunctions* instance = new PlatformSystemFunctions();
     return *instance;
 }
 
-void DesktopSystemFunctions::setPicturesRoot(std::string root, bool makeWhenAsked) {
+void PlatformSystemFunctions::setPicturesRoot(std::string root, bool makeWhenAsked) {
     while (root.size() > 1 && root.back() == '/') root.pop_back();
     picturesRoot = std::move(root);
     makePicturesRootWhenAsked = makeWhenAsked;
 }
 
-void DesktopSystemFunctions::setPlatformAlert(PlatformAlert alert, bool preferred) {
+void PlatformSystemFunctions::setPlatformAlert(PlatformAlert alert, bool preferred) {
     platformAlert = std::move(alert);
     platformAlertPreferred = preferred;
 }
 
-void DesktopSystemFunctions::setGameAlert(GameAlert alert) { gameAlert = std::move(alert); }
+void PlatformSystemFunctions::setGameAlert(GameAlert alert) { gameAlert = std::move(alert); }
 
-void DesktopSystemFunctions::setNewPictureHook(std::function<void(const std::string& path)> hook) {
+void PlatformSystemFunctions::setNewPictureHook(std::function<void(const std::string& path)> hook) {
     newPictureHook = std::move(hook);
 }
 
-void DesktopSystemFunctions::setMoreGamesHook(std::function<void()> hook) { moreGamesHook = std::move(hook); }
-
-void DesktopSystemFunctions::showMoreGame() {
-    engine::Trace::getInstance().write("system", {{"call", "showMoreGame"}});
-    if (moreGamesHook) {
-        moreGamesHook();
-    } else {
-        engine::Log::info(kTag, "more games: there is no more-games page on this platform");
-    }
+void PlatformSystemFunctions::showMoreGame() {
+    engine::Log::info(kTag, "more games: there is no more-games page on this platform");
 }
 
-std::string DesktopSystemFunctions::getSdCardPath() {
-    engine::Trace::getInstance().write("system", {{"call", "getSdCardPath"}});
+std::string PlatformSystemFunctions::getSdCardPath() {
     struct stat status {};
     if (makePicturesRootWhenAsked && !picturesRoot.empty() && ::stat(picturesRoot.c_str(), &status) != 0) {
         // Without it every photo would fail; the album folder inside is the game's own to make.
@@ -61,12 +52,10 @@ std::string DesktopSystemFunctions::getSdCardPath() {
     return picturesRoot;
 }
 
-void DesktopSystemFunctions::popAlertDialog(const char* message) { popAlertDialogWithPicture(message, nullptr); }
+void PlatformSystemFunctions::popAlertDialog(const char* message) { popAlertDialogWithPicture(message, nullptr); }
 
-void DesktopSystemFunctions::popAlertDialogWithPicture(const char* message, engine::Image* picture) {
+void PlatformSystemFunctions::popAlertDialogWithPicture(const char* message, engine::Image* picture) {
     const std::string text = message ? message : "";
-    engine::Trace::getInstance().write("system", {{"call", "popAlertDialog"}, {"arg", text}});
-    engine::Log::info(kTag, "alert: %s", text.c_str());
     if (platformAlert && platformAlertPreferred) {
         platformAlert(text);
         return;
@@ -77,8 +66,7 @@ void DesktopSystemFunctions::popAlertDialogWithPicture(const char* message, engi
     if (platformAlert) platformAlert(text);
 }
 
-void DesktopSystemFunctions::refreshDCIM(const std::string& path) {
-    engine::Trace::getInstance().write("system", {{"call", "refreshDCIM"}, {"arg", path}});
+void PlatformSystemFunctions::refreshDCIM(const std::string& path) {
     engine::Log::info(kTag, "new picture for the photo library: %s", path.c_str());
     if (newPictureHook) newPictureHook(path);
 }

@@ -3,25 +3,25 @@
 #include <functional>
 #include <string>
 
+#include "SystemFunctionBackend.h"
+
 namespace engine {
 class Image;
 }
 
-#include "SystemFunctionBackend.h"
-
-/// The system functions where there is no Java side (desktop, headless and browser runs). Every call is
-/// traced as {"ev":"system","call":<name>[,"arg":<text>]} and logged under "system": the one place an
-/// alert is logged. The program's entry (app/main.cpp) sets the pictures root and the platform's own
-/// alert from what the platform offers and installs it as the backend; the game installs its notice
-/// panel as the in-game alert at launch. One instance, never destroyed. Main-thread only.
-class DesktopSystemFunctions : public SystemFunctionBackend {
+/// The system functions where there is no Java side, answered by the platform the runner runs on
+/// (desktop, headless and browser runs): the pictures folder, the platform's own alert, the browser's
+/// album. No more-games page: the screens show no more-games button. The program's entry (main.cpp)
+/// configures it from what the platform offers and installs it as the backend. One instance, never
+/// destroyed. Main-thread only.
+class PlatformSystemFunctions : public SystemFunctionBackend {
 public:
     using PlatformAlert = std::function<void(const std::string& message)>;
     /// Shows `message` (with the small `picture` where there is one) inside the game; false when it
     /// cannot, as when no screen is running yet.
     using GameAlert = std::function<bool(const std::string& message, engine::Image* picture)>;
 
-    static DesktopSystemFunctions& getInstance();
+    static PlatformSystemFunctions& getInstance();
 
     /// What getSdCardPath reports; a trailing "/" is dropped. Empty until set. A phone's storage root
     /// always exists; a desktop account may have no pictures folder yet, so with `makeWhenAsked` the
@@ -38,12 +38,7 @@ public:
     /// the photo stays where it was written.
     void setNewPictureHook(std::function<void(const std::string& path)> hook);
 
-    /// What the more-games button opens where the platform has such a page (none on the desktop). Until
-    /// one is set the game shows no more-games button; the hook is where a platform puts its page, behind
-    /// a grown-up's check if it leads out of the game.
-    void setMoreGamesHook(std::function<void()> hook);
-
-    bool hasMoreGamesPage() override { return static_cast<bool>(moreGamesHook); }
+    bool hasMoreGamesPage() override { return false; }
     void showMoreGame() override;
     std::string getSdCardPath() override;
     void popAlertDialog(const char* message) override;
@@ -51,7 +46,7 @@ public:
     void refreshDCIM(const std::string& path) override;
 
 private:
-    DesktopSystemFunctions() = default;
+    PlatformSystemFunctions() = default;
 
     std::string picturesRoot;
     bool makePicturesRootWhenAsked = false;
@@ -59,5 +54,4 @@ private:
     bool platformAlertPreferred = false;
     GameAlert gameAlert;
     std::function<void(const std::string& path)> newPictureHook;
-    std::function<void()> moreGamesHook;
 };
