@@ -1,5 +1,6 @@
 #include "ParentScene.h"
 
+#include "ControlManager.h"
 #include "Db/Salon.h"
 #include "SoundSetting.h"
 #include "SystemFunction.h"
@@ -107,6 +108,8 @@ void ParentScene::backAction() {}
 void ParentScene::nextAction() {}
 void ParentScene::resetAction() {}
 void ParentScene::saveAction() {}
+
+void ParentScene::dialogGoHome() { ControlManager::getInstance()->goHome(); }
 
 void ParentScene::dialogOk(int /*type*/) { engine::Notifications::getInstance().removeAllObservers(this); }
 

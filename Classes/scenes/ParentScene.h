@@ -87,6 +87,8 @@ public:
     virtual void resetAction();
     virtual void saveAction();
     /// Here: stops observing every notification. Screens with their own dialogs override it.
+    /// Every screen leads home the same way when the player confirms the main-menu question.
+    void dialogGoHome() override;
     void dialogOk(int type) override;
 
     /// Locks the buttons and clears the lock 1.0 s later; every call starts its own clearing.

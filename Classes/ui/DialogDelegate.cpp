@@ -1,3 +1,5 @@
 #include "DialogDelegate.h"
 
+void DialogDelegate::dialogGoHome() {}
+
 void DialogDelegate::dialogOk(int /*type*/) {}

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "ControlManager.h"
 #include "VisibleRect.h"
 #include "engine/base/Create.h"
 #include "engine/base/Translation.h"
@@ -135,7 +134,7 @@ void DialogLayer::onAction(engine::Ref* sender) {
         if (dialogType == kExitGame) {
             engine::Stage::getInstance().end();
         } else if (dialogType == kGoHome) {
-            ControlManager::getInstance()->goHome();
+            if (dialogDelegate) dialogDelegate->dialogGoHome();
         } else if (dialogDelegate) {
             dialogDelegate->dialogOk(dialogType);
         }

@@ -13,7 +13,8 @@ class Sprite;
 class DialogDelegate;
 
 /// The confirmation dialog: a dimmed screen, a panel with the question of its type, OK and Cancel.
-/// Type 1 (exit) and 2 (main menu) act on OK themselves; every other type hands OK to the delegate.
+/// Type 1 (exit) acts on OK itself; 2 (main menu) asks the delegate to lead home, every other type hands
+/// OK to the delegate.
 /// Set the type and the delegate before the dialog enters the stage: the question is chosen then.
 class DialogLayer : public ParentLayer {
 public:

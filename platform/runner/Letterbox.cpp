@@ -5,15 +5,15 @@
 
 namespace platform {
 
-Letterbox Letterbox::fit(int frameWidth, int frameHeight, int windowWidth, int windowHeight) {
+Letterbox Letterbox::fit(int frameWidth, int frameHeight, int outputWidth, int outputHeight) {
     Letterbox box;
     box.frameWidth = static_cast<float>(frameWidth);
     box.frameHeight = static_cast<float>(frameHeight);
-    if (frameWidth <= 0 || frameHeight <= 0 || windowWidth <= 0 || windowHeight <= 0) return box;
-    box.scale = std::min(static_cast<float>(windowWidth) / box.frameWidth,
-                         static_cast<float>(windowHeight) / box.frameHeight);
-    box.left = (static_cast<float>(windowWidth) - box.frameWidth * box.scale) / 2;
-    box.top = (static_cast<float>(windowHeight) - box.frameHeight * box.scale) / 2;
+    if (frameWidth <= 0 || frameHeight <= 0 || outputWidth <= 0 || outputHeight <= 0) return box;
+    box.scale = std::min(static_cast<float>(outputWidth) / box.frameWidth,
+                         static_cast<float>(outputHeight) / box.frameHeight);
+    box.left = (static_cast<float>(outputWidth) - box.frameWidth * box.scale) / 2;
+    box.top = (static_cast<float>(outputHeight) - box.frameHeight * box.scale) / 2;
     return box;
 }
 
@@ -29,8 +29,8 @@ void Letterbox::fitShape(int shapeWidth, int shapeHeight, int maxWidth, int maxH
     height = std::max(1, static_cast<int>(std::floor(shapeHeight * scale + 1e-6)));
 }
 
-engine::Vec2 Letterbox::windowToFrame(engine::Vec2 windowPixel) const {
-    return {(windowPixel.x - left) / scale, (windowPixel.y - top) / scale};
+engine::Vec2 Letterbox::outputToFrame(engine::Vec2 outputPixel) const {
+    return {(outputPixel.x - left) / scale, (outputPixel.y - top) / scale};
 }
 
 bool Letterbox::containsFramePixel(engine::Vec2 framePixel) const {

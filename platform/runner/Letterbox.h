@@ -4,21 +4,22 @@
 
 namespace platform {
 
-/// Where a frame of fixed pixel size sits inside a window of another shape: scaled uniformly to fit,
-/// centred, with bands on the two long sides. All coordinates are pixels, origin top-left.
+/// Where a frame of fixed pixel size sits inside an output (a window, a canvas, a screenshot) of another
+/// shape: scaled uniformly to fit, centred, with bands on the two long sides. All coordinates are pixels,
+/// origin top-left.
 struct Letterbox {
     float frameWidth = 0, frameHeight = 0;
-    float left = 0, top = 0;  // the frame's top-left corner in the window
-    float scale = 1;          // window pixels per frame pixel
+    float left = 0, top = 0;  // the frame's top-left corner in the output
+    float scale = 1;          // output pixels per frame pixel
 
-    static Letterbox fit(int frameWidth, int frameHeight, int windowWidth, int windowHeight);
+    static Letterbox fit(int frameWidth, int frameHeight, int outputWidth, int outputHeight);
 
     /// The largest whole-pixel size of the shape `shapeWidth` : `shapeHeight` within `maxWidth` x
     /// `maxHeight` pixels, at least 1 x 1.
     static void fitShape(int shapeWidth, int shapeHeight, int maxWidth, int maxHeight, int& width, int& height);
 
-    /// The frame pixel under a window pixel (may lie outside the frame).
-    engine::Vec2 windowToFrame(engine::Vec2 windowPixel) const;
+    /// The frame pixel under an output pixel (may lie outside the frame).
+    engine::Vec2 outputToFrame(engine::Vec2 outputPixel) const;
     bool containsFramePixel(engine::Vec2 framePixel) const;
     /// The frame pixel moved onto the nearest edge of the frame when it lies outside.
     engine::Vec2 clampToFrame(engine::Vec2 framePixel) const;

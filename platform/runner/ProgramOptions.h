@@ -12,7 +12,7 @@ struct ProgramOptions {
     /// size; a larger frame would only sit in memory without drawing.
     static constexpr long long kLargestFramePixels = 7680LL * 4320;
 
-    int frameWidth = 0;  // pixels; 0 = the backend chooses (headless: 640 x 960)
+    int frameWidth = 0;  // the output asked for, pixels; 0 = the backend chooses (headless: the design's size)
     int frameHeight = 0;
     bool headless = false;
     std::string scriptPath;  // empty: no script

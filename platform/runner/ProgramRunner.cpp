@@ -399,7 +399,7 @@ void ProgramRunner::handle(const InputEvent& event) {
         // A touch starts only on the frame (one on the bands beside it is not on the game, to its end);
         // once started it follows the finger into the bands, held at the frame's edge.
         const Letterbox box = shownLetterbox();
-        engine::Vec2 framePixel = box.windowToFrame(event.outputPixel);
+        engine::Vec2 framePixel = box.outputToFrame(event.outputPixel);
         if (event.kind == InputEvent::Kind::TouchBegan) {
             if (!box.containsFramePixel(framePixel) || !touchesOnTheGame.insert(event.touchId).second) break;
         } else {

@@ -25,13 +25,13 @@ TEST(LetterboxTest, FrameIsCentredWithBarsOnTheLongSides) {
 
 TEST(LetterboxTest, WindowPixelsMapThroughTheBarsToFramePixels) {
     const auto box = platform::Letterbox::fit(320, 480, 640, 480);
-    EXPECT_EQ(box.windowToFrame({160, 0}), engine::Vec2(0, 0));
-    EXPECT_EQ(box.windowToFrame({320, 240}), engine::Vec2(160, 240));
-    EXPECT_EQ(box.windowToFrame({480, 480}), engine::Vec2(320, 480));
+    EXPECT_EQ(box.outputToFrame({160, 0}), engine::Vec2(0, 0));
+    EXPECT_EQ(box.outputToFrame({320, 240}), engine::Vec2(160, 240));
+    EXPECT_EQ(box.outputToFrame({480, 480}), engine::Vec2(320, 480));
 
-    const engine::Vec2 onTheBar = box.windowToFrame({20, 240});
+    const engine::Vec2 onTheBar = box.outputToFrame({20, 240});
     EXPECT_FALSE(box.containsFramePixel(onTheBar));
-    EXPECT_TRUE(box.containsFramePixel(box.windowToFrame({161, 1})));
+    EXPECT_TRUE(box.containsFramePixel(box.outputToFrame({161, 1})));
     EXPECT_EQ(box.clampToFrame(onTheBar), engine::Vec2(0, 240));
     EXPECT_EQ(box.clampToFrame({500, -3}), engine::Vec2(320, 0));
 }
