@@ -3,17 +3,34 @@
 # files from platform/web/site/. Nothing in it refers outside it.
 set(PAWVELLA_SITE_DIR "${CMAKE_BINARY_DIR}/site")
 file(GLOB_RECURSE packaged_assets CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+# The package is made on its own, ahead of the link, so that the same files give the same bytes
+# (tools/web_package.py says why); its loader is the first of the program's scripts.
+set(PAWVELLA_DATA_SCRIPT "${CMAKE_BINARY_DIR}/pawvella-data.js")
+# What goes into the package, in a file of its own, so that tools/check-web-reproducible.py packs the
+# same again.
+set(package_arguments
+  --packager "${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py"
+  --tree "${CMAKE_SOURCE_DIR}/assets@/assets" --tree "${PAWVELLA_BUILD_LOCALE_DIR}@/locale"
+  # The licence of the font travels with the site's other notices, not in the package.
+  --exclude "*.LICENSE.txt"
+  # The pictures twice as fine are for large frames only; a page of a small one never downloads them.
+  --exclude "/assets/hd")
+list(JOIN package_arguments "\n" package_lines)
+file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/pawvella-data.args" CONTENT "${package_lines}\n")
+add_custom_command(OUTPUT "${PAWVELLA_SITE_DIR}/pawvella.data" "${PAWVELLA_DATA_SCRIPT}"
+  COMMAND Python3::Interpreter "${CMAKE_SOURCE_DIR}/tools/web_package.py" "@${CMAKE_BINARY_DIR}/pawvella-data.args"
+          --site "${PAWVELLA_SITE_DIR}" --js "${PAWVELLA_DATA_SCRIPT}"
+  DEPENDS "${CMAKE_SOURCE_DIR}/tools/web_package.py" "${CMAKE_BINARY_DIR}/pawvella-data.args"
+          ${packaged_assets} ${catalogues}
+  VERBATIM)
+add_custom_target(pawvella_data DEPENDS "${PAWVELLA_SITE_DIR}/pawvella.data" "${PAWVELLA_DATA_SCRIPT}")
+add_dependencies(pawvella pawvella_data)
 set_target_properties(pawvella PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY "${PAWVELLA_SITE_DIR}"
   SUFFIX ".js"
-  LINK_DEPENDS "${packaged_assets}")
-target_link_options(pawvella PRIVATE
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
-  "SHELL:--preload-file ${PAWVELLA_BUILD_LOCALE_DIR}@/locale"
-  # The licence of the font travels with the site's other notices, not in the package.
-  "SHELL:--exclude-file *.LICENSE.txt"
-  # The pictures twice as fine are for large frames only; a page of a small one never downloads them.
-  "SHELL:--exclude-file */assets/hd")
+  LINK_DEPENDS "${PAWVELLA_DATA_SCRIPT}")
+target_link_options(pawvella BEFORE PRIVATE "SHELL:--pre-js ${PAWVELLA_DATA_SCRIPT}" -sFORCE_FILESYSTEM=1)
 file(GLOB_RECURSE page_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/platform/web/site/*")
 add_custom_command(TARGET pawvella POST_BUILD
   COMMAND "${CMAKE_COMMAND}" -DSOURCE=${CMAKE_SOURCE_DIR}/platform/web/site -DSITE=${PAWVELLA_SITE_DIR}
