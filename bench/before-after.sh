@@ -22,14 +22,17 @@ if [ ! -x "$old/build/bench/bench_screens" ]; then
     cp "$source/bench/bench_screens.cpp" "$source/bench/RawQuadProgram.h" "$old/bench/"
     sed -i 's/^pawvella_benchmark(bench_screens bench_screens.cpp game)$/pawvella_benchmark(bench_screens bench_screens.cpp game platform_runtime)/' \
         "$old/bench/CMakeLists.txt"
-    cmake -S "$old" -B "$old/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache > "$old/configure.log"
-    cmake --build "$old/build" -j6 --target pawvella bench_screens > "$old/build.log"
+    # ccache where the machine has it (it is not one of the build's packages).
+    launcher=
+    command -v ccache > /dev/null && launcher="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache"
+    # shellcheck disable=SC2086
+    cmake -S "$old" -B "$old/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo $launcher > "$old/configure.log"
+    cmake --build "$old/build" -j "${PAWVELLA_JOBS:-3}" --target pawvella bench_screens > "$old/build.log"
 fi
 # The old build's floor playing the music, where it has one: it opens the audio device as that build's game does.
 floor_before=
 if grep -q -- '--music=' "$old/bench/idle_floor.cpp" 2>/dev/null; then
-    [ -x "$old/build/bench/idle_floor" ] || cmake --build "$old/build" -j6 --target idle_floor >> "$old/build.log"
+    [ -x "$old/build/bench/idle_floor" ] || cmake --build "$old/build" -j "${PAWVELLA_JOBS:-3}" --target idle_floor >> "$old/build.log"
     floor_before="--floor-before=$old/build/bench/idle_floor"
 fi
 

@@ -1,10 +1,12 @@
 // A frame of each screen of the game, as the running game draws it (timers, actions, the scene visit and
 // the renderer, glFinish), against the plainest raw-GL loop drawing the same textured quads: every
-// visible sprite of the screen, gathered from the scene graph in drawing order, one draw call per run of
-// quads with the same texture; and against one full-frame quad, blended, the least a frame can cost. The
-// kinds of frame alternate, 600 of each per screen, so all see the same machine load. Figures: median and
-// worst frame, the median against the 16.7 ms frame budget, the raw floor and the full-frame quad. The
-// spa's rinsing drag is measured the same way against its brush strokes.
+// visible sprite of the screen, gathered from the scene graph in drawing order (without what the engine
+// knows adds nothing: blank pictures, transparent margins), one draw call per run of quads with the same
+// texture, each texture sampled as the engine's frame left it; and against one full-frame quad, blended,
+// the least a frame can cost. The kinds of frame alternate, 600 of each per screen, so all see the same
+// machine load. Figures: median and worst frame, the median against the 16.7 ms frame budget, the raw
+// floor and the full-frame quad (sampled smoothly, and nearest). The spa's rinsing drag is measured the
+// same way against its brush strokes.
 //
 // A still screen is not drawn at all in the game; here every frame is drawn, which is what a frame costs
 // when something moves. --frame=WxH (640x960) sets the frame; --output=WxH shows the frame letterboxed on
@@ -92,9 +94,24 @@ private:
 
     void addSprite(engine::Sprite* sprite, int opacity) {
         engine::Texture2D* texture = sprite->getTexture();
-        if (!texture) return;
-        const engine::Size size = sprite->getContentSize();
-        const engine::Rect& rect = sprite->getTextureRect();
+        // What the engine leaves out costs the floor nothing either: a blank picture, and the transparent
+        // frame around what a picture shows (beyond the texel smooth sampling reaches).
+        if (!texture || texture->isBlank()) return;
+        const engine::Size content = sprite->getContentSize();
+        const engine::Rect& whole = sprite->getTextureRect();
+        engine::Rect rect = whole;
+        const engine::Rect& covered = texture->getCoveredRect();
+        if (covered.size.width > 0 && !sprite->isFlippedX() && !sprite->isFlippedY()) {
+            const float left = std::max(covered.getMinX() - 1, whole.getMinX());
+            const float right = std::min(covered.getMaxX() + 1, whole.getMaxX());
+            const float top = std::max(covered.getMinY() - 1, whole.getMinY());
+            const float bottom = std::min(covered.getMaxY() + 1, whole.getMaxY());
+            if (right <= left || bottom <= top) return;
+            rect = engine::Rect(left, top, right - left, bottom - top);
+        }
+        const float unitsX = content.width / whole.size.width, unitsY = content.height / whole.size.height;
+        const float x0 = (rect.getMinX() - whole.getMinX()) * unitsX, x1 = (rect.getMaxX() - whole.getMinX()) * unitsX;
+        const float y0 = (whole.getMaxY() - rect.getMaxY()) * unitsY, y1 = (whole.getMaxY() - rect.getMinY()) * unitsY;
         const engine::AffineTransform toWorld = sprite->getNodeToWorldTransform();
         const float u0 = rect.origin.x / static_cast<float>(texture->getPixelsWide());
         const float v0 = rect.origin.y / static_cast<float>(texture->getPixelsHigh());
@@ -103,7 +120,7 @@ private:
         const float alpha = static_cast<float>(opacity) / 255.0f;
         const struct {
             float x, y, u, v;
-        } corners[4] = {{0, size.height, u0, v0}, {0, 0, u0, v1}, {size.width, size.height, u1, v0}, {size.width, 0, u1, v1}};
+        } corners[4] = {{x0, y1, u0, v0}, {x0, y0, u0, v1}, {x1, y1, u1, v0}, {x1, y0, u1, v1}};
         for (const auto& corner : corners) {
             const engine::Vec2 world = toWorld.apply(engine::Vec2(corner.x, corner.y));
             vertices.insert(vertices.end(), {world.x, world.y, corner.u, corner.v, alpha, alpha, alpha, alpha});

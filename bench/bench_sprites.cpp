@@ -95,6 +95,8 @@ void BM_SpritesEngineVersusRaw(benchmark::State& state) {
         scene->addChild(sprite);
     }
     stage.runWithScene(scene);
+    // A still scene is not drawn again: every frame is drawn here, or the engine's would cost nothing.
+    stage.setRedrawEveryFrame(true);
     stage.mainLoop(1.0 / 60.0);
     RawQuads raw(texture->getName(), list);
 
@@ -119,6 +121,7 @@ void BM_SpritesEngineVersusRaw(benchmark::State& state) {
     state.counters["ratio_engine_over_raw"] = rawSeconds > 0 ? engineSeconds / rawSeconds : 0;
     state.counters["draw_calls_per_frame"] = engine::Renderer::getInstance().getDrawCallsLastFrame();
 
+    stage.setRedrawEveryFrame(false);
     stage.reset();
 }
 
