@@ -241,6 +241,8 @@ void Dress::iconLayerBack(long /*index*/) {
     playEffect("starts_flash.mp3");
 }
 
+engine::Node* Dress::getMainAction() const { return findDescendant(kFirstCategoryTag + 1); }
+
 void Dress::onKeyReleasedCallBack(engine::KeyCode keyCode, engine::Event* /*event*/) {
     if (keyCode == engine::KeyCode::Back) backAction();
 }

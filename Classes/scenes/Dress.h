@@ -47,6 +47,7 @@ public:
     void onExit() override;
 
     void onKeyReleasedCallBack(engine::KeyCode keyCode, engine::Event* event) override;
+    engine::Node* getMainAction() const override;
     void backAction() override;
     void nextAction() override;
     void resetAction() override;

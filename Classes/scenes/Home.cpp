@@ -76,6 +76,8 @@ void Home::onMenu(engine::Ref* /*sender*/) {
     ControlManager::getInstance()->goSelect();
 }
 
+engine::Node* Home::getMainAction() const { return findDescendant(kTagPlay); }
+
 void Home::onKeyReleasedCallBack(engine::KeyCode keyCode, engine::Event* /*event*/) {
     if (keyCode != engine::KeyCode::Back) return;
     openDialog(DialogLayer::kExitGame);

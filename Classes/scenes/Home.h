@@ -19,6 +19,7 @@ public:
 
     bool init() override;
     void onKeyReleasedCallBack(engine::KeyCode keyCode, engine::Event* event) override;
+    engine::Node* getMainAction() const override;
 
     /// The play button: on to the dog selection, once per second at most.
     void onMenu(engine::Ref* sender);

@@ -21,6 +21,7 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 #include "ui/DialogLayer.h"
+#include "ui/KeyboardFocus.h"
 #include "ui/ParentalGate.h"
 #include "ui/ParentLayer.h"
 
@@ -88,12 +89,30 @@ bool ParentScene::init() {
         onKeyReleasedCallBack(code, event);
     };
     engine::Stage::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
+    KeyboardFocus::create(this);
     return true;
 }
 
 void ParentScene::onEnter() { engine::Layer::onEnter(); }
 
 void ParentScene::onKeyReleasedCallBack(engine::KeyCode /*keyCode*/, engine::Event* /*event*/) {}
+
+engine::Node* ParentScene::getMainAction() const { return nullptr; }
+
+engine::Node* ParentScene::findDescendant(int tag) const {
+    std::vector<const engine::Node*> waiting{this};
+    while (!waiting.empty()) {
+        const engine::Node* node = waiting.back();
+        waiting.pop_back();
+        for (engine::Node* child : node->getChildren()) {
+            if (child->getTag() == tag) return child;
+            waiting.push_back(child);
+        }
+    }
+    return nullptr;
+}
+
+std::vector<engine::Vec2> ParentScene::getPathWhileHeld(engine::Node* /*button*/) const { return {}; }
 
 void ParentScene::initLoadBg(const char* file) {
     designSize = VisibleRect::getDesignSize();

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <type_traits>
+#include <vector>
 
 #include "engine/base/Geometry.h"
 #include "engine/events/KeyCode.h"
@@ -80,6 +81,12 @@ public:
 
     /// Called on every key release while the screen is on stage; does nothing here.
     virtual void onKeyReleasedCallBack(engine::KeyCode keyCode, engine::Event* event);
+    /// The button the keyboard focus starts on: the screen's main action (nullptr here: the first
+    /// button in reading order).
+    virtual engine::Node* getMainAction() const;
+    /// Where a button pressed with Space held moves, in world (design) units, as a finger dragging it
+    /// would (a tool over the coat); empty here: the press stays where it began.
+    virtual std::vector<engine::Vec2> getPathWhileHeld(engine::Node* button) const;
     /// The full-screen background, centred on the design area, behind everything (z-order -1).
     virtual void initLoadBg(const char* file);
     virtual void backAction();
@@ -133,6 +140,8 @@ protected:
     /// Opens the grown-ups' check at z-order 2000; its right answer opens the more-games page. Nothing
     /// when a layer (a question, the picker, a gate) is already over the screen.
     void openParentalGate();
+    /// The first node under this screen with `tag`, depth first; nullptr when there is none.
+    engine::Node* findDescendant(int tag) const;
     /// The topmost layer over this screen (a question, the picker) that is on stage, or nullptr.
     ParentLayer* topLayerOver() const;
     /// Makes `node` answer a touch that begins on it (its bounding box) with `answer`, which should sound:

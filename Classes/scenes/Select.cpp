@@ -55,6 +55,8 @@ void Select::onModel(engine::Ref* sender) {
 
 void Select::backAction() { ControlManager::getInstance()->goHome(); }
 
+engine::Node* Select::getMainAction() const { return findDescendant(kTagFirstDog); }
+
 void Select::onKeyReleasedCallBack(engine::KeyCode keyCode, engine::Event* /*event*/) {
     if (keyCode != engine::KeyCode::Back) return;
     openDialog(DialogLayer::kGoHome);

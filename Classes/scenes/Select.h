@@ -20,6 +20,7 @@ public:
     bool init() override;
     void onEnter() override;
     void onKeyReleasedCallBack(engine::KeyCode keyCode, engine::Event* event) override;
+    engine::Node* getMainAction() const override;
     void backAction() override;
 
     /// Both dog buttons: the first accepted tap picks the dog.

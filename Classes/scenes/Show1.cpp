@@ -183,6 +183,8 @@ void Show1::backAction() {
     UserManager::getInstance()->setModel(nullptr);
 }
 
+engine::Node* Show1::getMainAction() const { return findDescendant(kTagPhotoButton); }
+
 void Show1::onKeyReleasedCallBack(engine::KeyCode keyCode, engine::Event* /*event*/) {
     if (keyCode == engine::KeyCode::Back) backAction();
 }

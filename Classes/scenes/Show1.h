@@ -30,6 +30,7 @@ public:
     void onEnter() override;
     void onExit() override;
     void onKeyReleasedCallBack(engine::KeyCode keyCode, engine::Event* event) override;
+    engine::Node* getMainAction() const override;
     /// Back to the dress scene with the dog in the outfit it wears here.
     void backAction() override;
 

@@ -1,6 +1,8 @@
 #include "Spa.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include "ControlManager.h"
 #include "UserManager.h"
@@ -638,6 +640,49 @@ void Spa::dialogOk(int type) {
     } else {
         ControlManager::getInstance()->goSpa();
     }
+}
+
+// The shelf's next tool; once the dog is groomed, the way on to dress-up.
+engine::Node* Spa::getMainAction() const {
+    if (stepCount >= kToolCount) return findDescendant(kTagNext);
+    return findDescendant(400 + stepCount + 1);
+}
+
+// A held tool goes over the whole coat in rows from the head down, through every spot the step counts,
+// as a child's finger scrubbing back and forth would; past the coat's sides so no spot is only grazed.
+std::vector<engine::Vec2> Spa::getPathWhileHeld(engine::Node* button) const {
+    if (!button || button->getTag() <= 400 || button->getTag() > 400 + kToolCount || !modelSprite) return {};
+    constexpr float kPastTheSides = 60;  // design units beyond the outer spots
+    std::vector<engine::Vec2> spots;
+    for (int k = 1; k <= kCheckPointCount; ++k) {
+        if (engine::Node* spot = modelSprite->getChildByTag(450 + k)) spots.push_back(spot->getPosition());
+    }
+    if (spots.empty()) return {};
+    float left = spots.front().x, right = spots.front().x;
+    std::vector<float> rows;
+    for (const engine::Vec2& spot : spots) {
+        left = std::min(left, spot.x);
+        right = std::max(right, spot.x);
+        if (std::find(rows.begin(), rows.end(), spot.y) == rows.end()) rows.push_back(spot.y);
+    }
+    std::sort(rows.begin(), rows.end(), std::greater<float>());
+    // A row between each two and one beyond the first and last, so the brush leaves no stripe unwashed.
+    if (rows.size() > 1) {
+        const float spacing = (rows.front() - rows.back()) / static_cast<float>(rows.size() - 1);
+        std::vector<float> close;
+        for (float y = rows.front() + spacing / 2; y >= rows.back() - spacing / 2 - 1; y -= spacing / 2) close.push_back(y);
+        rows.swap(close);
+    }
+    std::vector<engine::Vec2> path;
+    bool rightwards = true;
+    for (float y : rows) {
+        const float from = rightwards ? left - kPastTheSides : right + kPastTheSides;
+        const float to = rightwards ? right + kPastTheSides : left - kPastTheSides;
+        path.push_back(modelSprite->convertToWorldSpace({from, y}));
+        path.push_back(modelSprite->convertToWorldSpace({to, y}));
+        rightwards = !rightwards;
+    }
+    return path;
 }
 
 void Spa::onKeyReleasedCallBack(engine::KeyCode keyCode, engine::Event* /*event*/) {

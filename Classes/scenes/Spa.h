@@ -63,6 +63,8 @@ public:
     void spaOver();
 
     void onKeyReleasedCallBack(engine::KeyCode keyCode, engine::Event* event) override;
+    engine::Node* getMainAction() const override;
+    std::vector<engine::Vec2> getPathWhileHeld(engine::Node* button) const override;
     /// Asks whether to choose another dog.
     void backAction() override;
     /// On to the dress-up screen, finished or not.

@@ -104,6 +104,9 @@ void DialogLayer::fitQuestionToPanel() {
                                   panel->getContentSize().height - kQuestionMargin, kFontSize, kSmallestFontSize});
 }
 
+// The safe answer first: a child pressing Enter at once keeps what they made.
+engine::Node* DialogLayer::getMainAction() const { return cancelButton; }
+
 bool DialogLayer::answerBackKey() {
     if (cancelButton) onAction(cancelButton);
     return true;

@@ -39,6 +39,7 @@ public:
     void onAction(engine::Ref* sender);
     /// The back key presses Cancel (ignored, as a press is, within the second after an accepted one).
     bool answerBackKey() override;
+    engine::Node* getMainAction() const override;
 
     /// The question for a dialog type, in English (the dialog shows it translated); unknown types ask the
     /// reset question.

@@ -1,5 +1,7 @@
 #include "IconLayer.h"
 
+#include <vector>
+
 #include <string>
 
 #include "Db/Salon.h"
@@ -155,6 +157,20 @@ void IconLayer::onMenu(engine::Ref* sender) {
     retain();
     autorelease();
     close();
+}
+
+// The first item of the category, not the close button above the grid.
+engine::Node* IconLayer::getMainAction() const {
+    std::vector<const engine::Node*> waiting{this};
+    while (!waiting.empty()) {
+        const engine::Node* node = waiting.back();
+        waiting.pop_back();
+        for (engine::Node* child : node->getChildren()) {
+            if (auto* icon = dynamic_cast<engine::Button*>(child); icon && icon->getUserValue() == 0) return icon;
+            waiting.push_back(child);
+        }
+    }
+    return nullptr;
 }
 
 bool IconLayer::answerBackKey() {

@@ -51,6 +51,7 @@ public:
     void onMenu(engine::Ref* sender);
     /// The back key closes the picker as its close button does.
     bool answerBackKey() override;
+    engine::Node* getMainAction() const override;
 
     /// The picture number of item `item` (1-based) of `category` for the play state's dog: dog 1 has a
     /// picture set of its own in category 1, numbered 17 to 32. The item on the dog follows the same rule.

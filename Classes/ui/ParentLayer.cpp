@@ -39,6 +39,8 @@ void ParentLayer::onKeyReleasedCallBack(engine::KeyCode /*keyCode*/, engine::Eve
 
 bool ParentLayer::answerBackKey() { return false; }
 
+engine::Node* ParentLayer::getMainAction() const { return nullptr; }
+
 void ParentLayer::stopMenuTouch() {
     runAction(engine::Sequence::create(engine::Delay::create(kMenuLockSeconds),
                                        engine::CallFunc::create([this] { enableMenu(); })));

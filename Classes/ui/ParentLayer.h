@@ -27,6 +27,12 @@ public:
     void enableMenu();
 
     bool getIsMenuLocked() const { return isMenuLocked; }
+    /// The button the keyboard focus starts on while this layer is open; nullptr here: the first in
+    /// reading order.
+    virtual engine::Node* getMainAction() const;
+    /// Whether this layer takes every touch that reaches it (a question, a picker): the screen below is
+    /// out of reach while it is open.
+    bool isBlockingTouches() const { return touchBlocker != nullptr; }
 
     /// The click of a tap on a button that has no sound of its own ("button_common.mp3", played once),
     /// so that every tap that does something is heard.

@@ -139,6 +139,10 @@ void ParentalGate::onEnter() {
     swallowTouchesBelow();
 }
 
+engine::Node* ParentalGate::getMainAction() const {
+    return buttonMenu ? buttonMenu->getChildByTag(kFirstAnswerTag) : nullptr;
+}
+
 bool ParentalGate::answerBackKey() {
     if (cancelButton) onAction(cancelButton);
     return true;

@@ -30,6 +30,7 @@ public:
     void onEnter() override;
     /// The back key presses Cancel.
     bool answerBackKey() override;
+    engine::Node* getMainAction() const override;
 
     /// The press handler of the answers and of Cancel.
     void onAction(engine::Ref* sender);

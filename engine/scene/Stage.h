@@ -62,6 +62,9 @@ public:
     /// keeps its exit question from ending it, while the platform still ends it (window closed) by `end`.
     void setExitAllowed(bool allowed) { exitAllowed = allowed; }
     bool isExitAllowed() const { return exitAllowed; }
+    /// Whether a one-switch player plays: the game's keyboard focus moves on by itself, Space presses.
+    void setFocusScanning(bool scanning) { focusScanning = scanning; }
+    bool isFocusScanning() const { return focusScanning; }
 
     View* getOpenGLView() const { return view.get(); }
     /// The view (retained) that gives the frame size and the design resolution.
@@ -132,6 +135,7 @@ private:
     bool animating = true;
     bool ended = false;
     bool exitAllowed = true;
+    bool focusScanning = false;
     bool displayStats = false;
     double animationInterval = 1.0 / 60.0;
     double totalTime = 0;

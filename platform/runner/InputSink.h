@@ -16,6 +16,8 @@ public:
     virtual void touch(InputEvent::Kind phase, int touchId, engine::Vec2 design) = 0;
     /// The back key, pressed and released.
     virtual void back() = 0;
+    /// A focus key (Tab, the arrows, Enter, Space) going down or coming up.
+    virtual void key(engine::KeyCode code, bool pressed) = 0;
     virtual void enterBackground() = 0;
     virtual void enterForeground() = 0;
     /// A screenshot of what the player sees, written as `fileName` in the shot folder.

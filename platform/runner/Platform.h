@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/events/KeyCode.h"
 
 namespace platform {
 
@@ -19,6 +20,8 @@ struct InputEvent {
         TouchEnded,
         TouchCancelled,
         BackKey,          // pressed and released
+        KeyPressed,       // `key` went down (focus keys: Tab, the arrows, Enter, Space)
+        KeyReleased,      // `key` came up
         EnterBackground,  // window minimised
         EnterForeground,  // window restored
         Quit,             // window closed
@@ -26,6 +29,7 @@ struct InputEvent {
     Kind kind = Kind::Quit;
     int touchId = 0;
     engine::Vec2 outputPixel;
+    engine::KeyCode key = engine::KeyCode::Other;
 };
 
 /// What the platform offers the program's entry for the game's system functions, handed to the

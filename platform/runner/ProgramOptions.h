@@ -27,6 +27,7 @@ struct ProgramOptions {
     // What a parent or a classroom sets, also from the configuration files below.
     bool fullscreen = false;
     bool noSound = false;  // silent for this run; the player's stored sound switch is left alone
+    bool scan = false;     // the keyboard focus moves by itself and Space presses (a one-switch player)
     bool noQuit = false;   // the game's own exit question never ends it (a kiosk or classroom machine)
 
     /// The configuration files read before the command line, in order, later ones winning: the system-wide

@@ -207,6 +207,7 @@ bool ProgramRunner::setUp(const GameEntry& game, int& failureStatus) {
     if (!makeFrame(width, height)) return false;
 
     stage.setExitAllowed(!options.noQuit);
+    stage.setFocusScanning(options.scan);
 
     engine::View* view = engine::View::create("Pawvella");
     view->setFrameSize(static_cast<float>(width), static_cast<float>(height));
@@ -417,6 +418,12 @@ void ProgramRunner::handle(const InputEvent& event) {
         dispatcher.dispatchKeyReleased(engine::KeyCode::Back);
         break;
     }
+    case InputEvent::Kind::KeyPressed:
+        engine::Stage::getInstance().getEventDispatcher().dispatchKeyPressed(event.key);
+        break;
+    case InputEvent::Kind::KeyReleased:
+        engine::Stage::getInstance().getEventDispatcher().dispatchKeyReleased(event.key);
+        break;
     case InputEvent::Kind::EnterBackground:
         enterBackground();
         break;
@@ -465,6 +472,10 @@ bool ProgramRunner::stepScript() {
 }
 
 void ProgramRunner::back() { handle({InputEvent::Kind::BackKey, 0, {}}); }
+
+void ProgramRunner::key(engine::KeyCode code, bool pressed) {
+    handle({pressed ? InputEvent::Kind::KeyPressed : InputEvent::Kind::KeyReleased, 0, {}, code});
+}
 
 Letterbox ProgramRunner::shownLetterbox() const {
     return Letterbox::fit(shownFrameWidth, shownFrameHeight, backend->getOutputWidth(), backend->getOutputHeight());

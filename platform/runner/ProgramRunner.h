@@ -76,6 +76,7 @@ private:
     // What the script player (and the backend's input) moves, as InputSink.
     void touch(InputEvent::Kind phase, int touchId, engine::Vec2 design) override;
     void back() override;
+    void key(engine::KeyCode code, bool pressed) override;
     void enterBackground() override;
     void enterForeground() override;
     // What the player sees, the bands beside the frame included, as a PNG in the shot folder.

@@ -89,11 +89,25 @@ bool parseLine(const std::vector<std::string>& words, Script::Command& command, 
         return true;
     }
     if (name == "key") {
-        if (arguments != 1 || words[1] != "back") {
-            error = "'key' knows only 'key back'";
+        engine::KeyCode key = engine::KeyCode::Other;
+        if (arguments != 1 || !engine::keyCodeFromName(words[1], key)) {
+            error = "'key' wants one of back, tab, shift-tab, left, right, up, down, enter, space";
             return false;
         }
-        command.kind = Kind::KeyBack;
+        command.kind = key == engine::KeyCode::Back ? Kind::KeyBack : Kind::Key;
+        command.key = key;
+        return true;
+    }
+    if (name == "hold") {
+        double seconds = 0;
+        if (arguments != 2 || words[1] != "space" || !parseNumber(words[2], seconds) || seconds < 0 ||
+            seconds > 24 * 3600) {
+            error = "'hold' wants 'hold space SECONDS'";
+            return false;
+        }
+        command.kind = Kind::HoldKey;
+        command.key = engine::KeyCode::Space;
+        command.frames = static_cast<int>(std::lround(seconds * kFramesPerSecond));
         return true;
     }
     if (name == "background" || name == "foreground") {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/events/KeyCode.h"
 
 namespace platform {
 
@@ -13,7 +14,7 @@ namespace platform {
 class Script {
 public:
     struct Command {
-        enum class Kind { Wait, Tap, Down, Move, Up, Drag, KeyBack, Background, Foreground, Shot, Counts, Memory };
+        enum class Kind { Wait, Tap, Down, Move, Up, Drag, KeyBack, Key, HoldKey, Background, Foreground, Shot, Counts, Memory };
         Kind kind = Kind::Wait;
         int line = 0;
         int frames = 0;        // wait: round(seconds * 60)
@@ -21,6 +22,7 @@ public:
         engine::Vec2 to;       // drag: the end
         int steps = 0;         // drag: the number of moves
         std::string fileName;  // shot
+        engine::KeyCode key = engine::KeyCode::Other;  // key, hold: the key; hold: `frames` held down
     };
 
     /// Parses a script text. Returns false with "script:<line>: <what is wrong>" in `error` at the first

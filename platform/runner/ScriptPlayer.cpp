@@ -65,6 +65,17 @@ void ScriptPlayer::queue(const Script::Command& command) {
     case Kind::KeyBack:
         moves.push_back({[this] { sink.back(); }, 1});
         break;
+    case Kind::Key:
+        moves.push_back({[this, key = command.key] {
+                             sink.key(key, true);
+                             sink.key(key, false);
+                         },
+                         1});
+        break;
+    case Kind::HoldKey:
+        moves.push_back({[this, key = command.key] { sink.key(key, true); }, command.frames});
+        moves.push_back({[this, key = command.key] { sink.key(key, false); }, 1});
+        break;
     case Kind::Background:
         moves.push_back({[this] { sink.enterBackground(); }, 0});
         break;

@@ -54,6 +54,7 @@ bool WebPlatform::createContext(int requestedWidth, int requestedHeight, int des
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, onMouse);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, onMouse);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
     emscripten_set_visibilitychange_callback(this, EM_TRUE, onVisibility);
     engine::Log::info(kTag, "canvas %dx%d pixels to draw%s", outputWidth, outputHeight,
                       fixedStep ? ", fixed steps of 1/60 s" : "");
@@ -184,11 +185,29 @@ EM_BOOL WebPlatform::onMouse(int type, const EmscriptenMouseEvent* event, void* 
     }
 }
 
-EM_BOOL WebPlatform::onKey(int, const EmscriptenKeyboardEvent* event, void* self) {
+EM_BOOL WebPlatform::onKey(int type, const EmscriptenKeyboardEvent* event, void* self) {
+    auto* platform = static_cast<WebPlatform*>(self);
     const std::string key = event->key;
-    if (key != "Escape" && key != "Backspace") return EM_FALSE;
-    if (!event->repeat) static_cast<WebPlatform*>(self)->pending.push_back({InputEvent::Kind::BackKey, 0, {}});
-    // Backspace would otherwise take the browser back a page, out of the game.
+    if (key == "Escape" || key == "Backspace") {
+        if (type == EMSCRIPTEN_EVENT_KEYDOWN && !event->repeat) platform->pending.push_back({InputEvent::Kind::BackKey, 0, {}});
+        // Backspace would otherwise take the browser back a page, out of the game.
+        return EM_TRUE;
+    }
+    // The keys that move and press the keyboard focus (a switch interface sends Space and Enter).
+    engine::KeyCode code = engine::KeyCode::Other;
+    if (key == "Tab") code = event->shiftKey ? engine::KeyCode::BackTab : engine::KeyCode::Tab;
+    else if (key == "ArrowLeft") code = engine::KeyCode::Left;
+    else if (key == "ArrowRight") code = engine::KeyCode::Right;
+    else if (key == "ArrowUp") code = engine::KeyCode::Up;
+    else if (key == "ArrowDown") code = engine::KeyCode::Down;
+    else if (key == "Enter") code = engine::KeyCode::Enter;
+    else if (key == " ") code = engine::KeyCode::Space;
+    if (code == engine::KeyCode::Other) return EM_FALSE;
+    if (!event->repeat) {
+        const bool pressed = type == EMSCRIPTEN_EVENT_KEYDOWN;
+        platform->pending.push_back({pressed ? InputEvent::Kind::KeyPressed : InputEvent::Kind::KeyReleased, 0, {}, code});
+    }
+    // Tab would take the focus out of the page, Space would scroll it.
     return EM_TRUE;
 }
 

@@ -16,6 +16,21 @@ namespace platform {
 
 namespace {
 
+// The keys that move and press the keyboard focus (a switch interface sends Space and Enter).
+engine::KeyCode focusKey(const SDL_Keysym& key) {
+    switch (key.sym) {
+        case SDLK_TAB: return (key.mod & KMOD_SHIFT) ? engine::KeyCode::BackTab : engine::KeyCode::Tab;
+        case SDLK_LEFT: return engine::KeyCode::Left;
+        case SDLK_RIGHT: return engine::KeyCode::Right;
+        case SDLK_UP: return engine::KeyCode::Up;
+        case SDLK_DOWN: return engine::KeyCode::Down;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return engine::KeyCode::Enter;
+        case SDLK_SPACE: return engine::KeyCode::Space;
+        default: return engine::KeyCode::Other;
+    }
+}
+
 // The name the desktop entry, the metainfo and the icons are installed under.
 constexpr const char* kApplicationId = "org.pawvella.Pawvella";
 
@@ -270,8 +285,18 @@ void DesktopPlatform::pollEvents(std::vector<InputEvent>& events) {
             if (!event.key.repeat && (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_BACKSPACE ||
                                       event.key.keysym.sym == SDLK_AC_BACK)) {
                 events.push_back({InputEvent::Kind::BackKey, 0, {}});
+                break;
+            }
+            [[fallthrough]];
+        case SDL_KEYUP: {
+            // A key held down repeats: the focus moves once per press, and Space held stays one hold.
+            const engine::KeyCode key = focusKey(event.key.keysym);
+            if (key != engine::KeyCode::Other && !event.key.repeat) {
+                const bool pressed = event.type == SDL_KEYDOWN;
+                events.push_back({pressed ? InputEvent::Kind::KeyPressed : InputEvent::Kind::KeyReleased, 0, {}, key});
             }
             break;
+        }
         default:
             break;
         }
