@@ -25,6 +25,8 @@ add_custom_command(OUTPUT "${PAWVELLA_SITE_DIR}/pawvella.data" "${PAWVELLA_DATA_
           ${packaged_assets} ${catalogues}
   VERBATIM)
 add_custom_target(pawvella_data DEPENDS "${PAWVELLA_SITE_DIR}/pawvella.data" "${PAWVELLA_DATA_SCRIPT}")
+# The catalogues are made by another target's rules: a parallel build must wait for them.
+add_dependencies(pawvella_data pawvella_translations)
 add_dependencies(pawvella pawvella_data)
 set_target_properties(pawvella PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY "${PAWVELLA_SITE_DIR}"
