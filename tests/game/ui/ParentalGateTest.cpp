@@ -37,12 +37,15 @@ protected:
         show(Home::createScene());
         Home* home = screen<Home>();
         if (!home) return nullptr;
+        // Found first, tapped after: the tap opens the gate among the screen's children.
+        std::vector<engine::Vec2> buttons;
         for (engine::Node* child : home->getChildren()) {
             if (auto* menu = dynamic_cast<engine::Menu*>(child)) {
                 engine::Node* more = menu->getChildByTag(ParentScene::kTagMoreGames);
-                if (more) tap(menu->convertToWorldSpace(more->getPosition()));
+                if (more) buttons.push_back(menu->convertToWorldSpace(more->getPosition()));
             }
         }
+        for (engine::Vec2 button : buttons) tap(button);
         step();
         return gate();
     }
