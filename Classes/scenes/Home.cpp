@@ -5,6 +5,7 @@
 #include "SystemFunction.h"
 #include "VisibleRect.h"
 #include "engine/actions/ScaleTo.h"
+#include "engine/scene/Stage.h"
 #include "engine/actions/Sequence.h"
 #include "engine/audio/Sound.h"
 #include "engine/base/Create.h"
@@ -35,6 +36,7 @@ bool Home::init() {
     addChild(dog);
     answerTapsOn(dog, [dog] {
         bark();
+        if (engine::Stage::getInstance().isReducedMotion()) return;  // the bark answers alone
         dog->runAction(engine::Sequence::create(engine::ScaleTo::create(kHopSeconds, 1.04f),
                                                 engine::ScaleTo::create(kHopSeconds, 1.0f)));
     });

@@ -22,6 +22,7 @@
 #include "engine/scene/RenderTarget.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/Stage.h"
 #include "engine/ui/Layout.h"
 #include "ui/ButtonSprite3.h"
 #include "ui/DialogLayer.h"
@@ -570,7 +571,9 @@ void Spa::stopAnimation() { isSprayBusy = false; }
 
 void Spa::spaOver() {
     if (engine::Node* bar = getChildByTag(kTagRightBar)) {
-        if (engine::Node* next = bar->getChildByTag(kTagNext)) {
+        engine::Node* next = bar->getChildByTag(kTagNext);
+        // The way on beats like a heart, unless the player wished for less motion.
+        if (next && !engine::Stage::getInstance().isReducedMotion()) {
             next->runAction(engine::RepeatForever::create(engine::Sequence::create(
                 engine::ScaleTo::create(kPulseSeconds, 1.1f), engine::ScaleTo::create(kPulseSeconds, 1.0f),
                 engine::ScaleTo::create(kPulseSeconds, 1.05f), engine::ScaleTo::create(kPulseSeconds, 1.0f))));

@@ -65,6 +65,10 @@ public:
     /// Whether a one-switch player plays: the game's keyboard focus moves on by itself, Space presses.
     void setFocusScanning(bool scanning) { focusScanning = scanning; }
     bool isFocusScanning() const { return focusScanning; }
+    /// Whether the player asked for less motion (the system's wish, or an option): nothing shakes or
+    /// zooms; what moves to show where things go (a folding list, particles) stays.
+    void setReducedMotion(bool reduced) { reducedMotion = reduced; }
+    bool isReducedMotion() const { return reducedMotion; }
 
     View* getOpenGLView() const { return view.get(); }
     /// The view (retained) that gives the frame size and the design resolution.
@@ -136,6 +140,7 @@ private:
     bool ended = false;
     bool exitAllowed = true;
     bool focusScanning = false;
+    bool reducedMotion = false;
     bool displayStats = false;
     double animationInterval = 1.0 / 60.0;
     double totalTime = 0;

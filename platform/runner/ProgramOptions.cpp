@@ -194,6 +194,7 @@ bool ProgramOptions::setSwitch(const std::string& name, const std::string& value
                    : name == "nosound"  ? &noSound
                    : name == "noquit"   ? &noQuit
                    : name == "scan"     ? &scan
+                   : name == "reduced-motion" ? &reducedMotion
                                         : nullptr;
     return target && parseSwitch(value, *target);
 }
@@ -211,7 +212,7 @@ void ProgramOptions::readConfigFile(const std::string& path) {
         const std::string value = equals == std::string::npos ? std::string() : trimmed(text.substr(equals + 1));
         if (equals == std::string::npos || !setSwitch(name, value)) {
             configWarnings.push_back(path + ":" + std::to_string(number) + ": ignored '" + text +
-                                     "' (expected fullscreen, nosound, noquit or scan = yes or no)");
+                                     "' (expected fullscreen, nosound, noquit, scan or reduced-motion = yes or no)");
         }
     }
 }
@@ -255,7 +256,8 @@ bool ProgramOptions::parse(int argc, char** argv, std::string& error) {
             value = argument.substr(equals + 1);
             hasValue = true;
         }
-        if (name == "--fullscreen" || name == "--nosound" || name == "--noquit" || name == "--scan") {
+        if (name == "--fullscreen" || name == "--nosound" || name == "--noquit" || name == "--scan" ||
+            name == "--reduced-motion") {
             // A bare switch turns it on; "=no" turns off what a configuration file turned on.
             if (!setSwitch(name.substr(2), hasValue ? value : "yes")) {
                 error = name + " takes yes or no, not '" + value + "'";
@@ -318,6 +320,7 @@ std::string ProgramOptions::usage(const char* programName) {
            "  --nosound           silent for this run; the game's own sound switch is left as it is\n"
            "  --noquit            the game's exit question never ends it (for classrooms and kiosks)\n"
            "  --scan              the keyboard focus moves on by itself every 1.5 s and Space presses (one switch)\n"
+           "  --reduced-motion    nothing shakes or zooms\n"
            "  --frame WxH         frame size in pixels (default: fit the display; 640x960 headless)\n"
            "  --headless          no window: EGL surfaceless context, silent audio, fixed 1/60 s steps\n"
            "  --script FILE       scripted input; the program ends after the last line\n"
@@ -329,7 +332,7 @@ std::string ProgramOptions::usage(const char* programName) {
            "  --version           print the version and exit\n"
            "  --help              print this text and exit\n"
            "\n"
-           "fullscreen, nosound, noquit and scan may also be set, one \"NAME = yes\" or \"NAME = no\" a line, in\n"
+           "fullscreen, nosound, noquit, scan and reduced-motion may also be set, one \"NAME = yes\" or \"NAME = no\" a line, in\n"
            "$XDG_CONFIG_HOME/pawvella/pawvella.conf and in the system-wide etc/pawvella/pawvella.conf;\n"
            "the user's file wins over the system's, and the command line over both.\n";
 }

@@ -27,6 +27,7 @@ struct ProgramOptions {
     // What a parent or a classroom sets, also from the configuration files below.
     bool fullscreen = false;
     bool noSound = false;  // silent for this run; the player's stored sound switch is left alone
+    bool reducedMotion = false;  // nothing shakes or zooms (the player's wish for less motion)
     bool scan = false;     // the keyboard focus moves by itself and Space presses (a one-switch player)
     bool noQuit = false;   // the game's own exit question never ends it (a kiosk or classroom machine)
 

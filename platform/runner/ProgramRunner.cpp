@@ -208,6 +208,7 @@ bool ProgramRunner::setUp(const GameEntry& game, int& failureStatus) {
 
     stage.setExitAllowed(!options.noQuit);
     stage.setFocusScanning(options.scan);
+    stage.setReducedMotion(options.reducedMotion);
 
     engine::View* view = engine::View::create("Pawvella");
     view->setFrameSize(static_cast<float>(width), static_cast<float>(height));

@@ -5,6 +5,8 @@
   var query = new URLSearchParams(location.search);
   // The page's folders first; a test's own arguments come after and win.
   var args = ['--assets', '/assets/', '--data-dir', '/data/', '--pictures-dir', '/pictures'];
+  // The system's wish for less motion (a setting many children who are unsettled by it have on).
+  if (window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches) args.push('--reduced-motion');
   query.getAll('arg').forEach(function(argument) { args.push(argument); });
   Module['arguments'] = args;
   Module['canvas'] = document.getElementById('canvas');

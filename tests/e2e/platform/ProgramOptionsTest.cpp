@@ -167,19 +167,21 @@ TEST(ProgramOptionsTest, SwitchesComeFromTheConfigurationFilesAndTheCommandLineW
     std::ofstream(dir.file("system.conf")) << "# set by the school\n"
                                               "noquit = yes\n"
                                               "fullscreen=true\n"
-                                              "nosound = yes\n";
+                                              "nosound = yes\n"
+                                              "scan = yes\n";
     std::ofstream(dir.file("user.conf")) << "\n"
                                             "  nosound = no   # the child wants to hear it\n"
                                             "fullscreen\n"
                                             "colour = blue\n"
-                                            "noquit = sometimes\n";
+                                            "noquit = sometimes\n"
+                                            "reduced-motion = yes\n";
     const struct {
         std::vector<std::string> arguments;
-        bool fullscreen, noSound, noQuit;
+        bool fullscreen, noSound, noQuit, scan, reducedMotion;
     } cases[] = {
-        {{}, true, false, true},
-        {{"--nosound"}, true, true, true},
-        {{"--fullscreen=no", "--noquit=off"}, false, false, false},
+        {{}, true, false, true, true, true},
+        {{"--nosound"}, true, true, true, true, true},
+        {{"--fullscreen=no", "--noquit=off", "--scan=no", "--reduced-motion=no"}, false, false, false, false, false},
     };
     for (const auto& c : cases) {
         platform::ProgramOptions options;
@@ -190,6 +192,8 @@ TEST(ProgramOptionsTest, SwitchesComeFromTheConfigurationFilesAndTheCommandLineW
         EXPECT_EQ(options.fullscreen, c.fullscreen) << given;
         EXPECT_EQ(options.noSound, c.noSound) << given;
         EXPECT_EQ(options.noQuit, c.noQuit) << given;
+        EXPECT_EQ(options.scan, c.scan) << given;
+        EXPECT_EQ(options.reducedMotion, c.reducedMotion) << given;
         ASSERT_EQ(options.configWarnings.size(), 3u) << given;
         EXPECT_EQ(options.configWarnings[0].rfind(dir.file("user.conf") + ":3: ignored 'fullscreen'", 0), 0u)
             << options.configWarnings[0];
