@@ -67,6 +67,9 @@ void PlatformSystemFunctions::popAlertDialogWithPicture(const char* message, eng
 }
 
 void PlatformSystemFunctions::refreshDCIM(const std::string& path) {
+    // A failed save asks too: there is no new picture then, and nothing to tell the library.
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return;
     engine::Log::info(kTag, "new picture for the photo library: %s", path.c_str());
     if (newPictureHook) newPictureHook(path);
 }

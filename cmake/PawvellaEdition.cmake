@@ -4,7 +4,8 @@
 #   AUDIO_BACKEND     files  the engine::AudioBackend that openAudioDevice opens
 #   MESSAGE_CATALOGUE files  installMessageCatalogue and messageCatalogueDirectory (platform/runner/MessageCatalogue.h)
 #   PICTURE_CODEC     files  engine::PictureCodec (engine/render/PictureCodec.h)
-#   FILE_WRITER       files  how engine::BackgroundWriter runs its jobs: its own thread, or inline
+#   FILE_WRITER       files  how engine::BackgroundWriter runs its jobs: its own thread, or inline; and
+#                            engine/io/FileCalls.h: the system's no-replace rename and file locks, or none
 #   SYSTEM_FUNCTIONS  files  the game's system functions where no Java side installs its own
 #   ASSET_DIR         path   the assets a program finds when there is no installed tree beside it
 #   LOCALE_DIR        path   the same for the message catalogues

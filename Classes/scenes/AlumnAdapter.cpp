@@ -26,11 +26,10 @@ constexpr const char* kTag = "photo";
 
 // Milliseconds since 1970-01-01 00:00 UTC, written in decimal: the photo's name, so the album sorts
 // photos by the moment they were taken.
-std::string nameFromTheClock() {
+int64_t millisecondsOfTheClock() {
     timeval now {};
     ::gettimeofday(&now, nullptr);
-    const int64_t milliseconds = static_cast<int64_t>(now.tv_sec) * 1000 + static_cast<int64_t>(now.tv_usec) / 1000;
-    return std::to_string(milliseconds);
+    return static_cast<int64_t>(now.tv_sec) * 1000 + static_cast<int64_t>(now.tv_usec) / 1000;
 }
 
 // The names saveToAlumn gives photos: the millisecond time and ".jpg".
@@ -38,6 +37,21 @@ bool isPhotoName(const std::string& name) {
     constexpr size_t kEnding = 4;  // ".jpg"
     return name.size() > kEnding && name.compare(name.size() - kEnding, kEnding, ".jpg") == 0 &&
            name.find_first_not_of("0123456789") == name.size() - kEnding;
+}
+
+// How far a save looks for a free name: past this many taken ones in a row the album is no longer the
+// game's alone (a clock stuck for a thousand photos still finds its names in under a millisecond each).
+constexpr int64_t kNamesTried = 100000;
+
+// The name to try when a photo's is taken (a copy of the game saving at the same millisecond, a stuck
+// clock, a clock set back to a moment already used): the next millisecond, so the album still sorts
+// photos in the order they were saved, and the name stays one the clean-up of the album knows.
+engine::NextFreeName nextMillisecondIn(const std::string& folder, int64_t first) {
+    return [folder, first](const std::string& taken) -> std::string {
+        const int64_t millisecond = std::stoll(taken.substr(folder.size()));  // the digits before ".jpg"
+        if (millisecond + 1 - first >= kNamesTried) return {};
+        return folder + std::to_string(millisecond + 1) + ".jpg";
+    };
 }
 
 // The end of every save, on the main thread: the player hears how it went (seeing the photo when it is
@@ -59,7 +73,7 @@ void finishSave(const std::string& path, bool saved, size_t bytes, bool hasAlbum
 }  // namespace
 
 void AlumnAdapter::saveToAlumn(engine::Image* image, engine::Ref* sender) {
-    const std::string name = nameFromTheClock();
+    const int64_t taken = millisecondsOfTheClock();
     const std::string storage = FileUtility::getStoragePath();
     // An empty root would put the album at the top of the file system.
     const bool hasAlbum = !storage.empty();
@@ -71,7 +85,8 @@ void AlumnAdapter::saveToAlumn(engine::Image* image, engine::Ref* sender) {
     // A save killed before its rename leaves its temporary in the album; nothing else would remove it.
     if (albumMade) engine::removeStaleTemporariesIn(album, isPhotoName, kTag);
     SystemFunction systemFunction;
-    const std::string path = systemFunction.getSdCardPath() + "/" + kAlbumFolder + "/" + name + ".jpg";
+    const std::string albumPath = systemFunction.getSdCardPath() + "/" + kAlbumFolder + "/";
+    const std::string path = albumPath + std::to_string(taken) + ".jpg";
     engine::Log::debug(kTag, "Android: AlumnAdapter::saveToAlumn at %s", path.c_str());
 
     if (!hasAlbum) {
@@ -101,10 +116,11 @@ void AlumnAdapter::saveToAlumn(engine::Image* image, engine::Ref* sender) {
     };
     engine::RefPtr<engine::Ref> keptSender = sender;
     engine::RefPtr<engine::Image> keptImage = image;
-    engine::BackgroundWriter::getInstance().write(
-        path, std::move(encode),
-        [path, keptSender, keptImage](bool saved, size_t bytes, const std::string& error) {
+    engine::BackgroundWriter::getInstance().writeNew(
+        path, std::move(encode), nextMillisecondIn(albumPath, taken),
+        [path, keptSender, keptImage](bool saved, const std::string& placed, size_t bytes, const std::string& error) {
             if (!saved) engine::Log::error(kTag, "cannot save %s: %s", path.c_str(), error.c_str());
-            finishSave(path, saved, bytes, true, keptSender.get(), keptImage.get());
+            if (saved && placed != path) engine::Log::info(kTag, "%s was taken: saved as %s", path.c_str(), placed.c_str());
+            finishSave(saved ? placed : path, saved, bytes, true, keptSender.get(), keptImage.get());
         });
 }

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/io/Files.h"
+
 namespace engine {
 
 /// Makes and writes files on one worker thread, so that encoding a picture and a synced write (tens of
@@ -27,6 +29,8 @@ public:
     /// left nothing (not ok, `error` says why). It is only moved, never copied or destroyed, off the
     /// main thread, so it may hold references to engine objects.
     using Done = std::function<void(bool ok, size_t bytes, const std::string& error)>;
+    /// The same for a new file, told the path it went to (the name it was given, or the free one it took).
+    using NewFileDone = std::function<void(bool ok, const std::string& path, size_t bytes, const std::string& error)>;
 
     /// Where a file is only the player's once something outside the program holds it too (the web
     /// page's album in the browser's storage), the edition names a keeper. After each write it is asked
@@ -47,6 +51,9 @@ public:
     void write(std::string path, std::vector<uint8_t> bytes, Done done);
     /// The same with the content made on the worker first by `produce`.
     void write(std::string path, Produce produce, Done done);
+    /// The same for a file that must not replace another: it takes the first free name, from `path` on,
+    /// that `nextFreeName` gives (writeNewFileAtomically), and `done` is told which.
+    void writeNew(std::string path, Produce produce, NextFreeName nextFreeName, NewFileDone done);
     /// Blocks until every queued write has finished; their `done` are posted, not yet run. The
     /// application's end calls it so that no file in flight is lost. Main thread.
     void waitUntilIdle();
@@ -55,21 +62,28 @@ public:
 
 private:
     struct Job {
-        Job(std::string path, Produce produce, Done done)
-            : path(std::move(path)), produce(std::move(produce)), done(std::move(done)) {}
+        Job(std::string path, Produce produce, NextFreeName nextFreeName, NewFileDone done)
+            : path(std::move(path)), produce(std::move(produce)), nextFreeName(std::move(nextFreeName)),
+              done(std::move(done)) {}
         std::string path;
         Produce produce;
-        Done done;
+        NextFreeName nextFreeName;  // empty: the file replaces what has its name
+        NewFileDone done;
         // Single-threaded: whether the file is written yet, and how that went.
         bool ran = false;
         bool ok = false;
         size_t size = 0;
+        std::string placed;
         std::string error;
     };
 
     BackgroundWriter() = default;
-    // `done`, told only once the keeper (if any) has answered for a file that is in place.
-    static Done afterKeeping(const std::string& path, Done done);
+    // `done`, told only once the keeper (if any) has answered for the file in place, under the name
+    // the file took.
+    static NewFileDone afterKeeping(NewFileDone done);
+    void enqueue(Job job);
+    // Makes the job's content and writes it; on the worker, or on the main thread without one.
+    static bool makeAndWrite(Job& job, std::vector<uint8_t>& bytes, std::string& placed, std::string& error);
     void work();
     // Single-threaded: makes and writes the job's file now, unless it was done already.
     static void runNow(Job& job);

@@ -8,9 +8,8 @@
 
 namespace engine {
 
-void BackgroundWriter::write(std::string path, Produce produce, Done done) {
-    done = afterKeeping(path, std::move(done));
-    jobs.emplace_back(std::move(path), std::move(produce), std::move(done));
+void BackgroundWriter::enqueue(Job job) {
+    jobs.push_back(std::move(job));
     // One posted task per job, as the worker posts one completion per job.
     MainThreadQueue::getInstance().post([this] { finishOldest(); });
 }
@@ -19,10 +18,10 @@ void BackgroundWriter::runNow(Job& job) {
     if (job.ran) return;
     job.ran = true;
     std::vector<uint8_t> bytes;
-    job.ok = job.produce && job.produce(bytes, job.error) &&
-             writeFileAtomically(job.path, bytes.data(), bytes.size(), job.error);
+    job.ok = makeAndWrite(job, bytes, job.placed, job.error);
     job.size = bytes.size();
     job.produce = nullptr;
+    job.nextFreeName = nullptr;
 }
 
 void BackgroundWriter::finishOldest() {
@@ -30,7 +29,7 @@ void BackgroundWriter::finishOldest() {
     Job job = std::move(jobs.front());
     jobs.pop_front();
     runNow(job);
-    if (job.done) job.done(job.ok, job.size, job.error);
+    if (job.done) job.done(job.ok, job.placed, job.size, job.error);
 }
 
 void BackgroundWriter::waitUntilIdle() {

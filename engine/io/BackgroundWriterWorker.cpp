@@ -8,10 +8,9 @@
 
 namespace engine {
 
-void BackgroundWriter::write(std::string path, Produce produce, Done done) {
-    done = afterKeeping(path, std::move(done));
+void BackgroundWriter::enqueue(Job job) {
     std::unique_lock<std::mutex> lock(mutex);
-    jobs.emplace_back(std::move(path), std::move(produce), std::move(done));
+    jobs.push_back(std::move(job));
     if (working) return;
     working = true;
     // The previous worker has ended (it clears `working` as its last act under the lock).
@@ -30,13 +29,16 @@ void BackgroundWriter::work() {
         jobs.pop_front();
         lock.unlock();
         std::vector<uint8_t> bytes;
-        std::string error;
-        bool ok = job.produce && job.produce(bytes, error) &&
-                  writeFileAtomically(job.path, bytes.data(), bytes.size(), error);
-        job.produce = nullptr;  // its data goes here, on the worker, not with the posted completion
+        std::string placed, error;
+        const bool ok = makeAndWrite(job, bytes, placed, error);
+        // Their data goes here, on the worker, not with the posted completion.
+        job.produce = nullptr;
+        job.nextFreeName = nullptr;
         if (job.done) {
-            MainThreadQueue::getInstance().post([done = std::move(job.done), ok, size = bytes.size(),
-                                                 error = std::move(error)] { done(ok, size, error); });
+            MainThreadQueue::getInstance().post([done = std::move(job.done), ok, placed = std::move(placed),
+                                                 size = bytes.size(), error = std::move(error)] {
+                done(ok, placed, size, error);
+            });
         }
         lock.lock();
     }

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include <functional>
 
 #include "engine/base/Log.h"
+#include "engine/io/FileCalls.h"
 
 namespace engine {
 namespace {
@@ -106,7 +106,8 @@ SmallFileRead readSmallFile(const std::string& path, size_t limit, std::string& 
     // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0) {
-        if (errno == ENOENT) return SmallFileRead::Missing;
+        // ENOTDIR: a plain file stands where a folder on the way should be, so nothing has the name.
+        if (errno == ENOENT || errno == ENOTDIR) return SmallFileRead::Missing;
         error = std::strerror(errno);
         return SmallFileRead::Unfit;
     }
@@ -147,9 +148,9 @@ SmallFileRead readSmallFile(const std::string& path, size_t limit, std::string& 
 
 void Files::setWritablePath(const std::string& path) {
     writablePath = withTrailingSlash(path);
-    if (!writablePath.empty() && !makeDirectories(writablePath)) {
-        Log::error("files", "cannot create the writable directory %s", writablePath.c_str());
-    }
+    // One that cannot be made (a read-only home) is reported by the first write into it, which says
+    // what the game does without it.
+    if (!writablePath.empty()) makeDirectories(writablePath);
 }
 
 bool makeDirectories(const std::string& path, unsigned mode) {
@@ -208,14 +209,31 @@ std::string temporaryNameFor(const std::string& path) {
     return folderOf(path) + "." + fileNameOf(path) + suffix;
 }
 
+// A cleaner (removeStaleTemporariesIn) that found the new temporary between its creation and its lock
+// holds the lock itself and removes the file; a cleaner that was a moment quicker has removed it
+// already. Either way the name is lost, and true only when the lock and the name are both this
+// writer's. Where the file system has no locks cleaners cannot lock it either, and leave it alone.
+bool claimTemporary(int descriptor) {
+    if (lockWithoutWaiting(descriptor) == EWOULDBLOCK) return false;
+    struct stat info {};
+    return ::fstat(descriptor, &info) == 0 && info.st_nlink > 0;
+}
+
 // Opened with the usual permissions, which the kernel narrows by the file-creation mask; the mask is
-// never touched here, as another thread may be creating files at the same moment.
+// never touched here, as another thread may be creating files at the same moment. The lock taken on it
+// lasts until the descriptor closes: as long as the writer lives, whatever PID namespace it runs in.
 int createTemporaryFile(const std::string& path, std::string& temporary) {
     for (int attempt = 0; attempt < 8; ++attempt) {
         temporary = temporaryNameFor(path);
         int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (descriptor >= 0 || errno != EEXIST) return descriptor;
+        if (descriptor < 0) {
+            if (errno == EEXIST) continue;
+            return -1;
+        }
+        if (claimTemporary(descriptor)) return descriptor;
+        ::close(descriptor);
     }
+    errno = EEXIST;
     return -1;
 }
 
@@ -234,45 +252,104 @@ bool writeAll(int descriptor, const void* bytes, size_t length) {
     return true;
 }
 
+bool cannotRefuseToReplace(int error) { return error == ENOSYS || error == EINVAL || error == ENOTSUP; }
+
+bool hasNoHardLinks(int error) { return error == EPERM || error == EMLINK || error == ENOTSUP || error == ENOSYS; }
+
+// Moves `from` to the name `to` only if that name is free: 0, EEXIST when taken, else the errno. The
+// rename that refuses is one atomic step; a hard link, which refuses a taken name too, is the next
+// best; a file system with neither (a browser page's, where no other writer runs at the same time)
+// claims the name with an exclusive create and renames over its own empty claim.
+int placeWithoutReplacing(const std::string& from, const std::string& to) {
+    const int renamed = renameWithoutReplacing(from.c_str(), to.c_str());
+    if (!cannotRefuseToReplace(renamed)) return renamed;
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return 0;
+    }
+    if (!hasNoHardLinks(errno)) return errno;
+    const int claim = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (claim < 0) return errno;
+    ::close(claim);
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(to.c_str());
+        return error;
+    }
+    return 0;
+}
+
 }  // namespace
+
+bool renameToFreeName(const std::string& from, const std::string& to, const NextFreeName& nextFreeName,
+                      std::string& placed, std::string& error) {
+    for (std::string candidate = to; !candidate.empty(); candidate = nextFreeName ? nextFreeName(candidate) : "") {
+        const int result = placeWithoutReplacing(from, candidate);
+        if (result == 0) {
+            placed = candidate;
+            return true;
+        }
+        if (result != EEXIST) {
+            error = std::strerror(result);
+            return false;
+        }
+    }
+    error = "every name it may have is taken";
+    return false;
+}
 
 namespace {
+
 std::atomic<WrittenFileListener> writtenFileListener{nullptr};
-}  // namespace
 
-void setWrittenFileListener(WrittenFileListener listener) { writtenFileListener = listener; }
-
-bool writeFileAtomically(const std::string& path, const void* bytes, size_t length, std::string& error) {
+// The one writer behind both kinds of write: `nextFreeName` null replaces what `path` names; set, the
+// file takes the first free name from `path` on.
+bool writeThroughTemporary(const std::string& path, const void* bytes, size_t length,
+                           const NextFreeName* nextFreeName, std::string& placed, std::string& error) {
     std::string temporary;
-    int descriptor = createTemporaryFile(path, temporary);
+    const int descriptor = createTemporaryFile(path, temporary);
     if (descriptor < 0) {
         error = std::string("cannot create a temporary file: ") + std::strerror(errno);
         return false;
     }
     bool ok = writeAll(descriptor, bytes, length);
-    int savedErrno = errno;
+    if (!ok) error = std::strerror(errno);
     if (ok && ::fsync(descriptor) != 0) {
         ok = false;
-        savedErrno = errno;
+        error = std::strerror(errno);
     }
-    if (::close(descriptor) != 0 && ok) {
-        ok = false;
-        savedErrno = errno;
+    // Placed while the descriptor, and so the lock, is still held: until the file has its name no
+    // cleaner may take the temporary for an abandoned one.
+    if (ok && !nextFreeName) {
+        ok = ::rename(temporary.c_str(), path.c_str()) == 0;
+        if (ok) placed = path;
+        if (!ok) error = std::strerror(errno);
+    } else if (ok) {
+        ok = renameToFreeName(temporary, path, *nextFreeName, placed, error);
     }
-    if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ok = false;
-        savedErrno = errno;
-    }
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        error = std::strerror(savedErrno);
-        return false;
-    }
+    if (!ok) ::unlink(temporary.c_str());
+    // The data is synced already; what close could still report changes nothing now.
+    ::close(descriptor);
+    if (!ok) return false;
     // The new file is in place either way; a failed sync only means that a power cut could still undo
     // the rename, which is no reason to report the write as failed.
-    syncFolder(folderOf(path));
-    if (WrittenFileListener listener = writtenFileListener) listener(path);
+    syncFolder(folderOf(placed));
+    if (WrittenFileListener listener = writtenFileListener) listener(placed);
     return true;
+}
+
+}  // namespace
+
+void setWrittenFileListener(WrittenFileListener listener) { writtenFileListener = listener; }
+
+bool writeFileAtomically(const std::string& path, const void* bytes, size_t length, std::string& error) {
+    std::string placed;
+    return writeThroughTemporary(path, bytes, length, nullptr, placed, error);
+}
+
+bool writeNewFileAtomically(const std::string& path, const void* bytes, size_t length,
+                            const NextFreeName& nextFreeName, std::string& placed, std::string& error) {
+    return writeThroughTemporary(path, bytes, length, &nextFreeName, placed, error);
 }
 
 namespace {
@@ -281,10 +358,10 @@ bool isAllDigits(const std::string& text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
-// The own part of a temporary name tells whether its writer may still be at work: "PID-SERIAL-TICKS"
-// names the process that writes it; six letters and digits are the names an earlier version made, whose
-// writers are all gone. A writer that is this process, or a process that still runs, is left alone.
-bool writerIsGone(const std::string& ownPart) {
+// Whether the own part of a temporary name is one these writes give: "PID-SERIAL-TICKS", or six letters
+// and digits as an earlier version named them. `writer` is the PID in it, 0 in the older form.
+bool isTemporaryOwnPart(const std::string& ownPart, long& writer) {
+    writer = 0;
     if (ownPart.size() == 6 && ownPart.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789") ==
                                    std::string::npos) {
         return true;
@@ -298,9 +375,29 @@ bool writerIsGone(const std::string& ownPart) {
         ticks.empty() || ticks.find_first_not_of("0123456789abcdef") != std::string::npos) {
         return false;
     }
-    const long writer = std::strtol(pid.c_str(), nullptr, 10);
-    if (writer <= 0 || writer == static_cast<long>(::getpid())) return false;
-    return ::kill(static_cast<pid_t>(writer), 0) != 0 && errno == ESRCH;
+    writer = std::strtol(pid.c_str(), nullptr, 10);
+    return writer > 0;
+}
+
+enum class Abandoned { Removed, InUse, Failed };
+
+// A writer holds the lock of its temporary for as long as it lives, so a lock this call can take means
+// the writer is gone, whichever PID namespace it ran in (a process id says nothing across namespaces:
+// a writer in a sandbox has an id that here names another process, or none). Removed while the lock
+// is held, and only if the name still names the file locked. A file whose lock cannot be had, because
+// it is held or because the file system has no locks, is left alone.
+Abandoned removeIfAbandoned(const std::string& path, std::string& error) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) return Abandoned::InUse;  // gone already, or not a file to open
+    Abandoned result = Abandoned::InUse;
+    struct stat opened {}, named {};
+    if (lockWithoutWaiting(descriptor) == 0 && ::fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) &&
+        ::lstat(path.c_str(), &named) == 0 && named.st_ino == opened.st_ino && named.st_dev == opened.st_dev) {
+        result = ::unlink(path.c_str()) == 0 ? Abandoned::Removed : Abandoned::Failed;
+        if (result == Abandoned::Failed) error = std::strerror(errno);
+    }
+    ::close(descriptor);
+    return result;
 }
 
 }  // namespace
@@ -319,14 +416,23 @@ int removeStaleTemporariesIn(const std::string& folder, const std::function<bool
         const size_t start = name.front() == '.' ? 1 : 0;
         const std::string target = name.substr(start, infix - start);
         if (target.empty() || !isOurs(target)) continue;
-        if (!writerIsGone(name.substr(infix + std::strlen(kTemporaryInfix)))) continue;
+        long writer = 0;
+        if (!isTemporaryOwnPart(name.substr(infix + std::strlen(kTemporaryInfix)), writer)) continue;
+        // This process's own may be in flight on another thread; on a network file system one process's
+        // openings do not keep each other out of a lock.
+        if (writer == static_cast<long>(::getpid())) continue;
         const std::string stale = directoryPath + name;
-        if (!isRegularFile(stale)) continue;
-        if (::unlink(stale.c_str()) == 0) {
+        std::string error;
+        switch (removeIfAbandoned(stale, error)) {
+        case Abandoned::Removed:
             Log::info(tag, "removed %s, left by an interrupted write", stale.c_str());
             ++removed;
-        } else {
-            Log::warning(tag, "cannot remove the stale %s: %s", stale.c_str(), std::strerror(errno));
+            break;
+        case Abandoned::Failed:
+            Log::warning(tag, "cannot remove the stale %s: %s", stale.c_str(), error.c_str());
+            break;
+        case Abandoned::InUse:
+            break;
         }
     }
     ::closedir(directory);

@@ -44,7 +44,8 @@ public:
     static std::optional<std::vector<uint8_t>> getDataFromFullPath(const std::string& path);
     std::optional<std::string> getStringFromFile(const std::string& name) const;
 
-    /// The directory the game may write to; always ends in "/". Created on first use.
+    /// The directory the game may write to; always ends in "/". Created here when it can be, quietly: a
+    /// write into one that could not be made fails and says so.
     void setWritablePath(const std::string& path);
     const std::string& getWritablePath() const { return writablePath; }
 
@@ -65,16 +66,34 @@ bool writeFileAtomically(const std::string& path, const void* bytes, size_t leng
 /// narrowed by the file-creation mask, which is read, never changed.
 bool writeFileAtomically(const std::string& path, const void* bytes, size_t length, std::string& error);
 
-/// Called with the path of every file writeFileAtomically has put in place, on the thread that wrote it:
-/// a platform whose storage must be told of changes (a browser's, kept in IndexedDB) listens. nullptr
-/// (the default): nobody is told.
+/// Gives the name to try after `taken`, which is taken; "" when there is none left to try.
+using NextFreeName = std::function<std::string(const std::string& taken)>;
+
+/// Writes a new file as writeFileAtomically does, but never in place of another file (nor a folder, a
+/// link or anything else that has the name): when `path` is taken, it takes the first free name of
+/// those `nextFreeName` gives, checked and taken in one step, so two writers at once never get one
+/// name. `placed` is the path the file went to. False with the reason in `error` when it cannot be
+/// written or every name is taken, leaving nothing. Any thread.
+bool writeNewFileAtomically(const std::string& path, const void* bytes, size_t length,
+                            const NextFreeName& nextFreeName, std::string& placed, std::string& error);
+
+/// Gives the existing `from` the name `to`, or when that is taken the first free one `nextFreeName`
+/// gives, never replacing anything. `placed` is the name it got; false with the reason in `error`
+/// (nothing moved). `nextFreeName` may be empty: then only `to` is tried. Any thread.
+bool renameToFreeName(const std::string& from, const std::string& to, const NextFreeName& nextFreeName,
+                      std::string& placed, std::string& error);
+
+/// Called with the path of every file writeFileAtomically or writeNewFileAtomically has put in place, on
+/// the thread that wrote it: a platform whose storage must be told of changes (a browser's, kept in
+/// IndexedDB) listens. nullptr (the default): nobody is told.
 using WrittenFileListener = void (*)(const std::string& path);
 void setWrittenFileListener(WrittenFileListener listener);
 
 /// Removes the temporaries that an interrupted `writeFileAtomically(path, ...)` left beside `path` (a
 /// killed process cannot clean up after itself), with one log line under `tag` each. Only those whose
-/// writer is gone go: a temporary of this process or of another one still running stays. Main-thread
-/// only. Returns how many went.
+/// writer is gone go: a writer holds a lock on its temporary for as long as it lives, in any PID
+/// namespace, so one whose lock is held stays, as does one of this process (which may be writing it on
+/// another thread) and one on a file system without locks. Main-thread only. Returns how many went.
 int removeStaleTemporaries(const std::string& path, const char* tag = "files");
 /// The same for every file of `folder` whose name `isOurs` accepts (a folder of photos, each its own
 /// name). Another program's file is never touched: only names of the form these writes give their

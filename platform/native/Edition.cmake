@@ -12,8 +12,9 @@ pawvella_edition(native
   MESSAGE_CATALOGUE platform/native/GettextCatalogue.cpp
   # libpng and libjpeg-turbo.
   PICTURE_CODEC     engine/render/PictureCodec.cpp
-  # A worker thread of its own.
+  # A worker thread of its own, and the file calls that refuse to replace a name and lock a file.
   FILE_WRITER       engine/io/BackgroundWriterWorker.cpp
+                    engine/io/FileCallsLinux.cpp
   # The pictures folder and the window's message box; no more-games page.
   SYSTEM_FUNCTIONS  app/PlatformSystemFunctions.cpp
   ASSET_DIR         "${CMAKE_SOURCE_DIR}/assets"

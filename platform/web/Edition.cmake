@@ -11,8 +11,10 @@ pawvella_edition(web
   MESSAGE_CATALOGUE platform/web/WebMessageCatalogue.cpp
   # The browser's own decoders and encoders.
   PICTURE_CODEC     platform/web/BrowserPictureCodec.cpp
-  # A page has no threads: each job runs on the main thread from the frame loop.
+  # A page has no threads: each job runs on the main thread from the frame loop. Its file system has
+  # neither the call that refuses to replace a name nor locks, and needs neither with one writer.
   FILE_WRITER       engine/io/BackgroundWriterInline.cpp
+                    engine/io/FileCallsBasic.cpp
   # The same as the native edition's, with the browser's album as their new-picture hook.
   SYSTEM_FUNCTIONS  app/PlatformSystemFunctions.cpp
   # The packaged tree of the site (cmake/PawvellaWebSite.cmake): a program in a page has no folder of its

@@ -49,6 +49,11 @@ int GameInstallation::play(const std::string& script, const std::string& frame, 
     return run("", "--headless", script, frame, extraOptions);
 }
 
+int GameInstallation::playIn(const std::string& environment, const std::string& script, const std::string& frame,
+                              const std::string& extraOptions) {
+    return run(environment, "--headless", script, frame, extraOptions);
+}
+
 int GameInstallation::listen(const std::string& script, const std::string& frame, const std::string& extraOptions) {
     // The offscreen window keeps the frames in step with the clock, so the device mixes what a player
     // would hear at each moment; headless frames would race ahead of it.

@@ -25,6 +25,10 @@ public:
     /// to the command line; returns the exit status (-1 when the program did not
     /// exit normally).
     int play(const std::string& script, const std::string& frame = "640x960", const std::string& extraOptions = "");
+    /// The same with `environment` ("NAME=value ... " or a wrapping command, ending in a space) in front of
+    /// the program on the command line.
+    int playIn(const std::string& environment, const std::string& script, const std::string& frame = "640x960",
+               const std::string& extraOptions = "");
 
     /// Runs `script` as play() does but as a player hears it: in real time, in an offscreen window, the
     /// sound written by SDL's disk audio driver (see heard()). A small frame keeps each frame's drawing

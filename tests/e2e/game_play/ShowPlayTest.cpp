@@ -5,8 +5,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/base/RefPtr.h"
@@ -32,8 +35,8 @@ protected:
     testsupport::GameInstallation game{PAWVELLA_PROGRAM, PAWVELLA_ASSET_DIR};
 };
 
-// Play, the first dog, the spa's next, a shirt, the dress-up's next, the next background, the photo, back.
-std::string playThroughToThePhoto(const testsupport::ScreenShape& shape) {
+// Play, the first dog, the spa's next, a shirt, the dress-up's next: the show screen.
+std::string playThroughToTheShow(const testsupport::ScreenShape& shape) {
     const int shelfWidth = static_cast<int>(shape.visibleSize().width + 0.001f);
     const Vec2 shirts = shape.scene(Vec2(static_cast<float>(shelfWidth / 3 / 2), 95), kLeft);
     const Vec2 firstIcon = shape.scene({320 - 306 + 10 + 74, 480 + 280 - 10 - 65});
@@ -44,13 +47,27 @@ std::string playThroughToThePhoto(const testsupport::ScreenShape& shape) {
            << "tap " << shape.at({580, 900}, kTop | kRight) << "\nwait 0.4\n"  // the spa's next
            << "tap " << shirts.x << " " << shirts.y << "\nwait 0.1\n"           // the shirts
            << "tap " << firstIcon.x << " " << firstIcon.y << "\nwait 1.2\n"     // the first shirt
-           << "tap " << shape.at({580, 900}, kTop | kRight) << "\nwait 0.4\n"  // the dress-up's next
-           << "shot show.png\n"
-           << "tap " << shape.at({320, 80}) << "\nwait 1.1\n"         // the next background
-           << "tap " << shape.at({500, 80}) << "\nwait 0.5\n"         // the photo
+           << "tap " << shape.at({580, 900}, kTop | kRight) << "\nwait 0.4\n"; // the dress-up's next
+    return script.str();
+}
+
+// The show screen, the next background, the photo, back.
+std::string playThroughToThePhoto(const testsupport::ScreenShape& shape) {
+    std::ostringstream script;
+    script << playThroughToTheShow(shape) << "shot show.png\n"
+           << "tap " << shape.at({320, 80}) << "\nwait 1.1\n"                  // the next background
+           << "tap " << shape.at({500, 80}) << "\nwait 0.5\n"                  // the photo
            << "shot photo_taken.png\nwait 0.6\n"
            << "tap " << shape.at({60, 900}, kTop | kLeft) << "\nwait 0.3\n"    // back
            << "shot back.png\n";
+    return script.str();
+}
+
+// The show screen and `photos` photos, each once the button's lock of a second has passed.
+std::string playThroughTakingPhotos(const testsupport::ScreenShape& shape, int photos) {
+    std::ostringstream script;
+    script << playThroughToTheShow(shape);
+    for (int photo = 0; photo < photos; ++photo) script << "tap " << shape.at({500, 80}) << "\nwait 1.2\n";
     return script.str();
 }
 
@@ -124,6 +141,73 @@ TEST_F(ShowPlayTest, ThePhotoAlertIsInThePlayersLanguage) {
     ASSERT_EQ(status, 0) << game.errors();
     EXPECT_EQ(game.traced("system", "\"arg\":\"¡Tu imagen se ha guardado con tus fotos!\"").size(), 1u) << game.trace();
     EXPECT_TRUE(game.traced("system", "Camera Roll").empty());
+}
+
+// A clock that stands still at 2026-06-01 10:00:00 UTC (1780308000000 ms): every photo of a run is taken
+// at the same millisecond, as on a machine whose clock is stuck, or set back to a moment already used.
+const std::string kStoppedClock = "TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f '2026-06-01 10:00:00' ";
+const std::string kStoppedMoment = "1780308000000";
+
+// The photos a run's trace says it saved, in order.
+std::vector<std::string> savedPhotos(const testsupport::GameInstallation& game) {
+    std::vector<std::string> paths;
+    for (const std::string& line : game.traced("file")) {
+        const size_t at = line.find("\"path\":\"") + 8;
+        paths.push_back(line.substr(at, line.find('"', at) - at));
+    }
+    return paths;
+}
+
+std::set<std::string> namesIn(const std::string& folder) {
+    std::set<std::string> names;
+    std::error_code none;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, none)) names.insert(entry.path().filename());
+    return names;
+}
+
+bool isJpeg(const std::string& path) { return testsupport::readWholeFile(path).rfind("\xff\xd8\xff", 0) == 0; }
+
+TEST_F(ShowPlayTest, PhotosOfOneMillisecondAllKeepTheirOwnFilesAndAnEarlierPhotoOfThatNameStays) {
+    const testsupport::ScreenShape shape(640, 960);
+    const std::string album = game.picturesFolder() + "/Pawvella";
+    std::filesystem::create_directories(album);
+    const std::string earlier = album + "/" + kStoppedMoment + ".jpg";
+    std::ofstream(earlier) << "a photo of an earlier day";
+
+    ASSERT_EQ(game.playIn(kStoppedClock, playThroughTakingPhotos(shape, 4), shape.frameOption()), 0) << game.errors();
+
+    const std::vector<std::string> saved = savedPhotos(game);
+    ASSERT_EQ(saved.size(), 4u) << game.trace();
+    EXPECT_EQ(std::set<std::string>(saved.begin(), saved.end()).size(), 4u) << "each photo a name of its own";
+    for (const std::string& path : saved) {
+        EXPECT_NE(path, earlier);
+        EXPECT_TRUE(isJpeg(path)) << path;
+    }
+    EXPECT_EQ(testsupport::readWholeFile(earlier), "a photo of an earlier day");
+    EXPECT_EQ(namesIn(album).size(), 5u);
+    EXPECT_EQ(game.traced("system", "Camera Roll").size(), 4u) << "each told it was saved";
+}
+
+TEST_F(ShowPlayTest, TwoCopiesOfTheGameSavingIntoOneAlbumAtOnceLoseNoPhoto) {
+    const testsupport::ScreenShape shape(640, 960);
+    testsupport::GameInstallation other{PAWVELLA_PROGRAM, PAWVELLA_ASSET_DIR};
+    std::filesystem::create_directories(game.picturesFolder());
+    const std::string sharedAlbum = " --pictures-dir " + testsupport::shellQuoted(game.picturesFolder());
+    const std::string script = playThroughTakingPhotos(shape, 3);
+    int otherStatus = -1;
+    std::thread second([&] { otherStatus = other.playIn(kStoppedClock, script, shape.frameOption(), sharedAlbum); });
+    const int status = game.playIn(kStoppedClock, script, shape.frameOption(), sharedAlbum);
+    second.join();
+    ASSERT_EQ(status, 0) << game.errors();
+    ASSERT_EQ(otherStatus, 0) << other.errors();
+
+    std::vector<std::string> saved = savedPhotos(game);
+    const std::vector<std::string> savedByTheOther = savedPhotos(other);
+    saved.insert(saved.end(), savedByTheOther.begin(), savedByTheOther.end());
+    ASSERT_EQ(saved.size(), 6u) << game.trace() << other.trace();
+    EXPECT_EQ(std::set<std::string>(saved.begin(), saved.end()).size(), 6u);
+    for (const std::string& path : saved) EXPECT_TRUE(isJpeg(path)) << path;
+    EXPECT_EQ(namesIn(game.picturesFolder() + "/Pawvella").size(), 6u);
 }
 
 }  // namespace

@@ -12,7 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -20,6 +23,7 @@
 #include "engine/io/Files.h"
 #include "engine/io/Settings.h"
 #include "tests/support/CapturedLog.h"
+#include "tests/support/OtherPidNamespace.h"
 #include "tests/support/PermissionBits.h"
 #include "tests/support/TempDir.h"
 
@@ -178,6 +182,122 @@ TEST(Files, AWriteKilledHalfWayLeavesOnlyAHiddenTemporaryThatTheNextCleanUpRemov
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(expected, namesIn(album.path()));
     EXPECT_EQ(1, log.count(temporary + ", left by an interrupted write")) << log.text();
+}
+
+namespace {
+
+// The photo album's rule in small: the name's number plus one.
+std::string nextNumberIn(const std::string& folder, const std::string& taken) {
+    return folder + std::to_string(std::stoi(taken.substr(folder.size())) + 1) + ".jpg";
+}
+
+std::string contentOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+}  // namespace
+
+TEST(Files, ANewFileTakesTheFirstFreeNameAndReplacesNothingThatHasItsName) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> take;  // puts something at a name
+    };
+    const std::vector<Case> cases = {
+        {"a photo", [](const std::string& path) { writeText(path, "an earlier photo"); }},
+        {"a folder", [](const std::string& path) { fs::create_directory(path); }},
+        {"a link to nowhere", [](const std::string& path) { fs::create_symlink("/nonexistent/photo", path); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir album;
+        const std::string folder = album.path();
+        c.take(album.file("10.jpg"));
+        c.take(album.file("11.jpg"));
+        const fs::file_type taken = fs::symlink_status(album.file("10.jpg")).type();
+        const auto next = [&folder](const std::string& taken) { return nextNumberIn(folder, taken); };
+        std::string placed, error;
+        ASSERT_TRUE(writeNewFileAtomically(album.file("10.jpg"), "new", 3, next, placed, error)) << error;
+        EXPECT_EQ(placed, album.file("12.jpg"));
+        EXPECT_EQ(contentOf(placed), "new");
+        ASSERT_TRUE(writeNewFileAtomically(album.file("13.jpg"), "free", 4, next, placed, error)) << error;
+        EXPECT_EQ(placed, album.file("13.jpg")) << "a free name is taken as it is";
+        for (const char* name : {"10.jpg", "11.jpg"}) EXPECT_EQ(fs::symlink_status(album.file(name)).type(), taken);
+        EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"10.jpg", "11.jpg", "12.jpg", "13.jpg"}));
+    }
+
+    // When every name offered is taken, nothing is written and nothing is left.
+    TempDir album;
+    writeText(album.file("10.jpg"), "an earlier photo");
+    std::string placed, error;
+    EXPECT_FALSE(writeNewFileAtomically(album.file("10.jpg"), "new", 3, [](const std::string&) { return ""; }, placed,
+                                        error));
+    EXPECT_NE(error.find("taken"), std::string::npos) << error;
+    EXPECT_EQ(namesIn(album.path()), std::vector<std::string>{"10.jpg"});
+    EXPECT_EQ(contentOf(album.file("10.jpg")), "an earlier photo");
+}
+
+TEST(Files, WritersOfOneNameAtOnceEachGetAWholeFileOfTheirOwn) {
+    TempDir album;
+    const std::string folder = album.path();
+    constexpr int kWriters = 6, kEach = 20;
+    std::vector<std::vector<std::string>> placedBy(kWriters);
+    std::vector<std::thread> writers;
+    for (int writer = 0; writer < kWriters; ++writer) {
+        writers.emplace_back([&, writer] {
+            const std::string content(20000 + writer, static_cast<char>('a' + writer));
+            for (int i = 0; i < kEach; ++i) {
+                std::string placed, error;
+                const auto next = [&folder](const std::string& taken) { return nextNumberIn(folder, taken); };
+                if (writeNewFileAtomically(folder + "1000.jpg", content.data(), content.size(), next, placed, error)) {
+                    placedBy[writer].push_back(placed);
+                }
+            }
+        });
+    }
+    for (std::thread& writer : writers) writer.join();
+    std::set<std::string> all;
+    for (int writer = 0; writer < kWriters; ++writer) {
+        ASSERT_EQ(placedBy[writer].size(), static_cast<size_t>(kEach));
+        for (const std::string& path : placedBy[writer]) {
+            all.insert(path);
+            EXPECT_EQ(contentOf(path), std::string(20000 + writer, static_cast<char>('a' + writer))) << path;
+        }
+    }
+    EXPECT_EQ(all.size(), static_cast<size_t>(kWriters * kEach));
+    EXPECT_EQ(namesIn(folder).size(), static_cast<size_t>(kWriters * kEach)) << "and no temporary left";
+}
+
+// A copy of the game in a sandbox (its own PID namespace) sharing the pictures folder: the process id in
+// its temporary's name means nothing here, and must not get the temporary removed while it is written.
+TEST(Files, ATemporaryBeingWrittenInAnotherPidNamespaceStaysUntilItsWriterEnds) {
+    TempDir album;
+    const std::string photo = album.file("1700000000000.jpg");
+    const std::string noneHere = endedProcessId();
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t sandbox = testsupport::startWriterInAnotherPidNamespace(std::stoi(noneHere), photo, ready[1]);
+    ::close(ready[1]);
+    if (sandbox < 0) {
+        ::close(ready[0]);
+        GTEST_SKIP() << "no PID namespace can be made here (needs root)";
+    }
+    char got = 0;
+    ASSERT_EQ(::read(ready[0], &got, 1), 1) << "the writer never reached its write";
+    ::close(ready[0]);
+    const std::vector<std::string> writing = namesIn(album.path());
+    ASSERT_EQ(writing.size(), 1u);
+    EXPECT_EQ(writing[0].rfind(".1700000000000.jpg.tmp-" + noneHere + "-", 0), 0u) << writing[0];
+
+    const auto isPhoto = [](const std::string& name) { return name == "1700000000000.jpg"; };
+    EXPECT_EQ(removeStaleTemporariesIn(album.path(), isPhoto, "photo"), 0);
+    EXPECT_EQ(namesIn(album.path()), writing) << "removed while its writer is at work";
+
+    ::kill(sandbox, SIGKILL);  // the namespace ends with its first process
+    while (::waitpid(-1, nullptr, 0) > 0) {
+    }
+    EXPECT_EQ(removeStaleTemporariesIn(album.path(), isPhoto, "photo"), 1);
+    EXPECT_TRUE(namesIn(album.path()).empty());
 }
 
 class SettingsTest : public ::testing::Test {

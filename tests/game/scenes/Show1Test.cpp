@@ -416,6 +416,7 @@ TEST_F(Show1Test, AFailedSaveTellsThePlayerLeavesNoFileAndTheSceneCarriesOn) {
         ASSERT_NE(NoticePanel::onRunningScene(), nullptr);
         EXPECT_EQ(NoticePanel::onRunningScene()->getPictureSprite(), nullptr) << "no photo to show";
         EXPECT_EQ(traced("system", "refreshDCIM").size(), c.refreshed ? 1u : 0u);
+        EXPECT_EQ(log.count("new picture for the photo library"), 0) << log.text();
         EXPECT_EQ(namesIn(pictures.path()), c.albumIsAFile ? std::vector<std::string>{"Pawvella"}
                                             : c.fileSizeLimit ? std::vector<std::string>{"Pawvella"}
                                                               : std::vector<std::string>{});

@@ -67,17 +67,26 @@ TEST_F(PlatformSystem, EveryCallIsTracedWithItsArgument) {
     EXPECT_EQ("/home/child/Pictures", sf.getSdCardPath());
     sf.popAlertDialog("Saved \"Rex\" to the album");
     sf.refreshDCIM("/home/child/Pictures/Pawvella/1700000000000.jpg");
+    EXPECT_FALSE(logged("new picture")) << "no picture is there: the save failed";
+    testsupport::TempDir album;
+    std::ofstream(album.file("1700000000001.jpg")) << "a photo";
+    std::vector<std::string> newPictures;
+    functions.setNewPictureHook([&newPictures](const std::string& path) { newPictures.push_back(path); });
+    sf.refreshDCIM(album.file("1700000000001.jpg"));
+    functions.setNewPictureHook(nullptr);
 
     const std::vector<std::string> expected = {
         R"("ev":"system","call":"showMoreGame"})",
         R"("ev":"system","call":"getSdCardPath"})",
         R"("ev":"system","call":"popAlertDialog","arg":"Saved \"Rex\" to the album"})",
         R"("ev":"system","call":"refreshDCIM","arg":"/home/child/Pictures/Pawvella/1700000000000.jpg"})",
+        R"("ev":"system","call":"refreshDCIM","arg":")" + album.file("1700000000001.jpg") + R"("})",
     };
     std::vector<std::string> traced;
     for (const std::string& line : engine::Trace::getInstance().lines()) traced.push_back(withoutTime(line));
     EXPECT_EQ(expected, traced);
-    EXPECT_TRUE(logged("system: new picture for the photo library: /home/child/Pictures/Pawvella/1700000000000.jpg"));
+    EXPECT_TRUE(logged("system: new picture for the photo library: " + album.file("1700000000001.jpg")));
+    EXPECT_EQ(newPictures, std::vector<std::string>{album.file("1700000000001.jpg")});
 }
 
 TEST_F(PlatformSystem, PicturesRootIsReportedWithoutTrailingSlash) {
