@@ -31,13 +31,23 @@ std::vector<std::string> GameApplication::searchPathsForFrame(const engine::Size
 
 bool GameApplication::applicationDidFinishLaunching() {
     // Before the search paths are set, so the packaged catalogue is looked up at the asset root only.
-    bool lCreateRes = DatabaseHelper::getInstance()->createDatabase(kCatalogue);
+    DatabaseHelper* helper = DatabaseHelper::getInstance();
+    bool lCreateRes = helper->createDatabase(kCatalogue);
     if (!lCreateRes) {
         reportCatalogueFailure();
         return false;
     }
 
     engine::Settings& settings = engine::Settings::getInstance();
+    // Where the copy cannot be written, each flush would fail the same way and say so.
+    settings.setKeptInMemoryOnly(helper->isReadingThePackage());
+    if (helper->isReadingThePackage()) {
+        engine::Log::warning("launch",
+                             "the data folder %s cannot be written (%s): playing from the packaged catalogue %s, "
+                             "the settings kept for this run only",
+                             engine::Files::getInstance().getWritablePath().c_str(), helper->getCopyFailure().c_str(),
+                             helper->getCataloguePath().c_str());
+    }
     if (!settings.getBool(SoundSetting::kIs_Loaded)) {
         settings.setBool(SoundSetting::kIs_Loaded, true);
         settings.setBool(SoundSetting::kIs_Sound, true);

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "CatalogueCheck.h"
@@ -37,6 +39,9 @@ bool DatabaseHelper::createDatabase(std::string path) {
     const size_t slash = path.rfind('/');
     const std::string source = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + name;
     failureReason.clear();
+    copyFailure.clear();
+    cataloguePath = target;
+    readingThePackage = false;
 
     if (!files.isFileExist(source)) {
         return fail("the packaged catalogue " + source + " is missing from " + files.getAssetRoot());
@@ -58,9 +63,17 @@ bool DatabaseHelper::createDatabase(std::string path) {
         // A journal left by the damaged copy would be played back into its replacement.
         for (const char* suffix : {"-journal", "-wal", "-shm"}) ::unlink((target + suffix).c_str());
     }
-    if (!engine::writeFileAtomically(target, data->data(), data->size(), kTag)) {
-        return fail("the catalogue copy cannot be written to " + target);
+    // Nothing reads the copy but the game's own queries, which only read: where it cannot be written
+    // (a full disk, a read-only home) the packaged file serves as well, and the child still plays.
+    std::string error;
+    if (!engine::makeDirectories(files.getWritablePath())) {
+        error = std::strerror(errno);
+    } else if (engine::writeFileAtomically(target, data->data(), data->size(), error)) {
+        return true;
     }
+    copyFailure = error;
+    cataloguePath = files.fullPathForFilename(source);
+    readingThePackage = true;
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "DatabaseHelper.h"
 #include "engine/base/Log.h"
 #include "engine/io/Files.h"
 
@@ -18,10 +19,14 @@ DbConn* DbConn::getInstance() {
 
 bool DbConn::init() {
     closeDB();
-    path = engine::Files::getInstance().getWritablePath() + "dress.db";
+    DatabaseHelper* helper = DatabaseHelper::getInstance();
+    const bool packaged = helper->isReadingThePackage();
+    path = packaged ? helper->getCataloguePath() : engine::Files::getInstance().getWritablePath() + "dress.db";
     engine::Log::debug("db", " %s ", path.c_str());
     sqlite3* opened = nullptr;
-    if (sqlite3_open(path.c_str(), &opened) != SQLITE_OK) {
+    // The packaged file is the installation's, often on a read-only file system: never written to.
+    const int flags = packaged ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    if (sqlite3_open_v2(path.c_str(), &opened, flags, nullptr) != SQLITE_OK) {
         // SQLite hands back a handle even when opening fails; it only carries the message.
         engine::Log::error("db", "cannot open %s: %s", path.c_str(), opened ? sqlite3_errmsg(opened) : "out of memory");
         sqlite3_close(opened);

@@ -10,7 +10,8 @@ class DbConn {
 public:
     static DbConn* getInstance();
 
-    /// Opens the writable copy read-write (SQLite creates an empty file if the copy is missing). A file
+    /// Opens the writable copy read-write (SQLite creates an empty file if the copy is missing), or the
+    /// packaged file read-only when DatabaseHelper could not write the copy. A file
     /// SQLite cannot open is reported in the log and leaves no handle; returns true either way.
     bool init();
     /// Closes the connection; the handle becomes empty until `init()` runs again.

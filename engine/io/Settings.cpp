@@ -176,18 +176,21 @@ std::string Settings::toText() const {
 namespace {
 
 // "settings.xml.damaged-20261225T221500Z": beside the file, where a person looking for the lost values
-// finds it, stamped with the moment so that a second damaged file never replaces the first.
+// finds it, stamped with the moment; a second damaged file of that second (or of a clock set back)
+// becomes "...Z-2", and so on, never replacing the first.
 std::string asideNameFor(const std::string& path) {
     const std::time_t now = std::time(nullptr);
     std::tm utc {};
     gmtime_r(&now, &utc);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
-    const std::string base = path + ".damaged-" + stamp;
-    std::string aside = base;
-    struct stat info {};
-    for (int serial = 2; ::lstat(aside.c_str(), &info) == 0; ++serial) aside = base + "-" + std::to_string(serial);
-    return aside;
+    return path + ".damaged-" + stamp;
+}
+
+NextFreeName nextAsideNameAfter(const std::string& first) {
+    return [first, serial = 1](const std::string&) mutable {
+        return ++serial > 1000 ? std::string() : first + "-" + std::to_string(serial);
+    };
 }
 
 }  // namespace
@@ -196,12 +199,14 @@ bool Settings::keepDamagedFileAside() {
     if (!damaged) return true;
     const std::string path = filePath();
     const std::string aside = asideNameFor(path);
-    if (::rename(path.c_str(), aside.c_str()) == 0) {
-        Log::warning("settings", "kept the unreadable %s aside as %s", path.c_str(), aside.c_str());
-    } else if (errno != ENOENT) {  // gone already: nothing left to keep
+    std::string placed, error;
+    struct stat info {};
+    if (renameToFreeName(path, aside, nextAsideNameAfter(aside), placed, error)) {
+        Log::warning("settings", "kept the unreadable %s aside as %s", path.c_str(), placed.c_str());
+    } else if (::lstat(path.c_str(), &info) == 0 || errno != ENOENT) {  // gone already: nothing left to keep
         // Writing now would destroy what the player had; the values stay in memory for the next try.
         Log::error("settings", "cannot keep the unreadable %s aside as %s (%s): not writing over it", path.c_str(),
-                   aside.c_str(), std::strerror(errno));
+                   aside.c_str(), error.c_str());
         return false;
     }
     damaged = false;
@@ -211,6 +216,7 @@ bool Settings::keepDamagedFileAside() {
 bool Settings::flush() {
     std::string bytes = toText();
     Trace::getInstance().write("flush");
+    if (keptInMemoryOnly) return false;
     if (!keepDamagedFileAside()) return false;
     if (!writeFileAtomically(filePath(), bytes.data(), bytes.size(), "settings")) return false;
     unsaved = false;

@@ -36,6 +36,12 @@ public:
     /// renamed aside; when that fails nothing is written.
     bool flush();
 
+    /// For a run whose writable directory cannot be written (a full disk, a read-only home): the values
+    /// live in memory for the run, and flush writes nothing and logs nothing (it returns false, nothing
+    /// being stored). What is stored already is still read.
+    void setKeptInMemoryOnly(bool inMemoryOnly) { keptInMemoryOnly = inMemoryOnly; }
+    bool isKeptInMemoryOnly() const { return keptInMemoryOnly; }
+
     /// True when a value was set after the last successful flush.
     bool hasUnsavedChanges() const { return unsaved; }
 
@@ -66,6 +72,7 @@ private:
     // The file on storage could not be read: it goes aside before anything is written over it.
     mutable bool damaged = false;
     bool unsaved = false;
+    bool keptInMemoryOnly = false;
     mutable std::map<std::string, Entry> entries;
     // Keys already reported as unreadable since the last load, so a value read every frame logs once.
     mutable std::set<std::string> reported;

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -276,6 +279,63 @@ TEST_F(GamePlayTest, WithoutACatalogueTheGameStopsWithAnError) {
     const std::string trace = readWholeFile(emptyAssets.file("trace.jsonl"));
     EXPECT_NE(trace.find("popAlertDialog"), std::string::npos) << trace;
     EXPECT_EQ(trace.find("\"ev\":\"scene\""), std::string::npos) << trace;
+}
+
+// A child whose disk is full, or whose home folder is read-only, still plays: nothing in the data folder
+// is needed to play. The program runs in a mount namespace of its own, where the folder is a full
+// file system of 64 KiB or mounted read-only (as root, which permission bits alone would not stop).
+TEST_F(GamePlayTest, AFullOrReadOnlyDataFolderStillPlaysFromThePackagedCatalogue) {
+    if (::geteuid() != 0 || std::system("unshare --mount true 2>/dev/null") != 0) {
+        GTEST_SKIP() << "needs root to mount a full or read-only data folder";
+    }
+    struct Case {
+        const char* what;
+        const char* mount;  // shell commands on "$HOME_FOLDER" before the program starts
+        const char* dataFolder;  // in it
+        const char* reason;
+    };
+    const char* const readOnly = "mount --bind \"$HOME_FOLDER\" \"$HOME_FOLDER\" && mount -o remount,bind,ro \"$HOME_FOLDER\"";
+    const Case cases[] = {
+        {"full", "mount -t tmpfs -o size=64k none \"$HOME_FOLDER\" && { cat /dev/zero >\"$HOME_FOLDER/filler\" 2>/dev/null; true; }",
+         "", "No space left on device"},
+        {"read-only", readOnly, "", "Read-only file system"},
+        {"in a read-only home, not made yet", readOnly, ".local/share/pawvella", "Read-only file system"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::GameInstallation fresh{PAWVELLA_PROGRAM, PAWVELLA_ASSET_DIR};
+        const std::string home = fresh.file("home");
+        std::filesystem::create_directories(home);
+        const std::string data = *c.dataFolder ? home + "/" + c.dataFolder : home;
+        const std::string inItsOwnMounts = "HOME_FOLDER=" + shellQuoted(home) +
+                                           " unshare --mount --propagation private sh -c " +
+                                           shellQuoted(std::string(c.mount) + " && exec \"$@\"") + " sh ";
+        // Sound off, then play, the first dog, the spa's next: the dress-up screen's shelves come from
+        // the catalogue.
+        ASSERT_EQ(fresh.playIn(inItsOwnMounts,
+                               "wait 0.2\ntap 320 80\nwait 1.0\ntap 320 320\nwait 0.5\ntap 160 320\nwait 0.5\n"
+                               "tap 580 900\nwait 0.6\nshot dress.png\n",
+                               "640x960", "--data-dir " + shellQuoted(data)),
+                  0)
+            << fresh.errors();
+        EXPECT_EQ(fresh.traced("scene", "\"name\":\"Dress\"").size(), 1u) << fresh.trace();
+        const std::string errors = fresh.errors();
+        // One warning says what is wrong and what the game does about it; nothing fails after it.
+        std::vector<std::string> warnings;
+        std::istringstream lines(errors);
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_NE(line.rfind("[error]", 0), 0u) << line;
+            if (line.rfind("[warning]", 0) == 0 && line.find(data) != std::string::npos) warnings.push_back(line);
+        }
+        ASSERT_EQ(warnings.size(), 1u) << errors;
+        EXPECT_NE(warnings[0].find("the data folder " + data + "/ cannot be written ("), std::string::npos) << errors;
+        EXPECT_NE(warnings[0].find(c.reason), std::string::npos) << errors;
+        // The sound switch holds for the run, though it cannot be stored.
+        EXPECT_EQ(fresh.traced("volume", "\"value\":0").size(), 2u) << fresh.trace();
+        EXPECT_TRUE(fresh.traced("music", "dress").size() + fresh.traced("music", "play_bgm").size() > 0);
+        engine::RefPtr<engine::Image> dress = fresh.shot("dress.png");
+        ASSERT_TRUE(dress);
+    }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,11 +8,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "CatalogueFixture.h"
 #include "Classes/Db/DatabaseHelper.h"
+#include "Classes/Db/DbConn.h"
 #include "engine/base/Log.h"
 #include "engine/io/Files.h"
 #include "tests/support/CapturedLog.h"
@@ -98,6 +101,18 @@ private:
     engine::Log::Sink previousSink;
 };
 
+std::string firstCategoryIn(sqlite3* connection) {
+    std::string category;
+    sqlite3_exec(
+        connection, "SELECT category FROM category LIMIT 1",
+        [](void* found, int, char** values, char**) {
+            *static_cast<std::string*>(found) = values[0] ? values[0] : "";
+            return 0;
+        },
+        &category, nullptr);
+    return category;
+}
+
 }  // namespace
 
 TEST(DatabaseHelperFileName, IsTheLastComponentOfThePath) {
@@ -165,41 +180,55 @@ TEST_F(Installation, MissingOrEmptyPackagedFileFailsAndNamesIt) {
     }
 }
 
-TEST_F(Installation, WritableDirectoryThatCannotHoldFilesFailsAndLeavesNothing) {
+// Nothing but the game's own queries, which only read, uses the copy: where it cannot be written, the
+// packaged file is read in its place and the child still plays.
+TEST_F(Installation, ACopyThatCannotBeWrittenLeavesThePackagedFileReadInItsPlaceAndNothingBehind) {
     writeBytes(assets.path + "dress.db", packagedBytes());
-    // A "directory" that is a plain file: nothing can be created in it, whoever runs the test (root too).
-    writeBytes(data.path + "not-a-directory", "x");
-    engine::Files::getInstance().setWritablePath(data.path + "not-a-directory/");
-
-    testsupport::CapturedLog captured;
-    EXPECT_FALSE(DatabaseHelper::getInstance()->createDatabase("dress.db"));
-    const std::string printed = captured.text();
-
-    EXPECT_NE(std::string::npos, printed.find("not-a-directory/dress.db")) << printed;
-    EXPECT_EQ(std::vector<std::string>{"not-a-directory"}, namesIn(data.path));
-    EXPECT_EQ("x", readBytes(data.path + "not-a-directory"));
-}
-
-TEST_F(Installation, CopyCutShortByTheDeviceLeavesNoFileBehind) {
-    writeBytes(assets.path + "dress.db", packagedBytes());
-    bool created = true;
-    std::string printed;
-    {
-        // A file-size limit below the catalogue's size makes the write fail after the temporary file
-        // exists, as a full disk would.
-        testsupport::FileSizeLimit limit(4096);
-        ASSERT_TRUE(limit.isActive());
+    struct Case {
+        const char* what;
+        bool folderIsAFile;     // nothing can be created in it, whoever runs the test (root too)
+        size_t fileSizeLimit;   // the write fails after the temporary exists, as on a full disk; 0: none
+    };
+    for (const Case c : {Case{"a plain file where the folder should be", true, 0},
+                         Case{"the disk fills up during the copy", false, 4096}}) {
+        SCOPED_TRACE(c.what);
+        if (c.folderIsAFile) {
+            writeBytes(data.path + "not-a-directory", "x");
+            engine::Files::getInstance().setWritablePath(data.path + "not-a-directory/");
+        }
+        const std::vector<std::string> before = namesIn(data.path);
+        DatabaseHelper& helper = *DatabaseHelper::getInstance();
+        bool created = false;
         testsupport::CapturedLog captured;
-        created = DatabaseHelper::getInstance()->createDatabase("dress.db");
-        printed = captured.text();
-    }
-    EXPECT_FALSE(created);
-    EXPECT_TRUE(namesIn(data.path).empty()) << "left behind: " << (namesIn(data.path).empty() ? "" : namesIn(data.path)[0]);
-    EXPECT_NE(std::string::npos, printed.find("dress.db")) << printed;
+        {
+            std::unique_ptr<testsupport::FileSizeLimit> limit;
+            if (c.fileSizeLimit) limit = std::make_unique<testsupport::FileSizeLimit>(c.fileSizeLimit);
+            created = helper.createDatabase("dress.db");
+        }
+        EXPECT_TRUE(created);
+        EXPECT_TRUE(helper.isReadingThePackage());
+        EXPECT_EQ(helper.getCataloguePath(), assets.path + "dress.db");
+        EXPECT_FALSE(helper.getCopyFailure().empty());
+        EXPECT_EQ(captured.text(), "") << "the launch says it once, with what it does about it";
+        EXPECT_EQ(namesIn(data.path), before) << "nothing left behind";
 
-    // The next launch, with room again, makes the copy.
-    EXPECT_TRUE(DatabaseHelper::getInstance()->createDatabase("dress.db"));
-    EXPECT_EQ(packagedBytes(), readBytes(data.path + "dress.db"));
+        // The queries read the packaged file, which is never opened for writing.
+        ASSERT_TRUE(DbConn::getInstance()->init());
+        sqlite3* connection = DbConn::getInstance()->getConnection();
+        ASSERT_NE(connection, nullptr);
+        EXPECT_EQ(sqlite3_db_readonly(connection, "main"), 1);
+        EXPECT_EQ(firstCategoryIn(connection), "packaged");
+
+        // The next launch, with room again, makes the copy and reads that.
+        engine::Files::getInstance().setWritablePath(data.path);
+        EXPECT_TRUE(helper.createDatabase("dress.db"));
+        EXPECT_FALSE(helper.isReadingThePackage());
+        EXPECT_EQ(packagedBytes(), readBytes(data.path + "dress.db"));
+        ASSERT_TRUE(DbConn::getInstance()->init());
+        EXPECT_EQ(sqlite3_db_readonly(DbConn::getInstance()->getConnection(), "main"), 0);
+        DbConn::getInstance()->closeDB();
+        fs::remove(data.path + "dress.db");
+    }
 }
 
 TEST_F(Installation, DatabasePathOfAMissingCopyIsEmptyAndReported) {

@@ -124,15 +124,27 @@ TEST_F(GameApplicationTest, ADamagedPackagedCatalogueStopsTheLaunchAndIsToldToTh
     EXPECT_FALSE(exists(dataDirectory.file("dress.db")));
 }
 
-TEST_F(GameApplicationTest, AnUnwritableDataDirectoryStopsTheLaunchToo) {
+TEST_F(GameApplicationTest, AnUnwritableDataDirectoryStillLaunchesWithTheSettingsKeptForTheRun) {
     // A directory cannot be made under a plain file, whoever runs the test.
     std::ofstream(dataDirectory.file("plain")) << "not a directory";
     engine::Files::getInstance().setWritablePath(dataDirectory.file("plain/data/"));
-    EXPECT_FALSE(launch());
-    EXPECT_EQ(log.count("launch: lCreateRes failed"), 1) << log.text();
-    EXPECT_EQ(log.count("copy cannot be written"), 2) << "in the log line and the alert\n" << log.text();
-    EXPECT_EQ(traced("system", "popAlertDialog").size(), 1u);
-    EXPECT_EQ(engine::Stage::getInstance().getRunningScene(), nullptr);
+    ASSERT_TRUE(launch());
+    EXPECT_EQ(runningSceneName(), "Home");
+    EXPECT_TRUE(traced("system", "popAlertDialog").empty()) << "nothing stops the child";
+    EXPECT_EQ(log.count("the data folder " + dataDirectory.file("plain/data/") + " cannot be written"), 1) << log.text();
+    EXPECT_EQ(log.count("cannot"), 1) << "and no other failure\n" << log.text();
+
+    SoundSetting::storeSoundOn(false);
+    EXPECT_FALSE(SoundSetting::isSoundOn()) << "held for the run";
+    EXPECT_EQ(log.count("cannot"), 1) << "no failed write to tell of\n" << log.text();
+
+    // Once the folder can be written again, the next launch stores settings as ever.
+    engine::Stage::getInstance().reset();
+    engine::Settings::getInstance().reload();
+    engine::Files::getInstance().setWritablePath(dataDirectory.path());
+    ASSERT_TRUE(launch());
+    EXPECT_FALSE(engine::Settings::getInstance().isKeptInMemoryOnly());
+    EXPECT_TRUE(exists(engine::Settings::getInstance().filePath()));
 }
 
 TEST_F(GameApplicationTest, BackgroundStopsTheLoopAndPausesSoundForegroundResumes) {
