@@ -20,6 +20,7 @@ bool Trace::open(const std::string& path) {
         Log::error("trace", "cannot write %s: %s", path.c_str(), std::strerror(errno));
         return false;
     }
+    filePath = path;
     return true;
 }
 
@@ -88,10 +89,13 @@ void Trace::write(const char* event, std::initializer_list<Field> fields) {
     line += "}";
     if (capturing) captured.push_back(line);
     if (file) {
-        std::fputs(line.c_str(), file);
-        std::fputc('\n', file);
+        line += '\n';
         // A crash must not lose the lines before it.
-        std::fflush(file);
+        if (std::fputs(line.c_str(), file) == EOF || std::fflush(file) != 0) {
+            // A full disk: said once, for whoever reads the trace would otherwise take its end for the run's.
+            Log::error("trace", "cannot write %s: %s: the trace ends here", filePath.c_str(), std::strerror(errno));
+            close();
+        }
     }
 }
 

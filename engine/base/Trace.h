@@ -22,7 +22,8 @@ public:
 
     static Trace& getInstance();
 
-    /// Starts writing to `path` (truncated). Returns false and logs when the file cannot be created.
+    /// Starts writing to `path` (truncated). Returns false and logs when the file cannot be created. A
+    /// line that cannot be written (a full disk) is logged and ends the writing to the file.
     bool open(const std::string& path);
     void close();
     /// Keeps every line in memory as well (tests read them back with `lines()`).
@@ -41,6 +42,7 @@ public:
 
 private:
     std::FILE* file = nullptr;
+    std::string filePath;
     bool capturing = false;
     std::vector<std::string> captured;
     std::function<double()> clock;

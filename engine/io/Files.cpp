@@ -101,6 +101,22 @@ std::optional<std::string> Files::getStringFromFile(const std::string& name) con
     return std::string(data->begin(), data->end());
 }
 
+namespace {
+
+// What a name that is no regular file names, for a message.
+const char* whatIsThere(mode_t mode) {
+    return S_ISDIR(mode) ? "a folder, not a file" : S_ISFIFO(mode) ? "a pipe, not a file"
+                                                  : "a device or other special file, not a regular file";
+}
+
+}  // namespace
+
+std::string whyNotAPlainFile(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return {};
+    return whatIsThere(info.st_mode);
+}
+
 SmallFileRead readSmallFile(const std::string& path, size_t limit, std::string& bytes, std::string& error) {
     bytes.clear();
     // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
@@ -116,9 +132,7 @@ SmallFileRead readSmallFile(const std::string& path, size_t limit, std::string& 
     if (::fstat(descriptor, &info) != 0) {
         error = std::strerror(errno);
     } else if (!S_ISREG(info.st_mode)) {
-        error = S_ISDIR(info.st_mode)    ? "a folder, not a file"
-                : S_ISFIFO(info.st_mode) ? "a pipe, not a file"
-                                         : "a device or other special file, not a regular file";
+        error = whatIsThere(info.st_mode);
     } else if (static_cast<unsigned long long>(info.st_size) > limit) {
         error = std::to_string(info.st_size) + " bytes, more than the " + std::to_string(limit) + " allowed";
     } else {

@@ -112,6 +112,10 @@ enum class SmallFileRead {
 /// person may have put where the game keeps its own: on Unfit, `error` says why. Any thread.
 SmallFileRead readSmallFile(const std::string& path, size_t limit, std::string& bytes, std::string& error);
 
+/// Why `path` is no place to write a file of the game's own (a trace, say): "" when nothing has the name
+/// or a regular file has it, else what is there ("a pipe, not a file"). Follows links; never blocks.
+std::string whyNotAPlainFile(const std::string& path);
+
 /// Creates a directory and its parents with permission bits `mode`; true if it exists afterwards.
 bool makeDirectories(const std::string& path, unsigned mode = 0755);
 

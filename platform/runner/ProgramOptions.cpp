@@ -29,6 +29,9 @@ std::string readConfigText(const std::string& path) {
     if (engine::readSmallFile(path, kLargestConfigFile, text, error) == engine::SmallFileRead::Unfit) {
         engine::Log::warning("config", "ignored %s: %s", path.c_str(), error.c_str());
     }
+    // The byte-order mark some editors put before UTF-8 text is no part of the first line.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.rfind(kByteOrderMark, 0) == 0) text.erase(0, kByteOrderMark.size());
     return text;
 }
 

@@ -51,14 +51,14 @@ volatile std::sig_atomic_t stopSignal = 0;
 
 extern "C" void noteStopSignal(int signal) { stopSignal = signal; }
 
-// `timeout`, a service manager or Ctrl+C in a terminal: the run ends at the next frame, as when the window
-// closes. Before SDL starts, so that it leaves these two to us.
+// `timeout`, a service manager, Ctrl+C in a terminal or the terminal closing (SIGHUP, whose default would
+// end the run on the spot, the settings unwritten and the trace cut short): the run ends at the next
+// frame, as when the window closes. Before SDL starts, so that it leaves these to us.
 void catchStopSignals() {
     struct sigaction action {};
     action.sa_handler = noteStopSignal;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
 // Every screen decodes pictures of several megabytes and frees them when it ends. The C library would
@@ -112,6 +112,15 @@ bool ProgramRunner::start(int argc, char** argv, const GameEntry& game) {
     // The whole script is read before anything starts, so a bad line costs no launch.
     if (!options.scriptPath.empty() && !player.load(options.scriptPath, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
+        exitStatus = 2;
+        return false;
+    }
+    // A pipe would stop the run until something reads it, /dev/full would take no line, /dev/zero every
+    // line: the trace goes into a plain file or nowhere. (One that cannot be made is said and the game
+    // runs untraced.)
+    if (const std::string why = options.tracePath.empty() ? "" : engine::whyNotAPlainFile(options.tracePath);
+        !why.empty()) {
+        std::fprintf(stderr, "trace: cannot write %s: %s\n", options.tracePath.c_str(), why.c_str());
         exitStatus = 2;
         return false;
     }

@@ -1,13 +1,12 @@
 #include "platform/runner/Script.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <sstream>
+
+#include "engine/io/Files.h"
 
 namespace platform {
 
@@ -81,8 +80,9 @@ bool parseLine(const std::vector<std::string>& words, Script::Command& command, 
     if (name == "drag") {
         if (!expectArguments(5, "five arguments: X1 Y1 X2 Y2 N")) return false;
         if (!parsePoint(1, command.from) || !parsePoint(3, command.to)) return false;
-        if (!parseWholeNumber(words[5], command.steps) || command.steps < 1) {
-            error = "'drag' wants a whole number of moves from 1 up, got '" + words[5] + "'";
+        if (!parseWholeNumber(words[5], command.steps) || command.steps < 1 || command.steps > Script::kLongestDrag) {
+            error = "'drag' wants a whole number of moves from 1 up to " + std::to_string(Script::kLongestDrag) +
+                    ", got '" + words[5] + "'";
             return false;
         }
         command.kind = Kind::Drag;
@@ -169,24 +169,18 @@ bool Script::parse(const std::string& text, std::string& error) {
 
 bool Script::load(const std::string& path, std::string& error) {
     list.clear();
-    // A folder opens like a file here and reads as nothing, which would run as an empty script.
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-        error = "script: " + path + " is a folder, not a script file";
+    std::string text, why;
+    switch (engine::readSmallFile(path, kLargestFile, text, why)) {
+    case engine::SmallFileRead::Missing:
+        error = "script: cannot read " + path + ": no such file";
         return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "script: cannot read " + path;
+    case engine::SmallFileRead::Unfit:
+        error = "script: cannot read " + path + ": " + why;
         return false;
+    case engine::SmallFileRead::Read:
+        break;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        error = "script: cannot read " + path;
-        return false;
-    }
-    if (!parse(text.str(), error)) return false;
+    if (!parse(text, error)) return false;
     // A run that does nothing and ends well would look like a passing test.
     if (list.empty()) {
         error = "script: " + path + " has no command in it";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -25,11 +26,18 @@ public:
         engine::KeyCode key = engine::KeyCode::Other;  // key, hold: the key; hold: `frames` held down
     };
 
+    /// The largest script file read, in bytes: the longest the tests write are a few hundred kilobytes;
+    /// a file past this is none a person or a test wrote, and would be held whole in memory.
+    static constexpr size_t kLargestFile = 16 * 1024 * 1024;
+    /// The most moves a drag may have: each is a frame queued at once, and a minute of frames is more
+    /// than any finger takes over one stroke.
+    static constexpr int kLongestDrag = 3600;
+
     /// Parses a script text. Returns false with "script:<line>: <what is wrong>" in `error` at the first
     /// malformed line; `commands()` is then empty.
     bool parse(const std::string& text, std::string& error);
-    /// Reads and parses a file. An unreadable file, a folder and a file without a single command are
-    /// errors naming the path.
+    /// Reads and parses a file. An unreadable file, a folder, a pipe, a device, a file over kLargestFile
+    /// and a file without a single command are errors naming the path; it never blocks.
     bool load(const std::string& path, std::string& error);
 
     const std::vector<Command>& commands() const { return list; }

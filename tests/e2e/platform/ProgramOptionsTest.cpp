@@ -44,6 +44,20 @@ private:
     std::vector<Saved> saved;
 };
 
+// A configuration folder of the test's own ($XDG_CONFIG_HOME, with its pawvella/ in it), and no
+// pictures folder named by the environment, for the files in it to name one.
+struct ConfigHome {
+    ConfigHome() {
+        environment.set("XDG_CONFIG_HOME", folder.path().c_str());
+        environment.set("XDG_PICTURES_DIR", nullptr);
+        mkdir(folder.file("pawvella").c_str(), 0755);
+    }
+    std::string file(const std::string& name) const { return folder.file(name); }
+
+    testsupport::TempDir folder;
+    EnvironmentGuard environment;
+};
+
 bool parse(std::vector<std::string> arguments, platform::ProgramOptions& options, std::string& error) {
     arguments.insert(arguments.begin(), "pawvella");
     std::vector<char*> argv;
@@ -216,11 +230,7 @@ TEST(ProgramOptionsTest, TheUsersConfigurationFileIsUnderXdgConfigHome) {
 }
 
 TEST(ProgramOptionsTest, AConfigurationFileThatIsAPipeOrADeviceIsIgnoredWithoutWaiting) {
-    testsupport::TempDir config;
-    EnvironmentGuard environment;
-    environment.set("XDG_CONFIG_HOME", config.path().c_str());
-    environment.set("XDG_PICTURES_DIR", nullptr);
-    mkdir(config.file("pawvella").c_str(), 0755);
+    ConfigHome config;
     // Opening a FIFO for reading waits for a writer; /dev/zero never ends.
     ASSERT_EQ(0, ::mkfifo(config.file("pawvella/pawvella.conf").c_str(), 0600));
     ASSERT_EQ(0, ::symlink("/dev/zero", config.file("user-dirs.dirs").c_str()));
@@ -228,6 +238,19 @@ TEST(ProgramOptionsTest, AConfigurationFileThatIsAPipeOrADeviceIsIgnoredWithoutW
     std::string error;
     ASSERT_TRUE(parse({}, options, error)) << error;
     EXPECT_FALSE(options.noQuit);
+}
+
+// Some editors begin a UTF-8 file with a byte-order mark, which the first line must not take for its own.
+TEST(ProgramOptionsTest, FilesThatBeginWithAByteOrderMarkAreReadAsWithout) {
+    ConfigHome config;
+    std::ofstream(config.file("pawvella/pawvella.conf")) << "\xEF\xBB\xBFnoquit = yes\n";
+    std::ofstream(config.file("user-dirs.dirs")) << "\xEF\xBB\xBFXDG_PICTURES_DIR=\"/srv/photos\"\n";
+    platform::ProgramOptions options;
+    std::string error;
+    ASSERT_TRUE(parse({}, options, error)) << error;
+    EXPECT_TRUE(options.noQuit);
+    EXPECT_TRUE(options.configWarnings.empty()) << options.configWarnings.front();
+    EXPECT_EQ(options.picturesDirectory, "/srv/photos");
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 
 #include "tests/support/TempDir.h"
@@ -87,6 +91,9 @@ TEST(ScriptTest, MalformedLineIsReportedWithItsNumberAndNothingIsKept) {
         {"drag 0 0 10 10", "'drag' takes five arguments"},
         {"drag 0 0 10 10 0", "from 1 up"},
         {"drag 0 0 10 10 2.5", "from 1 up"},
+        // Each move is queued as the drag begins: a billion of them would take all memory.
+        {"drag 0 0 100 100 999999999", "from 1 up to 3600"},
+        {"drag 0 0 100 100 3601", "from 1 up to 3600"},
         {"key menu", "'key' wants one of"},
         {"key", "'key' wants one of"},
         {"hold enter 1", "'hold' wants 'hold space SECONDS'"},
@@ -113,14 +120,23 @@ TEST(ScriptTest, FileThatGivesNoCommandIsAnErrorNamingIt) {
     testsupport::TempDir dir;
     std::ofstream(dir.file("empty.txt")).flush();
     std::ofstream(dir.file("comments.txt")) << "# nothing to do yet\n\n   \n";
+    // Opening a FIFO waits for a writer that never comes; /dev/zero reads without end; a sparse file
+    // past the limit costs no disk but its size in memory.
+    ASSERT_EQ(::mkfifo(dir.file("fifo.txt").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", dir.file("zero.txt").c_str()), 0);
+    std::ofstream(dir.file("huge.txt")) << "wait 1\n";
+    std::filesystem::resize_file(dir.file("huge.txt"), platform::Script::kLargestFile + 1);
     const struct {
         const char* name;
         const char* says;
     } cases[] = {
         {"nowhere.txt", "cannot read"},
-        {"", "is a folder"},  // the folder itself
+        {"", "a folder"},  // the folder itself
         {"empty.txt", "has no command"},
         {"comments.txt", "has no command"},
+        {"fifo.txt", "a pipe"},
+        {"zero.txt", "a device"},
+        {"huge.txt", "more than the 16777216 allowed"},
     };
     for (const auto& c : cases) {
         platform::Script script;

@@ -2,6 +2,7 @@
 // and then the screenshots, the trace and the exit status it leaves behind.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -197,7 +198,7 @@ TEST(RunnerTest, BadCommandLineExitsWithStatusTwo) {
     EXPECT_NE(emptyScript.errors.find("script.txt has no command"), std::string::npos) << emptyScript.errors;
     const RunResult folder = program.run({"--script", dir.path()});
     EXPECT_EQ(folder.status, 2);
-    EXPECT_NE(folder.errors.find("is a folder"), std::string::npos) << folder.errors;
+    EXPECT_NE(folder.errors.find("a folder"), std::string::npos) << folder.errors;
     EXPECT_TRUE(program.traceLines().empty()) << traceText(program.traceLines());
 }
 
@@ -324,6 +325,37 @@ TEST(RunnerTest, UnwritableTraceIsLoggedAndTheRunGoesOn) {
     EXPECT_EQ(result.status, 0);
     EXPECT_NE(result.errors.find("no/such/folder/trace.jsonl"), std::string::npos) << result.errors;
     EXPECT_TRUE(fileExists(program.shot("a.png")));
+}
+
+// A trace or a script where no plain file is: a pipe blocked the run for ever, /dev/zero as the script
+// read until memory ran out, /dev/full took every trace line without a word.
+TEST(RunnerTest, AScriptOrTraceThatIsNoPlainFileIsRefusedBeforeTheRunStarts) {
+    testsupport::TempDir dir;
+    Program program(dir);
+    std::ofstream(dir.file("script.txt")) << "wait 0.1\n";
+    ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    struct Case {
+        const char* option;
+        std::string path;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"--trace", dir.file("pipe"), "a pipe, not a file"},
+        {"--trace", "/dev/full", "a device"},
+        {"--trace", "/dev/zero", "a device"},
+        {"--trace", dir.path(), "a folder"},
+        {"--script", dir.file("pipe"), "a pipe, not a file"},
+        {"--script", "/dev/zero", "a device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.option) + " " + c.path);
+        std::vector<std::string> arguments = {"--script", dir.file("script.txt"), c.option, c.path};
+        // Bounded, so that a run that waits on the pipe fails instead of hanging the suite.
+        const RunResult result = program.runWith("timeout 60", {"--headless"}, arguments);
+        EXPECT_EQ(result.status, 2) << result.errors;
+        const std::string verb = std::string(c.option) == "--trace" ? "cannot write " : "cannot read ";
+        EXPECT_NE(result.errors.find(verb + c.path + ": " + c.says), std::string::npos) << result.errors;
+    }
 }
 
 TEST(RunnerTest, WithoutADisplayAWindowedRunSaysSoAndExitsOne) {

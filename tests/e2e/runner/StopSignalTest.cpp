@@ -1,4 +1,5 @@
-// A run stopped from outside, as `timeout`, a service manager or Ctrl+C in a terminal stops it.
+// A run stopped from outside, as `timeout`, a service manager, Ctrl+C in a terminal or the terminal closing
+// stops it.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -33,8 +34,8 @@ bool within(std::chrono::seconds limit, Condition done) {
 
 }  // namespace
 
-TEST(StopSignalTest, TermAndIntEndAnEndlessRunWithWhatWasStoredWritten) {
-    for (int signal : {SIGTERM, SIGINT}) {
+TEST(StopSignalTest, TermIntAndHangUpEndAnEndlessRunWithWhatWasStoredWritten) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(strsignal(signal));
         testsupport::TempDir dir;
         // The tap stores a setting without writing it; then a day of frames.
