@@ -164,6 +164,12 @@ def main():
         total = [sum(r[i] for r in rows) if all(r[i] is not None for r in rows) else None for i in (1, 2, 3)]
         print(f"| all | {total[0]:,} | {total[1]:,} | {total[2]:,} |" if total[2] is not None
               else f"| all | {total[0]:,} | {total[1]:,} | - |")
+        # A device fetches the pictures of one density only (the page's choice): what each downloads.
+        for density, other in (("sd", "hd"), ("hd", "sd")):
+            mine = [r for r in rows if not r[0].startswith(f"pawvella-{other}.")]
+            sums = [sum(r[i] for r in mine) if all(r[i] is not None for r in mine) else None for i in (1, 2, 3)]
+            print(f"| a device at {density} | {sums[0]:,} | {sums[1]:,} | "
+                  + (f"{sums[2]:,} |" if sums[2] is not None else "- |"))
 
     work = tempfile.mkdtemp(prefix="pawvella-webcosts-")
     try:

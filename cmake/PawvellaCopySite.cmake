@@ -7,7 +7,8 @@ cmake_minimum_required(VERSION 3.25)
 file(GLOB_RECURSE sources RELATIVE "${SOURCE}" "${SOURCE}/*")
 list(SORT sources)
 set(digest "")
-foreach(built pawvella.js pawvella.wasm pawvella.data)
+foreach(built pawvella.js pawvella.wasm pawvella.data pawvella-sd.data pawvella-sd.json pawvella-hd.data
+        pawvella-hd.json)
   file(SHA256 "${SITE}/${built}" sum)
   string(APPEND digest "${built} ${sum}\n")
 endforeach()
@@ -18,11 +19,13 @@ endforeach()
 string(SHA256 version "${digest}")
 string(SUBSTRING "${version}" 0 16 PAWVELLA_WEB_VERSION)
 # The service worker keeps every file of the version: what the build made, and the page's files but
-# itself (a worker is never served from its own cache).
+# itself (a worker is never served from its own cache), the pictures of one density when first fetched.
 file(GLOB_RECURSE present RELATIVE "${SITE}" "${SITE}/*")
 set(kept ${present} ${sources})
 list(REMOVE_DUPLICATES kept)
 list(REMOVE_ITEM kept sw.js)
+# The pictures of each density are kept when the page first fetches them, so a device keeps only its own.
+list(FILTER kept EXCLUDE REGEX "^pawvella-[sh]d\\.")
 list(SORT kept)
 list(TRANSFORM kept PREPEND "\"")
 list(TRANSFORM kept APPEND "\"")

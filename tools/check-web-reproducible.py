@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Checks that a built web edition comes out byte for byte the same when it is made again: its data
-package packed again, its program linked again from the same objects, its page's files copied again,
+packages packed again, its program linked again from the same objects, its page's files copied again,
 each into a folder of its own, and every file compared with the site the build made. A file that differs
 would give every build a new version, and every family the whole download again after each deploy.
 
@@ -43,6 +43,10 @@ def main():
         subprocess.run([sys.executable, os.path.join(TOP, "tools", "web_package.py"),
                         "@" + os.path.join(build, "pawvella-data.args"), "--site", again, "--js", script],
                        check=True)
+        # The packages of each density of the pictures that have both, which the page fetches itself.
+        for density in ("sd", "hd"):
+            subprocess.run([sys.executable, os.path.join(TOP, "tools", "web_package.py"),
+                            "@" + os.path.join(build, f"pawvella-{density}.args"), "--site", again], check=True)
         # The program linked from the same objects and libraries, with the loader just packed.
         command[output + 1] = os.path.join(again, "pawvella.js")
         command = [script if part == os.path.join(build, "pawvella-data.js") else part for part in command]

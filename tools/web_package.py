@@ -4,6 +4,11 @@ SITE/pawvella.data and the script that loads it (linked into pawvella.js ahead o
 
     tools/web_package.py --packager FILE_PACKAGER --site SITE --js OUT.js \\
                          --tree ASSETS@/assets --tree LOCALE@/locale [--exclude PACKAGED_PATH_GLOB]...
+    tools/web_package.py --packager FILE_PACKAGER --site SITE --data NAME.data --metadata NAME.json \\
+                         --file DISK@PACKAGED_PATH...
+
+The second form makes a package the page fetches and lays out itself (pawvella-pre.js): SITE/NAME.data
+and the packager's list of where its files lie, SITE/NAME.json, with no loader.
 
 (or any of these from a file named as @FILE, one a line, as the build keeps them).
 
@@ -25,6 +30,7 @@ import tempfile
 import uuid
 
 DATA = "pawvella.data"
+UUID = re.compile(r'"package_uuid":\s*"[0-9a-f-]+"')
 
 
 def tree_files(source, target, excluded):
@@ -59,15 +65,21 @@ def main():
                                      fromfile_prefix_chars="@")
     parser.add_argument("--packager", required=True)
     parser.add_argument("--site", required=True)
-    parser.add_argument("--js", required=True)
+    parser.add_argument("--js")
+    parser.add_argument("--data", default=DATA, help="the package's file name in the site")
+    parser.add_argument("--metadata", help="the file name in the site of the list of its files, instead of a loader")
     parser.add_argument("--tree", action="append", default=[], help="SOURCE@TARGET")
+    parser.add_argument("--file", action="append", default=[], help="SOURCE@TARGET")
     parser.add_argument("--exclude", action="append", default=[])
     options = parser.parse_args()
+    if not options.js and not options.metadata:
+        parser.error("--js or --metadata is needed")
 
     files = []
     for tree in options.tree:
         source, target = tree.rsplit("@", 1)
         files += tree_files(source, target, options.exclude)
+    files += [tuple(pair.rsplit("@", 1)) for pair in options.file]
     files.sort(key=lambda pair: pair[1])
     if any("@" in disk for disk, _ in files):
         sys.exit("web_package.py: a packaged file's path holds '@', which the packager reads as its separator")
@@ -79,24 +91,25 @@ def main():
         # of the build folder's path gets into it.
         # The packager's reminder to link with the file system is answered by the build; the rest it says
         # is passed on.
-        packed = subprocess.run([sys.executable, options.packager, DATA, "--preload",
+        packed = subprocess.run([sys.executable, options.packager, options.data, "--preload",
                         *[f"{os.path.abspath(disk)}@{inside}" for disk, inside in files],
-                        "--use-preload-plugins", "--no-node", "--js-output=" + script],
+                        "--use-preload-plugins", "--no-node", "--js-output=" + script,
+                        *(["--separate-metadata"] if options.metadata else [])],
                        cwd=work, stderr=subprocess.PIPE, text=True)
         sys.stderr.write("".join(line for line in packed.stderr.splitlines(True)
                                  if "FORCE_FILESYSTEM" not in line))
         if packed.returncode != 0:
             sys.exit(f"web_package.py: the packager failed ({packed.returncode})")
-        with open(os.path.join(work, DATA), "rb") as f:
+        with open(os.path.join(work, options.data), "rb") as f:
             data = f.read()
-        with open(script, encoding="utf-8") as f:
+        with open(script + ".metadata" if options.metadata else script, encoding="utf-8") as f:
             code = f.read()
     name = str(uuid.UUID(bytes=hashlib.sha256(data).digest()[:16], version=4))
-    code, count = re.subn(r'"package_uuid":\s*"[0-9a-f-]+"', f'"package_uuid":"{name}"', code)
+    code, count = UUID.subn(f'"package_uuid":"{name}"', code)
     if count != 1:
         sys.exit(f"web_package.py: the packager's script names its package {count} times, not once")
-    write_whole(os.path.join(options.site, DATA), data)
-    write_whole(options.js, code.encode("utf-8"))
+    write_whole(os.path.join(options.site, options.data), data)
+    write_whole(os.path.join(options.site, options.metadata) if options.metadata else options.js, code.encode("utf-8"))
 
 
 if __name__ == "__main__":

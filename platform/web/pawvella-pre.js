@@ -273,6 +273,7 @@
   window.pawvella = {
     status: null,
     ready: false,
+    density: null,  // 'sd' or 'hd': the package of the pictures that have both, once chosen
     log: log,
     readFile: function(path) {
       try {
@@ -295,6 +296,29 @@
     },
   };
 
+  function fetchWhole(url, as) {
+    return fetch(url).then(function(response) {
+      if (!response.ok) throw new Error(url + ': ' + response.status + ' ' + response.statusText);
+      return response[as]();
+    });
+  }
+
+  // Whether the program's first frame has 2000 pixels or more along a side, where it searches hd/ first
+  // (GameApplication). The frame is the drawing buffer (WebPlatform): the page's size in device pixels,
+  // or the --frame asked for, which fixed steps default to 640x960. An upright buffer is the frame's
+  // shape; a wide one gets an upright frame of its whole height (ProgramRunner): either way the frame is
+  // as high as the buffer, and no wider than it is high.
+  function framesSearchHd() {
+    var fixed = args.some(function(argument) { return /^--(headless|script)(=|$)/.test(argument); });
+    var height = fixed ? 960 : Math.round(Module['canvas'].getBoundingClientRect().height * (window.devicePixelRatio || 1));
+    args.forEach(function(argument, i) {
+      var asked = /^--frame=(\d+)x(\d+)$/.exec(argument) ||
+                  (argument === '--frame' ? /^(\d+)x(\d+)$/.exec(args[i + 1] || '') : null);
+      if (asked) height = Number(asked[2]);
+    });
+    return height >= 2000;
+  }
+
   Module['preRun'] = Module['preRun'] || [];
   Module['preRun'].push(function() {
     // The messages in the browser's language, as a desktop's locale would choose them.
@@ -306,6 +330,27 @@
     FS.mkdir('/run');
     addRunDependency('pawvella-data');
     storedFolder.load().then(function() { removeRunDependency('pawvella-data'); });
+
+    // The pictures that have an hd copy come in a package of each density; the page fetches the one
+    // the program will search, and the program finds each such picture in one or the other.
+    var density = framesSearchHd() ? 'hd' : 'sd';
+    window.pawvella.density = density;
+    var pictureDependency = 'pawvella-' + density;
+    addRunDependency(pictureDependency);
+    Promise.all([fetchWhole('pawvella-' + density + '.json', 'json'), fetchWhole('pawvella-' + density + '.data', 'arrayBuffer')])
+      .then(function(parts) {
+        var bytes = new Uint8Array(parts[1]);
+        parts[0].files.forEach(function(file) {
+          var folder = file.filename.substring(0, file.filename.lastIndexOf('/'));
+          FS.mkdirTree(folder);
+          FS.createPreloadedFile(folder, file.filename.substring(folder.length + 1),
+                                 bytes.subarray(file.start, file.end), true, true, null, function() {
+            logLine('[page] cannot read ' + file.filename + ' from the ' + density + ' pictures');
+          });
+        });
+      }).catch(function(error) {
+        logLine('[page] cannot fetch the ' + density + ' pictures: ' + error);
+      }).finally(function() { removeRunDependency(pictureDependency); });
 
     // A test's files (same origin), each as /run/ and its base name.
     query.getAll('file').forEach(function(url) {

@@ -111,15 +111,20 @@ def what_the_player_meets(events):
     return out
 
 
-def site_files(site):
-    """Every file of the built site but the service worker, relative to it."""
+def site_files(site, density="sd"):
+    """Every file of the built site but the service worker and the pictures of the other density,
+    relative to it."""
+    other = {"sd": "hd", "hd": "sd"}[density]
     files = []
     for folder, _, names in os.walk(site):
         for name in names:
             rel = os.path.relpath(os.path.join(folder, name), site)
-            if rel != "sw.js":
+            if rel != "sw.js" and not rel.startswith(f"pawvella-{other}."):
                 files.append(rel.replace(os.sep, "/"))
     return sorted(files)
+
+
+FETCHED = "performance.getEntriesByType('resource').map(e => new URL(e.name).pathname.replace(/^\\//, ''))"
 
 
 def page_url(server, script=None, extra_args=(), headless=True):
@@ -177,12 +182,12 @@ class WebPlayTest(unittest.TestCase):
     def record_sound(self):
         self.page.add_pre_script(RECORDER)
 
-    def play_script(self, script, timeout=600, errors_logged=()):
+    def play_script(self, script, timeout=600, errors_logged=(), extra_args=()):
         """Opens the page on a script in fixed-step mode and waits for the program's end (or for an
         uncaught error in the page, which ends the program without a status). The program logs no error
         but those beginning as one of `errors_logged` says."""
         thrown = len(self.page.errors())
-        self.page.navigate(page_url(self.server, script))
+        self.page.navigate(page_url(self.server, script, extra_args))
         deadline = time.monotonic() + timeout
         while True:
             status = self.page.evaluate("window.pawvella ? window.pawvella.status : null")
@@ -433,6 +438,55 @@ class WebPlayTest(unittest.TestCase):
             tap = self.page.script_tap
         browser.follow_touches(self.page, os.path.join(self.scripts, "touch-720x1280.txt"), 2, tap=tap)
         self.assertEqual(browser.scenes_traced(self.page), ["Home", "Select", "Spa"])
+        self.assert_no_page_errors()
+
+    def test_dense_pictures(self):
+        """A page whose frame searches hd/ (2000 pixels or more along a side) fetches the hd pictures and
+        not the sd copies of them, and shows what the desktop shows at that frame; a smaller one fetches
+        the sd ones alone."""
+        script = "dense.txt"
+        with open(os.path.join(self.scripts, script), "w") as f:
+            f.write("wait 1\nshot home.png\n")
+        # A tablet's page at two device pixels per CSS pixel, playing live.
+        self.open(768, 1024, ratio=2)
+        self.page.navigate(page_url(self.server, headless=False))
+        self.page.wait_for("window.pawvella && window.pawvella.ready", timeout=120)
+        fetched = self.page.evaluate(FETCHED)
+        self.assertEqual(self.page.evaluate("window.pawvella.density"), "hd")
+        self.assertIn("pawvella-hd.data", fetched)
+        self.assertNotIn("pawvella-sd.data", fetched)
+        self.assertEqual(self.page.evaluate(
+            "(() => { const c = document.querySelector('canvas'); return [c.width, c.height]; })()"), [1536, 2048])
+
+        # The same frame in fixed steps, against the desktop's run at 1536 x 2048.
+        folder = os.path.join(self.work, "native")
+        for sub in ("data", "pictures", "shots"):
+            os.makedirs(os.path.join(folder, sub))
+        env = dict(os.environ, SDL_AUDIODRIVER="dummy", XDG_RUNTIME_DIR="/tmp", LC_ALL="C")
+        subprocess.run(
+            [PROGRAM, "--headless", "--nosound", "--frame", "1536x2048", "--assets", ASSETS,
+             "--data-dir", os.path.join(folder, "data"), "--pictures-dir", os.path.join(folder, "pictures"),
+             "--shot-dir", os.path.join(folder, "shots"), "--script", os.path.join(self.scripts, script)],
+            env=env, check=True, capture_output=True, timeout=300)
+        self.play_script(script, extra_args=("--frame", "1536x2048"))
+        self.assertEqual(self.page.evaluate("window.pawvella.density"), "hd")
+        mine = os.path.join(self.work, "web-home.png")
+        with open(mine, "wb") as f:
+            f.write(self.page.read_file("/run/shots/home.png"))
+        result = json.loads(subprocess.run(
+            [WEB_ROADS, "compare", os.path.join(folder, "shots", "home.png"), mine, str(FAR_LEVEL)],
+            check=True, capture_output=True, text=True).stdout)
+        print(f"home at 1536x2048: mean {result['mean']:.3f}, worst {result['worst']}, {result['over']} far")
+        self.assertTrue(result["size"], result)
+        self.assertLess(result["mean"], MEAN_LIMIT, STALE)
+        self.assertLessEqual(result["over"], FAR_LIMIT * 1536 * 2048, f"{result['boxes'][:8]} {STALE}")
+
+        # A frame under 2000 pixels: the sd pictures alone.
+        self.play_script(script)
+        self.assertEqual(self.page.evaluate("window.pawvella.density"), "sd")
+        fetched = self.page.evaluate(FETCHED)
+        self.assertIn("pawvella-sd.data", fetched)
+        self.assertNotIn("pawvella-hd.data", fetched)
         self.assert_no_page_errors()
 
     def test_new_version(self):

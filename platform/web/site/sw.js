@@ -9,13 +9,18 @@ const VERSION = "@PAWVELLA_WEB_VERSION@";
 const FILES = @PAWVELLA_WEB_FILES@;
 const PREFIX = "pawvella-";
 const CACHE = PREFIX + VERSION;
+// The pictures of one density: the page fetches the package its screen uses and registers the worker
+// with it (index.html), which keeps that one; another density a page asks for later is kept when
+// fetched. A device never downloads both for nothing.
+const DENSITY = new URL(self.location).searchParams.get("density") === "hd" ? "hd" : "sd";
+const ONE_DENSITY = /\/pawvella-[sh]d\.(data|json)$/;
 
 self.addEventListener("install", (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
     // "no-cache" revalidates with the server rather than trusting the browser's HTTP cache, which may
     // still hold a file of the older version; the first visit has just loaded these, so that is cheap.
-    const wanted = ["./", ...FILES];
+    const wanted = ["./", ...FILES, `pawvella-${DENSITY}.data`, `pawvella-${DENSITY}.json`];
     await cache.addAll(wanted.map((path) => new Request(path, { cache: "no-cache" })));
   })());
 });
@@ -36,6 +41,9 @@ self.addEventListener("fetch", (event) => {
     // The page is opened with its options in the query (and a launcher may add its own): the page is
     // the same file whatever follows the "?".
     const hit = await cache.match(request, { ignoreSearch: true });
-    return hit || fetch(request);
+    if (hit) return hit;
+    const response = await fetch(request);
+    if (response.ok && ONE_DENSITY.test(new URL(request.url).pathname)) await cache.put(request, response.clone());
+    return response;
   })());
 });
