@@ -60,25 +60,28 @@ bool isPressable(const engine::Node* node) {
     return dynamic_cast<const TouchSprite*>(node) != nullptr;
 }
 
-// The page of a shelf the child may swipe that holds `node`, when that page is not the one in view.
+// The page of a shelf that holds `node`: another page the child may swipe to (shelf set), the page in
+// view or on its way into view (current), or a page the child cannot turn to (index -2).
 struct OtherPage {
     engine::PagedView* shelf = nullptr;
     int index = -1;
+    bool current = false;
 };
 
 OtherPage otherPageOf(const engine::Node* node) {
-    const engine::Node* page = nullptr;
+    std::vector<const engine::Node*> below;  // the node and its ancestors under the shelf
     for (const engine::Node* at = node; at; at = at->getParent()) {
         auto* shelf = dynamic_cast<engine::PagedView*>(const_cast<engine::Node*>(at));
         if (!shelf) {
-            page = at;
+            below.push_back(at);
             continue;
         }
         for (int index = 0; index < static_cast<int>(shelf->getPageCount()); ++index) {
-            if (shelf->getPage(index) == page && index != shelf->getCurrentPageIndex()) {
-                if (shelf->isTouchEnabled()) return {shelf, index};
-                return {nullptr, -2};  // a page the child cannot turn to: not reachable
-            }
+            const engine::Node* page = shelf->getPage(index);
+            if (std::find(below.begin(), below.end(), page) == below.end()) continue;
+            if (index == shelf->getCurrentPageIndex()) return {nullptr, index, true};
+            if (shelf->isTouchEnabled()) return {shelf, index};
+            return {nullptr, -2};  // a page the child cannot turn to: not reachable
         }
         return {};
     }
@@ -90,7 +93,8 @@ bool isReachable(const engine::Node* node) {
     if (!isPressable(node) || !isVisibleChain(node)) return false;
     const OtherPage page = otherPageOf(node);
     if (page.index == -2) return false;
-    if (page.shelf) return true;
+    // Another page is reached by turning to it; the page turning into view is as good as there.
+    if (page.shelf || page.current) return true;
     const engine::Vec2 centre = centreOf(node);
     const engine::Size design = VisibleRect::getRealDesignSize();
     if (centre.x < 0 || centre.y < 0 || centre.x > design.width || centre.y > design.height) return false;
@@ -347,9 +351,18 @@ void KeyboardFocus::placeRing() {
         // The screen's next step (the next tool, the way on once the spa is done) takes the ring to it.
         const std::vector<engine::Node*> buttons = reachableButtons();
         engine::Node* main = mainActionNow();
+        const bool mainReachable = main && std::find(buttons.begin(), buttons.end(), main) != buttons.end();
         if (main != mainAction.get()) {
-            mainAction = main;
-            if (main && std::find(buttons.begin(), buttons.end(), main) != buttons.end()) focused = main;
+            if (mainReachable) {
+                mainAction = main;
+                focused = main;
+            } else if (main) {
+                // Still on its way (the shelf turning to it): the ring waits for it rather than jump away.
+                for (engine::ColorLayer* part : ringParts) part->setVisible(false);
+                return;
+            } else {
+                mainAction = nullptr;
+            }
         }
         engine::Node* holder = currentOrMainAction(buttons);
         if (holder != focused.get()) focused = holder;

@@ -115,4 +115,24 @@ TEST_F(KeyboardPlayTest, ScanningMovesTheRingOnByItselfAndSpacePresses) {
     EXPECT_EQ(screensOf(game), std::vector<std::string>{"Home"});
 }
 
+// Dress-up's shelf has a second page (the glasses and the toys), which a child reaches by swiping: the ring
+// turns the page to reach it, and comes back to the first page the same way.
+TEST_F(KeyboardPlayTest, TheRingTurnsDressUpsShelfToItsSecondPageAndBack) {
+    std::ostringstream script;
+    script << "wait 0.5\nkey enter\nwait 0.6\nkey enter\nwait 0.6\n";
+    for (int tool = 1; tool <= 7; ++tool) script << "hold space 4\nwait 1.2\n";
+    script << "key enter\nwait 0.8\n"                                  // on to dress-up, the ring on the shirts
+           << "key tab\nkey tab\nkey tab\nwait 0.8\nshot glasses.png\n"  // past the three of the first page
+           << "key shift-tab\nwait 0.8\nshot back.png\n";
+    ASSERT_EQ(game.play(script.str()), 0) << game.errors();
+    ASSERT_EQ(screensOf(game).back(), "Dress");
+    engine::RefPtr<engine::Image> glasses = game.shot("glasses.png");
+    engine::RefPtr<engine::Image> back = game.shot("back.png");
+    ASSERT_TRUE(glasses && back);
+    // The ring round the first button of the bottom row (design x 160 on the second page, 532 as the third
+    // of the first), rows from the top: the bottom 200 of the frame.
+    EXPECT_GT(ringPixels(glasses.get(), 40, 760, 280, 960), 600) << "the ring is not on the second page's first";
+    EXPECT_GT(ringPixels(back.get(), 420, 760, 640, 960), 600) << "shift-tab did not turn back to the third";
+}
+
 }  // namespace
