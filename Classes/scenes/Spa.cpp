@@ -233,6 +233,17 @@ void Spa::initModelWashing() {
         bubblesScribble->useBrush(bubblesName, Scribble::ePaint);
     }
     flush();
+    keepCoatCopies();
+}
+
+// The coats as painted so far, in memory: a GL context lost without warning (a tablet's browser does
+// that to a page in the background) takes the pictures with it, and nothing can be read back then. A
+// copy at the end of every stroke costs one read-back per stroke and none while painting; replaying
+// the strokes instead would need every stroke kept and the brushes' random stream drawn again in order.
+void Spa::keepCoatCopies() {
+    for (ScribbleNode* coat : {dirtyScribble, waterScribble, showergelScribble, bubblesScribble}) {
+        if (coat && coat->getCanvas()) coat->getCanvas()->keepCopy();
+    }
 }
 
 void Spa::addCheckObj(int k, engine::Vec2 point) {
@@ -524,6 +535,7 @@ void Spa::onToolTouchEnded(engine::Ref* /*sender*/) {
     default:
         break;
     }
+    keepCoatCopies();
     finishRelease();
 }
 

@@ -114,6 +114,8 @@ private:
     bool isStepDone() const;
     /// The release's bookkeeping: the step counted when done, the bark, the shelf on the next tool.
     void finishRelease();
+    // Keeps each coat's picture as it is now, to come back after a lost GL context.
+    void keepCoatCopies();
     void sprayPerfume(engine::Vec2 onDog);
     void playLoopEffect(const char* file);
     engine::ParticleSystem* addParticles(const char* file, engine::Vec2 at);

@@ -15,6 +15,7 @@ long liveGlFrameBuffers = 0;
 }
 
 FrameBuffer::~FrameBuffer() {
+    GlObjects::remove(this);
     if (bound) unbind();
     if (name != 0) {
         glDeleteFramebuffers(1, &name);
@@ -35,6 +36,11 @@ bool FrameBuffer::init(int widthPixels, int heightPixels) {
     }
     texture = Texture2D::createEmpty(widthPixels, heightPixels);
     if (!texture) return false;
+    GlObjects::add(this, GlObjects::Phase::FrameBuffer);
+    return attach();
+}
+
+bool FrameBuffer::attach() {
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glGenFramebuffers(1, &name);
@@ -44,12 +50,23 @@ bool FrameBuffer::init(int widthPixels, int heightPixels) {
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     if (status != GL_FRAMEBUFFER_COMPLETE) {
-        Log::error(kTag, "framebuffer of %dx%d pixels is incomplete (status 0x%04X)", widthPixels, heightPixels,
+        Log::error(kTag, "framebuffer of %dx%d pixels is incomplete (status 0x%04X)", getPixelsWide(), getPixelsHigh(),
                    static_cast<unsigned>(status));
         return false;
     }
     return !checkGlError("framebuffer creation");
 }
+
+void FrameBuffer::forgetGl() {
+    // A binding saved before the loss names a frame buffer that is gone: the default one stands in.
+    savedFrameBuffer = 0;
+    if (name == 0) return;
+    glDeleteFramebuffers(1, &name);
+    --liveGlFrameBuffers;
+    name = 0;
+}
+
+bool FrameBuffer::remakeGl() { return name != 0 || attach(); }
 
 void FrameBuffer::bind() {
     PAW_ASSERT(!bound, "framebuffer bound twice without unbind");

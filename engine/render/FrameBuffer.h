@@ -3,6 +3,7 @@
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
 #include "engine/render/GL.h"
+#include "engine/render/GlObjects.h"
 #include "engine/render/Texture2D.h"
 
 namespace engine {
@@ -11,7 +12,8 @@ class Image;
 
 /// An off-screen framebuffer object drawing into an RGBA8 texture of integer pixel size. The stored pixels
 /// are premultiplied, as the sprites drawn into it are. Needs a current GL context; main-thread only.
-class FrameBuffer : public Ref {
+/// After a lost GL context it is made again around its texture, which comes back transparent black.
+class FrameBuffer : public Ref, private GlObjects::Owner {
 public:
     /// How many GL framebuffers this process holds right now (the leak check of long runs).
     static long getLiveGlFrameBufferCount();
@@ -38,6 +40,10 @@ public:
 private:
     FrameBuffer() = default;
     bool init(int widthPixels, int heightPixels);
+    // Makes the GL frame buffer around the texture; false + a log line when it is incomplete.
+    bool attach();
+    void forgetGl() override;
+    bool remakeGl() override;
 
     GLuint name = 0;
     RefPtr<Texture2D> texture;

@@ -76,6 +76,7 @@ long liveGlPrograms = 0;
 }
 
 Program::~Program() {
+    GlObjects::remove(this);
     if (name != 0) {
         glDeleteProgram(name);
         --liveGlPrograms;
@@ -91,9 +92,36 @@ Program* Program::createWithSources(const char* vertexSource, const char* fragme
     return createWith(new Program(), &Program::init, vertexSource, fragmentSource);
 }
 
-bool Program::init(const char* vertexSource, const char* fragmentSource) {
-    PAW_ASSERT(vertexSource && fragmentSource, "shader source is null");
-    if (!vertexSource || !fragmentSource) return false;
+bool Program::init(const char* vertex, const char* fragment) {
+    PAW_ASSERT(vertex && fragment, "shader source is null");
+    if (!vertex || !fragment) return false;
+    vertexSource = vertex;
+    fragmentSource = fragment;
+    GlObjects::add(this, GlObjects::Phase::Program);
+    return build(vertex, fragment);
+}
+
+void Program::forgetGl() {
+    if (name == 0) return;
+    glDeleteProgram(name);
+    --liveGlPrograms;
+    name = 0;
+}
+
+bool Program::remakeGl() {
+    if (name != 0) return true;
+    if (!build(vertexSource.c_str(), fragmentSource.c_str())) return false;
+    // Uniforms are program state: every value goes to the new program at its next use.
+    for (StoredUniform& stored : uniforms) {
+        stored.location = getUniformLocation(stored.name);
+        stored.dirty = true;
+    }
+    pendingUniforms = true;
+    projectionSerial = 0;
+    return true;
+}
+
+bool Program::build(const char* vertexSource, const char* fragmentSource) {
     checkGlError("before program build");  // so an earlier caller's error is not taken for ours
     lastBuildGlError = GL_NO_ERROR;
     GLuint vertex = compileShader(GL_VERTEX_SHADER, vertexSource);

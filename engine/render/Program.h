@@ -8,6 +8,7 @@
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
 #include "engine/render/GL.h"
+#include "engine/render/GlObjects.h"
 #include "engine/render/Texture2D.h"
 
 namespace engine {
@@ -16,7 +17,8 @@ namespace engine {
 ///   attributes a_position (vec4; x, y in world/design space), a_texCoord (vec2), a_color (vec4, premultiplied);
 ///   uniform u_MVPMatrix (mat4, the projection, set by the renderer); sampler u_texture on unit 0.
 /// Uniform values set here are kept by the program and applied whenever it is used, so they persist.
-class Program : public Ref {
+/// After a lost GL context it is compiled and linked again from its sources, its uniforms set again.
+class Program : public Ref, private GlObjects::Owner {
 public:
     /// How many GL programs this process holds right now (the leak check of long runs).
     static long getLiveGlProgramCount();
@@ -73,6 +75,10 @@ private:
 
     Program() = default;
     bool init(const char* vertexSource, const char* fragmentSource);
+    // Compiles and links the sources into `name`; false + a log line on failure.
+    bool build(const char* vertexSource, const char* fragmentSource);
+    void forgetGl() override;
+    bool remakeGl() override;
     StoredUniform& storedUniform(const std::string& uniformName, UniformKind kind);
 
     static GLenum lastBuildGlError;
@@ -82,6 +88,8 @@ private:
     std::vector<StoredUniform> uniforms;
     int nextTextureUnit = 1;
     bool pendingUniforms = false;
+    std::string vertexSource;
+    std::string fragmentSource;
 };
 
 }  // namespace engine

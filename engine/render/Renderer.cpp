@@ -27,7 +27,10 @@ Renderer& Renderer::getInstance() {
     return *renderer;
 }
 
-Renderer::Renderer() { projections.push_back(kIdentity); }
+Renderer::Renderer() {
+    projections.push_back(kIdentity);
+    GlObjects::add(this, GlObjects::Phase::Content);
+}
 
 Renderer::Matrix Renderer::orthographic(float width, float height) {
     PAW_ASSERT(width > 0 && height > 0, "orthographic projection of an empty area");

@@ -8,6 +8,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/render/BlendFunc.h"
 #include "engine/render/GL.h"
+#include "engine/render/GlObjects.h"
 #include "engine/render/Program.h"
 #include "engine/render/Quad.h"
 #include "engine/render/Texture2D.h"
@@ -17,7 +18,7 @@ namespace engine {
 /// Queues drawing during a visit and carries it out in order on render(). Consecutive quads with the same
 /// texture, program and blend are drawn in one glDrawElements call. Main-thread only; needs a current GL
 /// context for render().
-class Renderer {
+class Renderer : private GlObjects::Owner {
 public:
     using Matrix = std::array<float, 16>;
 
@@ -77,6 +78,9 @@ private:
     };
 
     Renderer();
+    // Its GL objects are made again at the next render().
+    void forgetGl() override { releaseGlObjects(); }
+    bool remakeGl() override { return true; }
     bool prepareGlObjects();
     void uploadVertices(size_t firstQuad, size_t quadCount);
     void drawRun(const Command& run);

@@ -9,6 +9,7 @@
 #include "engine/base/Assert.h"
 #include "engine/base/Create.h"
 #include "engine/base/Log.h"
+#include "engine/io/Files.h"
 #include "engine/render/Image.h"
 
 namespace engine {
@@ -18,6 +19,7 @@ long liveGlTextures = 0;
 }
 
 Texture2D::~Texture2D() {
+    if (registered) GlObjects::remove(this);
     if (name != 0) {
         glDeleteTextures(1, &name);
         --liveGlTextures;
@@ -43,7 +45,14 @@ Texture2D* Texture2D::createWithImageInPlace(Image& image) {
         return nullptr;
     }
     image.premultiplyAlpha();
-    return createWith(new Texture2D(), &Texture2D::initWithPixels, image.getData(), image.getWidth(), image.getHeight());
+    Texture2D* texture =
+        createWith(new Texture2D(), &Texture2D::initWithPixels, image.getData(), image.getWidth(), image.getHeight());
+    // Made again from this copy after a lost context: nothing else holds these pixels.
+    if (texture) {
+        texture->source = Source::Pixels;
+        texture->keptPixels.assign(image.getData(), image.getData() + image.getDataLength());
+    }
+    return texture;
 }
 
 Texture2D* Texture2D::createEmpty(int widthPixels, int heightPixels) {
@@ -81,9 +90,14 @@ bool Texture2D::allocate(int widthPixels, int heightPixels, const void* premulti
         error = std::to_string(widthPixels) + "x" + std::to_string(heightPixels) + " pixels";
         return false;
     }
+    if (!registered) {
+        GlObjects::add(this, GlObjects::Phase::Texture);
+        registered = true;
+    }
     pixelsWide = widthPixels;
     pixelsHigh = heightPixels;
     antiAliased = true;
+    appliedFilter = GL_LINEAR;
     opaque = true;
     blank = true;
     coveredRect = Rect();
@@ -206,6 +220,58 @@ void Texture2D::sampleNearestWhileBound(bool nearest) {
 void Texture2D::setAliasTexParameters() {
     antiAliased = false;
     applyFilter(GL_NEAREST);
+}
+
+void Texture2D::rememberFile(const std::string& fileName) {
+    source = Source::File;
+    sourceFile = fileName;
+}
+
+void Texture2D::forgetGl() {
+    if (name == 0) return;
+    glDeleteTextures(1, &name);
+    --liveGlTextures;
+    name = 0;
+}
+
+bool Texture2D::remakeGl() {
+    if (name != 0) return true;
+    // What the upload finds out is the same the second time; what the owner said since (blank, the
+    // sampling) is kept.
+    const bool wasAntiAliased = antiAliased, wasOpaque = opaque, wasBlank = blank;
+    const Rect wasCovered = coveredRect;
+    const int width = pixelsWide, height = pixelsHigh;
+    bool made = false;
+    std::string error;
+    switch (source) {
+    case Source::Pixels:
+        made = allocate(width, height, keptPixels.data(), error);
+        break;
+    case Source::File: {
+        auto data = Files::getInstance().getDataFromFile(sourceFile);
+        const Files::Found found = Files::getInstance().locate(sourceFile);
+        StripUpload upload(*this);
+        made = data && Image::decodeInStrips(data->data(), data->size(), found.path, sourceFile, upload, 0) &&
+               !checkGlError("texture upload");
+        if (!made) error = sourceFile;
+        break;
+    }
+    case Source::Empty: {
+        std::vector<uint8_t> zeros(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+        made = allocate(width, height, zeros.data(), error);
+        break;
+    }
+    }
+    antiAliased = wasAntiAliased;
+    opaque = wasOpaque;
+    blank = wasBlank;
+    coveredRect = wasCovered;
+    if (!made) {
+        Log::error(kTag, "cannot make the texture again after a lost GL context: %s", error.c_str());
+        return false;
+    }
+    if (!antiAliased) applyFilter(GL_NEAREST);
+    return true;
 }
 
 }  // namespace engine

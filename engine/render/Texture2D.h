@@ -3,10 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/render/GL.h"
+#include "engine/render/GlObjects.h"
 
 namespace engine {
 
@@ -14,7 +16,10 @@ class Image;
 
 /// A GL texture holding premultiplied RGBA8. Edges are clamped (GLES 2.0 needs that for any size that is
 /// not a power of two) and there are no mipmaps. Needs a current GL context; main-thread only.
-class Texture2D : public Ref {
+/// After a lost GL context it is made again with what it held (`GlObjects`): a picture of a file is
+/// decoded again from the file (`rememberFile`), one made from pixels keeps a copy of them, an empty one
+/// comes back transparent black (its owner puts back what was drawn into it).
+class Texture2D : public Ref, private GlObjects::Owner {
 public:
     /// How many GL texture names this process holds right now (the leak check of long runs).
     static long getLiveGlTextureCount();
@@ -76,6 +81,10 @@ public:
     /// into a render target's texture later does not change it.
     const Rect& getCoveredRect() const { return coveredRect; }
 
+    /// The texture shows the file `name` (found through `Files`): after a lost GL context it is decoded
+    /// from there again, so no copy of its pixels is kept.
+    void rememberFile(const std::string& name);
+
 private:
     Texture2D() = default;
     class StripUpload;
@@ -87,6 +96,10 @@ private:
     // Notes what rows firstRow to firstRow + rowCount - 1, premultiplied, say of opaque, blank and covered.
     void noteTexels(const uint8_t* premultipliedRgba, int firstRow, int rowCount);
     void applyFilter(GLint filter);
+    void forgetGl() override;
+    bool remakeGl() override;
+
+    enum class Source { Empty, Pixels, File };
 
     GLuint name = 0;
     int pixelsWide = 0;
@@ -97,6 +110,10 @@ private:
     bool opaque = false;
     bool blank = false;
     Rect coveredRect;
+    bool registered = false;
+    Source source = Source::Empty;
+    std::vector<uint8_t> keptPixels;  // premultiplied, for a texture made from pixels
+    std::string sourceFile;           // for a picture of a file
 };
 
 }  // namespace engine

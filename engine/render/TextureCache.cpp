@@ -21,6 +21,7 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     Texture2D* texture = Texture2D::createWithEncodedData(data->data(), data->size(), found.path, name);
     if (!texture) return nullptr;
     texture->setPixelsPerUnit(found.pixelsPerUnit);
+    texture->rememberFile(name);
     textures.emplace(name, texture);
     return texture;
 }

@@ -41,7 +41,10 @@ std::vector<RefPtr<RenderTarget>> RenderTarget::createSharing(int widthPixels, i
     return targets;
 }
 
-RenderTarget::~RenderTarget() { Notifications::getInstance().removeAllObservers(this); }
+RenderTarget::~RenderTarget() {
+    GlObjects::remove(this);
+    Notifications::getInstance().removeAllObservers(this);
+}
 
 bool RenderTarget::initIn(Sheet* shared, int leftPixel, int widthPixels, int heightPixels) {
     if (!Node::init()) return false;
@@ -59,6 +62,7 @@ bool RenderTarget::initIn(Sheet* shared, int leftPixel, int widthPixels, int hei
     Notifications& centre = Notifications::getInstance();
     centre.addObserver(this, &RenderTarget::onComeToBackground, kBackgroundNotification);
     centre.addObserver(this, &RenderTarget::onComeToForeground, kForegroundNotification);
+    GlObjects::add(this, GlObjects::Phase::Content);
     return true;
 }
 
@@ -103,6 +107,7 @@ void RenderTarget::clear(float red, float green, float blue, float alpha) {
 }
 
 void RenderTarget::changedPicture(bool blank) {
+    changedSinceCopy = true;
     if (sheet->pictures > 1) {
         sprite->setVisible(!blank);
         // Blank as a whole only until the first picture in it is drawn; each sprite says it for its own.
@@ -182,12 +187,36 @@ void RenderTarget::onComeToForeground(Ref*) {
         texture = remade->getTexture();
     }
     if (sprite->getTexture() != texture) showPicture();
+    putBack(*picture);
+}
+
+void RenderTarget::keepCopy() {
+    if (!changedSinceCopy && keptCopy) return;
+    RefPtr<Image> copy = newImage();
+    if (!copy) {
+        Log::error("render target", "cannot keep a copy of the picture");
+        return;
+    }
+    keptCopy = copy;
+    changedSinceCopy = false;
+}
+
+bool RenderTarget::remakeGl() {
+    // A picture kept for the background is newer than the last copy: the context went after it.
+    Image* picture = savedPicture ? savedPicture.get() : keptCopy.get();
+    if (picture) putBack(*picture);
+    Stage::getInstance().setNeedsRedraw();
+    return true;
+}
+
+void RenderTarget::putBack(const Image& picture) {
+    Texture2D* texture = frameBuffer()->getTexture();
     // The saved rows run top-down; the texture's first row is the picture's bottom one.
     size_t rowBytes = static_cast<size_t>(width) * 4;
     std::vector<uint8_t> bottomUp(rowBytes * static_cast<size_t>(height));
     for (int row = 0; row < height; ++row) {
         std::memcpy(bottomUp.data() + rowBytes * static_cast<size_t>(height - 1 - row),
-                    picture->getData() + rowBytes * static_cast<size_t>(row), rowBytes);
+                    picture.getData() + rowBytes * static_cast<size_t>(row), rowBytes);
     }
     GLint previousTexture = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);

@@ -5,6 +5,7 @@
 
 #include "engine/base/RefPtr.h"
 #include "engine/render/FrameBuffer.h"
+#include "engine/render/GlObjects.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
@@ -14,8 +15,10 @@ namespace engine {
 /// An off-screen picture of integer pixel size (RGBA8, premultiplied) that nodes are drawn into between
 /// begin() and end(). Its sprite, a child, shows the picture centred on the render target's origin. It
 /// keeps its picture across the app going to the background: it saves the pixels on
-/// "event_come_to_background" and puts them back on "event_come_to_foreground". Needs a GL context.
-class RenderTarget : public Node {
+/// "event_come_to_background" and puts them back on "event_come_to_foreground". A GL context lost
+/// without warning takes the picture with it (nothing can be read back then): the picture comes back
+/// as of its last `keepCopy()`, or transparent black without one. Needs a GL context.
+class RenderTarget : public Node, private GlObjects::Owner {
 public:
     static constexpr const char* kBackgroundNotification = "event_come_to_background";
     static constexpr const char* kForegroundNotification = "event_come_to_foreground";
@@ -54,6 +57,11 @@ public:
     /// Writes the picture to `path` (".png" or ".jpg"); false + a log line on failure.
     bool saveToFile(const std::string& path);
 
+    /// Keeps a copy of the picture in memory, read back now if it changed since the last copy, which is
+    /// what the picture comes back as after a lost GL context. For a picture drawn into by strokes the
+    /// end of each stroke is the moment: one read-back of its rectangle per stroke, none while painting.
+    void keepCopy();
+
     /// Linear (smooth) or nearest (blocky) sampling of the picture (and of those sharing its framebuffer).
     void setAntiAliasTexParameters();
     void setAliasTexParameters();
@@ -78,6 +86,10 @@ private:
     // The sprite shows this picture's rectangle of the sheet's current texture.
     void showPicture();
     FrameBuffer* frameBuffer() const { return sheet->frameBuffer.get(); }
+    // Uploads `picture` (upright, premultiplied, this picture's size) into this picture's rectangle.
+    void putBack(const Image& picture);
+    void forgetGl() override {}
+    bool remakeGl() override;
 
     RefPtr<Sheet> sheet;
     // This picture's rectangle in the framebuffer: from this column, the framebuffer's full height.
@@ -86,6 +98,8 @@ private:
     int height = 0;
     RefPtr<Sprite> sprite;
     RefPtr<Image> savedPicture;
+    RefPtr<Image> keptCopy;
+    bool changedSinceCopy = true;
 };
 
 }  // namespace engine

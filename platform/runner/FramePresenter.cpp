@@ -125,6 +125,7 @@ struct SavedAttribute {
 }  // namespace
 
 FramePresenter::~FramePresenter() {
+    engine::GlObjects::remove(this);
     if (quadBuffer != 0) glDeleteBuffers(1, &quadBuffer);
 }
 
@@ -133,12 +134,25 @@ bool FramePresenter::init() {
     averageProgram = engine::Program::createWithSources(kVertexShader, kAverageShader);
     bandProgram = engine::Program::createWithSources(kVertexShader, kBandShader);
     wash = engine::FrameBuffer::create(kWashColumns, kWashRows);
-    if (quadBuffer == 0) glGenBuffers(1, &quadBuffer);
-    if (!copyProgram || !averageProgram || !bandProgram || !wash || quadBuffer == 0) {
+    if (!copyProgram || !averageProgram || !bandProgram || !wash || !prepare()) {
         engine::Log::error("window", "cannot build the frame presenter's programs");
         return false;
     }
     wash->getTexture()->setAntiAliasTexParameters();
+    engine::GlObjects::add(this, engine::GlObjects::Phase::Content);
+    return true;
+}
+
+void FramePresenter::forgetGl() {
+    if (quadBuffer != 0) glDeleteBuffers(1, &quadBuffer);
+    quadBuffer = 0;
+}
+
+bool FramePresenter::remakeGl() { return prepare(); }
+
+bool FramePresenter::prepare() {
+    if (quadBuffer == 0) glGenBuffers(1, &quadBuffer);
+    if (quadBuffer == 0) return false;
     copySampler = copyProgram->getUniformLocation("u_texture");
     averageSampler = averageProgram->getUniformLocation("u_texture");
     averageCell = averageProgram->getUniformLocation("u_cell");

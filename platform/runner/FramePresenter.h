@@ -3,6 +3,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/render/FrameBuffer.h"
 #include "engine/render/GL.h"
+#include "engine/render/GlObjects.h"
 #include "engine/render/Program.h"
 #include "platform/runner/Letterbox.h"
 
@@ -13,8 +14,8 @@ namespace platform {
 /// wash of the frame's own colours, so that a portrait game on a wide screen stands on its background
 /// rather than on black. GLES 2.0 has no framebuffer blit, so these are textured quads with programs of
 /// their own. Every piece of GL state it touches is put back, so the engine's renderer finds the state
-/// it left. Needs a current GL context; main-thread only.
-class FramePresenter {
+/// it left. Needs a current GL context; main-thread only. Made again after a lost GL context.
+class FramePresenter : private engine::GlObjects::Owner {
 public:
     FramePresenter() = default;
     FramePresenter(const FramePresenter&) = delete;
@@ -28,6 +29,10 @@ public:
     void draw(engine::FrameBuffer& frame, const Letterbox& box, GLuint target, int outputWidth, int outputHeight);
 
 private:
+    // The quad's buffer and where the programs keep their uniforms; false when there is no buffer.
+    bool prepare();
+    void forgetGl() override;
+    bool remakeGl() override;
     void drawWash(engine::FrameBuffer& frame, const Letterbox& box, GLuint target, int outputWidth, int outputHeight);
 
     engine::RefPtr<engine::Program> copyProgram;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "engine/audio/Sound.h"
 #include "engine/base/AutoreleasePool.h"
@@ -22,6 +23,7 @@
 #include "engine/events/Notifications.h"
 #include "engine/io/BackgroundWriter.h"
 #include "engine/io/Files.h"
+#include "engine/render/GlObjects.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Stage.h"
@@ -336,7 +338,7 @@ void ProgramRunner::stepFrame(double seconds) {
     frame->unbind();
     if (!drawing) return;
     // A still screen is neither drawn nor shown again: the window keeps showing it, unless it lost it.
-    if (stage.drewLastFrame() || backend->takeRepaintRequest()) {
+    if (stage.drewLastFrame() || backend->takeRepaintRequest() || std::exchange(repaintAfterNewContext, false)) {
         countForStatistics();
         present();
     }
@@ -475,6 +477,27 @@ void ProgramRunner::enterForeground() {
     application->applicationWillEnterForeground();
 }
 
+void ProgramRunner::holdForLostContext() {
+    if (heldForLostContext || !launched) return;
+    heldForLostContext = true;
+    engine::Log::warning(kTag, "the GL context is lost: the game waits for a new one");
+    engine::GlObjects::forgetAll();
+    // Paused as in the background, without the render targets' read-back, which has nothing to read now.
+    if (!inBackground) application->applicationDidEnterBackground();
+}
+
+bool ProgramRunner::carryOnInNewContext() {
+    if (!heldForLostContext) return true;
+    heldForLostContext = false;
+    const bool remade = engine::GlObjects::remakeAll();
+    engine::Log::info(kTag, "a new GL context: the game carries on");
+    // The frame's texture came back black: the whole screen is drawn again, and shown.
+    engine::Stage::getInstance().setNeedsRedraw();
+    repaintAfterNewContext = true;
+    if (!inBackground) application->applicationWillEnterForeground();
+    return remade;
+}
+
 bool ProgramRunner::stepScript() {
     if (!player.toNextFrame([this] { return hasEnded(); })) return false;
     stepFixedFrame();
@@ -544,7 +567,7 @@ void ProgramRunner::stepInteractive() {
     wasAnimating = stage.isAnimating() && !inBackground;
     stepFrame(elapsed);
     if (hasEnded()) return;
-    if (!stage.isAnimating() && backend->takeRepaintRequest()) {
+    if (!stage.isAnimating() && (backend->takeRepaintRequest() || std::exchange(repaintAfterNewContext, false))) {
         // Stopped: the last frame again where the window lost it, and keep listening.
         present();
     }

@@ -48,6 +48,15 @@ public:
     /// True when time moves by whole fixed frames (headless or scripted), whatever the wall clock says.
     bool hasFixedStep() const;
 
+    /// The GL context went away with everything in it: every GL object is let go and the game pauses as
+    /// in the background. No step may run until carryOnInNewContext(). Whoever owns the loop calls it.
+    void holdForLostContext();
+    /// A new context is current: every GL object is made again with what it held, the frame drawn whole
+    /// again, and the game carries on where it was (unless it is in the background). False (logged) when
+    /// some object could not be made again; the game carries on with what could.
+    bool carryOnInNewContext();
+    bool isHeldForLostContext() const { return heldForLostContext; }
+
 private:
     bool setUp(const GameEntry& game, int& failureStatus);
     void tearDown();
@@ -105,6 +114,8 @@ private:
     engine::RefPtr<engine::FrameBuffer> shotOutput;  // a wider output composed for screenshots
     engine::Application* application = nullptr;
     bool inBackground = false;
+    bool heldForLostContext = false;
+    bool repaintAfterNewContext = false;
     // Frame statistics while the stage asks for them: frames and draw calls since `statisticsStart`
     // (seconds on the backend's clock).
     double statisticsStart = -1;

@@ -44,4 +44,6 @@ void pawPageFirstFrame();
 // Whether the image element of every packaged picture has loaded (or failed to).
 int pawPagePicturesIn();
 void pawPageEnded(int status);
+// The game is drawing again in the WebGL context the browser gave back.
+void pawPageContextBack();
 }

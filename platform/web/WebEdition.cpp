@@ -22,6 +22,7 @@ namespace {
 constexpr double kFixedStepBudget = 12;  // milliseconds
 
 ProgramRunner* runner = nullptr;
+WebPlatform* webPlatform = nullptr;  // the runner's backend, for as long as the runner has it
 bool firstFrameShown = false;
 
 void noteWrittenFile(const std::string& path) { pawStorageChanged(path.c_str()); }
@@ -45,11 +46,22 @@ void keepInTheAlbum(const std::string& path, engine::BackgroundWriter::Answer an
 
 void end() {
     emscripten_cancel_main_loop();
+    webPlatform = nullptr;
     const int status = runner->finish();
     pawPageEnded(status);
 }
 
 void browserFrame() {
+    // No GL call may be made while the context is gone; the game waits, paused, and carries on in the
+    // context the browser gives back, at the same screen.
+    if (webPlatform && webPlatform->isContextLost()) {
+        runner->holdForLostContext();
+        return;
+    }
+    if (runner->isHeldForLostContext()) {
+        runner->carryOnInNewContext();
+        pawPageContextBack();
+    }
     // The first step draws the home screen from the pictures the page waited for; the page reads the
     // others in behind it, and nothing the player does may lead elsewhere until they are all in: the
     // touches wait in the queue meanwhile.
@@ -77,7 +89,9 @@ void browserFrame() {
 }  // namespace
 
 std::unique_ptr<Platform> makePlatform(const ProgramOptions& options) {
-    return std::make_unique<WebPlatform>(options.headless || !options.scriptPath.empty());
+    auto made = std::make_unique<WebPlatform>(options.headless || !options.scriptPath.empty());
+    webPlatform = made.get();
+    return made;
 }
 
 std::unique_ptr<engine::AudioBackend> openAudioDevice(const ProgramOptions&) { return std::make_unique<WebAudio>(); }

@@ -56,6 +56,8 @@ bool WebPlatform::createContext(int requestedWidth, int requestedHeight, int des
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
     emscripten_set_visibilitychange_callback(this, EM_TRUE, onVisibility);
+    emscripten_set_webglcontextlost_callback(kCanvas, this, EM_TRUE, onContextLost);
+    emscripten_set_webglcontextrestored_callback(kCanvas, this, EM_TRUE, onContextRestored);
     engine::Log::info(kTag, "canvas %dx%d pixels to draw%s", outputWidth, outputHeight,
                       fixedStep ? ", fixed steps of 1/60 s" : "");
     return true;
@@ -66,6 +68,10 @@ void WebPlatform::destroyContext() {
     emscripten_html5_remove_all_event_listeners();
     emscripten_webgl_destroy_context(context);
     context = 0;
+}
+
+bool WebPlatform::isContextLost() const {
+    return contextLost || (context && emscripten_is_webgl_context_lost(context));
 }
 
 double WebPlatform::now() const { return fixedStep ? clock : emscripten_get_now() / 1000.0; }
@@ -121,6 +127,8 @@ bool WebPlatform::toOutputPixel(double cssX, double cssY, engine::Vec2& outputPi
 }
 
 void WebPlatform::addTouch(InputEvent::Kind kind, int touchId, double cssX, double cssY) {
+    // Nothing of the game shows while the context is gone: a touch then would land on what is not seen.
+    if (contextLost) return;
     engine::Vec2 outputPixel;
     if (!toOutputPixel(cssX, cssY, outputPixel)) return;
     pending.push_back({kind, touchId, outputPixel});
@@ -217,6 +225,29 @@ EM_BOOL WebPlatform::onVisibility(int, const EmscriptenVisibilityChangeEvent* ev
     platform->pending.push_back(
         {event->hidden ? InputEvent::Kind::EnterBackground : InputEvent::Kind::EnterForeground, 0, {}});
     return EM_FALSE;
+}
+
+EM_BOOL WebPlatform::onContextLost(int, const void*, void* self) {
+    auto* platform = static_cast<WebPlatform*>(self);
+    engine::Log::warning(kTag, "the browser took the WebGL context away");
+    platform->contextLost = true;
+    // The fingers' ends will not come while the game cannot show anything: they end here.
+    for (const auto& [browserId, engineId] : platform->fingers) {
+        platform->pending.push_back({InputEvent::Kind::TouchCancelled, engineId, {}});
+    }
+    platform->fingers.clear();
+    if (platform->mouseDown) platform->pending.push_back({InputEvent::Kind::TouchCancelled, 0, {}});
+    platform->mouseDown = false;
+    // Handled (the default prevented): only then does the browser give the context back.
+    return EM_TRUE;
+}
+
+EM_BOOL WebPlatform::onContextRestored(int, const void*, void* self) {
+    auto* platform = static_cast<WebPlatform*>(self);
+    engine::Log::info(kTag, "the browser gave the WebGL context back");
+    platform->contextLost = false;
+    platform->repaintRequested = true;
+    return EM_TRUE;
 }
 
 }  // namespace platform

@@ -16,6 +16,10 @@ namespace platform {
 /// filled as in a desktop window. Each finger is a touch of its own, the mouse is touch 0,
 /// Escape and Backspace are the back key, a hidden page is the background.
 ///
+/// The browser may take the WebGL context away with everything in it (a tablet does to a page in the
+/// background, a GPU reset does to any page): the page asks for it back, and isContextLost() tells the
+/// loop's owner to hold the game until it comes back; the touches under way then are cancelled.
+///
 /// With a fixed step (scripted runs, tests) the drawing buffer keeps the asked output size (the design's
 /// by default, as a headless run) whatever the page's size, and the clock moves by whole frames only.
 class WebPlatform : public Platform {
@@ -39,11 +43,16 @@ public:
     void destroyContext() override;
     void showStatistics(const std::string& text) override;
 
+    /// From the moment the browser takes the context, which is before it says so, until it is back.
+    bool isContextLost() const;
+
 private:
     static EM_BOOL onTouch(int type, const EmscriptenTouchEvent* event, void* self);
     static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* event, void* self);
     static EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* event, void* self);
     static EM_BOOL onVisibility(int type, const EmscriptenVisibilityChangeEvent* event, void* self);
+    static EM_BOOL onContextLost(int type, const void* reserved, void* self);
+    static EM_BOOL onContextRestored(int type, const void* reserved, void* self);
 
     // Sizes the drawing buffer after the canvas's size on the page (live play) or the fixed output.
     void fitOutputToPage();
@@ -63,6 +72,7 @@ private:
     bool mouseDown = false;
     // A resized canvas starts blank, and a page shown again may have lost its picture.
     bool repaintRequested = false;
+    bool contextLost = false;
 };
 
 }  // namespace platform

@@ -226,4 +226,5 @@ mergeInto(LibraryManager.library, {
   pawPageFirstFrame: function() { Module.page.firstFrame(); },
   pawPagePicturesIn: function() { return Module.page.picturesIn() ? 1 : 0; },
   pawPageEnded: function(status) { Module.page.ended(status); },
+  pawPageContextBack: function() { Module.pageContext.back(); },
 });

@@ -4,6 +4,7 @@
 //   web_roads scripts DIR        the scripts (below) into DIR
 //   web_roads compare A.png B.png LEVEL  how far two screenshots differ, as one JSON line
 //   web_roads size FILE          "WIDTH HEIGHT" of a picture; exit status 1 when it does not decode
+//   web_roads pixel FILE X Y     "R G B A" of the pixel X from the left, Y from the top
 
 #include <algorithm>
 #include <cstdio>
@@ -153,6 +154,14 @@ int size(const std::string& path) {
     return 0;
 }
 
+int pixel(const std::string& path, int x, int y) {
+    engine::RefPtr<engine::Image> image = engine::Image::createWithFile(path);
+    if (!image || x < 0 || y < 0 || x >= image->getWidth() || y >= image->getHeight()) return 1;
+    const engine::Color4B color = image->getPixel(x, y);
+    std::printf("%d %d %d %d\n", color.r, color.g, color.b, color.a);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -160,7 +169,10 @@ int main(int argc, char** argv) {
     if (args.size() == 2 && args[0] == "scripts") return writeScripts(args[1]);
     if (args.size() == 4 && args[0] == "compare") return compare(args[1], args[2], std::atoi(args[3].c_str()));
     if (args.size() == 2 && args[0] == "size") return size(args[1]);
+    if (args.size() == 4 && args[0] == "pixel") {
+        return pixel(args[1], std::atoi(args[2].c_str()), std::atoi(args[3].c_str()));
+    }
     std::fprintf(stderr,
-                 "usage: web_roads scripts DIR | compare A.png B.png LEVEL | size FILE\n");
+                 "usage: web_roads scripts DIR | compare A.png B.png LEVEL | size FILE | pixel FILE X Y\n");
     return 2;
 }

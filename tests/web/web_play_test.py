@@ -402,6 +402,104 @@ class WebPlayTest(unittest.TestCase):
         self.assertGreater(result["over"], 5000, result)
         self.assert_no_page_errors()
 
+    def screenshot(self, name):
+        path = os.path.join(self.work, name + ".png")
+        with open(path, "wb") as f:
+            f.write(self.page.screenshot())
+        return path
+
+    def pixel(self, path, x, y):
+        out = subprocess.run([WEB_ROADS, "pixel", path, str(x), str(y)], check=True, capture_output=True, text=True)
+        return tuple(int(v) for v in out.stdout.split())
+
+    def far_pixels(self, first, second):
+        """How many pixels of two screenshots differ by more than FAR_LEVEL in a channel."""
+        result = json.loads(subprocess.run([WEB_ROADS, "compare", first, second, str(FAR_LEVEL)],
+                                           check=True, capture_output=True, text=True).stdout)
+        return result["over"]
+
+    def test_lost_context(self):
+        """The browser takes the WebGL context away in the middle of the spa: the game holds still and
+        silent, the page says with its own picture that the game stopped drawing once the context has
+        not come back for a while, and when the context does come back the game is drawn again at the
+        same screen with the dog as wet as it was, and plays on."""
+        self.open(640, 960)
+        self.record_sound()
+        self.page.navigate(page_url(self.server, headless=False))
+        self.page.wait_for("window.pawvella && window.pawvella.ready", timeout=120)
+        browser.follow_touches(self.page, os.path.join(self.scripts, "touch-640x960.txt"), 1)
+        with open(os.path.join(self.scripts, "rinse-640x960.txt")) as f:
+            points = [(int(x), int(y)) for kind, x, y in (line.split() for line in f) if kind in ("down", "move")]
+        # Half the rinse: the coat is partly wet, a state only the coat's picture holds.
+        self.page.drag(points[:len(points) // 2], step_seconds=0.15)
+        time.sleep(0.5)
+        before = self.screenshot("before")
+        scenes_before = browser.scenes_traced(self.page)
+        # The dog wags its tail and blinks by itself: the screen after is compared with the closest of
+        # a few shots of the screen before.
+        stills = [before]
+        for i in range(5):
+            time.sleep(0.3)
+            stills.append(self.screenshot(f"still-{i}"))
+        by_itself = max(self.far_pixels(before, still) for still in stills)
+
+        has_extension = self.page.evaluate("""(() => {
+            const canvas = document.getElementById('canvas');
+            const gl = canvas.getContext('webgl') || canvas.getContext('experimental-webgl');
+            window.__loss = gl && gl.getExtension('WEBGL_lose_context');
+            if (!window.__loss) return false;
+            window.__lostAt = performance.now();
+            window.__loss.loseContext();
+            return true;
+        })()""")
+        if not has_extension:
+            self.cannot("a lost context: the engine has no WEBGL_lose_context")
+            return
+        self.page.wait_for("window.pawvella.context.lost", timeout=10)
+        time.sleep(1.0)
+        self.assertIsNone(self.page.evaluate("window.pawvella.status"), "the program still runs")
+        self.assertFalse(self.page.evaluate("window.pawvella.context.pictureShown"),
+                         "the page waits a while before it says anything")
+        # The page's picture once the context has stayed away: the sky to the corners, the round white
+        # button in the middle.
+        self.page.wait_for("window.pawvella.context.pictureShown", timeout=10)
+        lost = self.screenshot("lost")
+        sky, middle = self.pixel(lost, 10, 10), self.pixel(lost, 320, 480)
+        print(f"the lost picture: corner {sky}, button {middle}")
+        self.assertTrue(all(abs(a - b) <= 2 for a, b in zip(sky[:3], (0x8f, 0xd3, 0xf4))), sky)
+        self.assertTrue(all(v >= 250 for v in middle[:3]), middle)
+        lost_at = self.page.evaluate("window.__lostAt")
+        quiet = [h for h in self.heard() if h["ms"] > lost_at + 500]
+        self.assertTrue(quiet, "the sound was recorded while the context was away")
+        self.assertTrue(all(h["rms"] < SOUNDING_RMS for h in quiet),
+                        f"silent while the game cannot be seen: {max(h['rms'] for h in quiet):.4f}")
+
+        restored_at = self.page.evaluate("window.__loss.restoreContext(), performance.now()")
+        self.page.wait_for("window.pawvella.log.some(l => l.includes('draws again in a new WebGL context'))",
+                           timeout=20)
+        self.assertFalse(self.page.evaluate("window.pawvella.context.pictureShown"), "the page's picture gone")
+        time.sleep(1.5)
+        after = self.screenshot("after")
+        changed = min(self.far_pixels(still, after) for still in stills)
+        print(f"pixels more than {FAR_LEVEL} levels apart: {by_itself} as the spa moves by itself, "
+              f"{changed} between the screen before the loss and after it")
+        self.assertLessEqual(changed, max(by_itself, 640 * 960 * FAR_LIMIT), "the screen as it was")
+        self.assertEqual(browser.scenes_traced(self.page), scenes_before, "the same screen, not a new start")
+        if self.page.evaluate("window.pawvellaAudio.context.state") == "running":
+            self.assertTrue(any(h["rms"] >= SOUNDING_RMS for h in self.heard() if h["ms"] > restored_at),
+                            "the sound back with the game")
+        else:
+            self.cannot("the sound after the context: the audio context is not running")
+
+        # The game plays on: the shower, taken from its shelf again, wets the rest of the coat.
+        self.page.drag(points, step_seconds=0.15)
+        time.sleep(0.5)
+        rinsed = self.screenshot("rinsed")
+        self.assertGreater(self.far_pixels(after, rinsed), 5000, "the rest of the rinse")
+        log = self.page.evaluate("window.pawvella.log")
+        self.assertEqual([line for line in log if line.startswith("[error]")], [], "\n".join(log))
+        self.assert_no_page_errors()
+
     def test_offline_touch(self):
         """Installed on a phone: the first visit keeps every file; the second, with no network at all,
         starts from the cache and a finger plays it to the spa."""
