@@ -145,7 +145,11 @@ TEST_F(ShowPlayTest, ThePhotoAlertIsInThePlayersLanguage) {
 
 // A clock that stands still at 2026-06-01 10:00:00 UTC (1780308000000 ms): every photo of a run is taken
 // at the same millisecond, as on a machine whose clock is stuck, or set back to a moment already used.
-const std::string kStoppedClock = "TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f '2026-06-01 10:00:00' ";
+// The clock library goes in ahead of the program's own, which a program built with AddressSanitizer
+// refuses unless told that the order is fine (the library only answers the time calls).
+const std::string kStoppedClock =
+    "TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" "
+    "faketime -f '2026-06-01 10:00:00' ";
 const std::string kStoppedMoment = "1780308000000";
 
 // The photos a run's trace says it saved, in order.
