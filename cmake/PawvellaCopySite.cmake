@@ -1,52 +1,51 @@
 cmake_minimum_required(VERSION 3.25)
 # cmake -DSOURCE=platform/web/site -DSITE=build-web/site -P PawvellaCopySite.cmake
-# Copies the page's files into the site and fills @PAWVELLA_WEB_VERSION@ (in sw.js and any other text
-# file that names it) with a hash of everything the site serves, so that every new build has a new
-# version and a cache made for an old one is replaced whole, and @PAWVELLA_WEB_FILES@ with the list of
-# those files (a JSON array of paths relative to the site).
+# Copies the page's files into the site, then writes its service worker with @PAWVELLA_WEB_FILES@ filled
+# with every other file the site serves and its SHA-256 (a JSON object of paths relative to the site),
+# which the worker checks each file against before it keeps a version, and @PAWVELLA_WEB_VERSION@ with a
+# hash of those, so that every build that serves other bytes is a new version and one that serves the
+# same is the same version. Only the worker names them: a file it lists cannot hold its own hash.
 file(GLOB_RECURSE sources RELATIVE "${SOURCE}" "${SOURCE}/*")
 list(SORT sources)
-set(digest "")
-foreach(built pawvella.js pawvella.wasm pawvella.data pawvella-sd.data pawvella-sd.json pawvella-hd.data
-        pawvella-hd.json)
-  file(SHA256 "${SITE}/${built}" sum)
-  string(APPEND digest "${built} ${sum}\n")
-endforeach()
+
+# Written only when it changed, so a rebuild leaves the site's files as they were.
+function(write_if_changed path text)
+  set(old "")
+  if(EXISTS "${path}")
+    file(READ "${path}" old)
+  endif()
+  if(NOT old STREQUAL text)
+    file(WRITE "${path}" "${text}")
+  endif()
+endfunction()
+
 foreach(name IN LISTS sources)
-  file(SHA256 "${SOURCE}/${name}" sum)
-  string(APPEND digest "${name} ${sum}\n")
-endforeach()
-string(SHA256 version "${digest}")
-string(SUBSTRING "${version}" 0 16 PAWVELLA_WEB_VERSION)
-# The service worker keeps every file of the version: what the build made, and the page's files but
-# itself (a worker is never served from its own cache), the pictures of one density when first fetched.
-file(GLOB_RECURSE present RELATIVE "${SITE}" "${SITE}/*")
-set(kept ${present} ${sources})
-list(REMOVE_DUPLICATES kept)
-list(REMOVE_ITEM kept sw.js)
-# The pictures of each density are kept when the page first fetches them, so a device keeps only its own.
-list(FILTER kept EXCLUDE REGEX "^pawvella-[sh]d\\.")
-list(SORT kept)
-list(TRANSFORM kept PREPEND "\"")
-list(TRANSFORM kept APPEND "\"")
-string(JOIN ", " PAWVELLA_WEB_FILES ${kept})
-set(PAWVELLA_WEB_FILES "[${PAWVELLA_WEB_FILES}]")
-foreach(name IN LISTS sources)
-  get_filename_component(folder "${SITE}/${name}" DIRECTORY)
-  file(MAKE_DIRECTORY "${folder}")
-  if(name MATCHES "\\.(js|html|webmanifest|json)$")
-    file(READ "${SOURCE}/${name}" text)
-    string(REPLACE "@PAWVELLA_WEB_VERSION@" "${PAWVELLA_WEB_VERSION}" text "${text}")
-    string(REPLACE "@PAWVELLA_WEB_FILES@" "${PAWVELLA_WEB_FILES}" text "${text}")
-    # Written only when it changed, so a rebuild leaves the site's files as they were.
-    set(old "")
-    if(EXISTS "${SITE}/${name}")
-      file(READ "${SITE}/${name}" old)
-    endif()
-    if(NOT old STREQUAL text)
-      file(WRITE "${SITE}/${name}" "${text}")
-    endif()
-  else()
+  if(NOT name STREQUAL "sw.js")
+    get_filename_component(folder "${SITE}/${name}" DIRECTORY)
+    file(MAKE_DIRECTORY "${folder}")
     configure_file("${SOURCE}/${name}" "${SITE}/${name}" COPYONLY)
   endif()
 endforeach()
+
+# The service worker keeps every file of the version: what the build made, and the page's files but
+# itself (a worker is never served from its own cache).
+file(GLOB_RECURSE kept RELATIVE "${SITE}" "${SITE}/*")
+list(FILTER kept EXCLUDE REGEX "(^|/)\\.")
+list(REMOVE_ITEM kept sw.js)
+list(SORT kept)
+set(digest "")
+set(entries "")
+foreach(name IN LISTS kept)
+  file(SHA256 "${SITE}/${name}" sum)
+  string(APPEND digest "${name} ${sum}\n")
+  list(APPEND entries "\"${name}\": \"${sum}\"")
+endforeach()
+string(SHA256 version "${digest}")
+string(SUBSTRING "${version}" 0 16 PAWVELLA_WEB_VERSION)
+string(JOIN ",\n  " PAWVELLA_WEB_FILES ${entries})
+set(PAWVELLA_WEB_FILES "{\n  ${PAWVELLA_WEB_FILES},\n}")
+
+file(READ "${SOURCE}/sw.js" text)
+string(REPLACE "@PAWVELLA_WEB_VERSION@" "${PAWVELLA_WEB_VERSION}" text "${text}")
+string(REPLACE "@PAWVELLA_WEB_FILES@" "${PAWVELLA_WEB_FILES}" text "${text}")
+write_if_changed("${SITE}/sw.js" "${text}")

@@ -27,6 +27,9 @@
   Module['printErr'] = logLine;
   // A trap in the program (or an abort) ends the run where a test can see it, as a crash would natively.
   function stopped(what) {
+    // Before the first frame that is a file that did not come whole; a kept copy gets one more try.
+    var ready = window.pawvella && window.pawvella.ready;
+    if (!ready && window.pawvellaKeep && window.pawvellaKeep.broken(what)) return;
     logLine('[page] the program stopped: ' + what);
     if (window.pawvella && window.pawvella.status === null) window.pawvella.status = 134;
   }
@@ -261,6 +264,7 @@
     firstFrame: function() {
       if (window.pawvella.ready) return;
       window.pawvella.ready = true;
+      if (window.pawvellaKeep) window.pawvellaKeep.started();
       performance.mark('pawvella-first-frame');
       loadLaterPictures();
       decodeLaterSounds();

@@ -8,6 +8,7 @@ object ended by a NUL byte.
 import base64
 import fcntl
 import functools
+import hashlib
 import http.server
 import io
 import json
@@ -279,21 +280,37 @@ class _Handler(http.server.SimpleHTTPRequestHandler):
         return super().translate_path(path)
 
     def send_head(self):
-        # A page, with the scripts a driver could not install itself ahead of the page's own.
+        # A page, with the scripts a driver could not install itself ahead of the page's own; and the
+        # service worker, told that page is the site's own (as a build with those scripts in its page
+        # would), since it keeps only the files the build made.
         path = self.translate_path(self.path)
         if os.path.isdir(path):
             path = os.path.join(path, "index.html")
-        if not self.server.pre_scripts or not path.endswith(".html") or not os.path.isfile(path):
+        if not self.server.pre_scripts or not os.path.isfile(path):
             return super().send_head()
+        if path.endswith(".html"):
+            return self._send(self._page(path), "text/html; charset=utf-8")
+        if os.path.basename(path) == "sw.js":
+            page = os.path.join(os.path.dirname(path), "index.html")
+            with open(page, "rb") as f:
+                built = hashlib.sha256(f.read()).hexdigest().encode()
+            served = hashlib.sha256(self._page(page)).hexdigest().encode()
+            with open(path, "rb") as f:
+                return self._send(f.read().replace(built, served), "text/javascript")
+        return super().send_head()
+
+    def _page(self, path):
         with open(path, "rb") as f:
             page = f.read()
         scripts = b"".join(b"<script>" + s.encode() + b"</script>" for s in self.server.pre_scripts)
-        page = page.replace(b"<head>", b"<head>" + scripts, 1)
+        return page.replace(b"<head>", b"<head>" + scripts, 1)
+
+    def _send(self, body, content_type):
         self.send_response(200)
-        self.send_header("Content-Type", "text/html; charset=utf-8")
-        self.send_header("Content-Length", str(len(page)))
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(body)))
         self.end_headers()
-        return io.BytesIO(page)
+        return io.BytesIO(body)
 
     def end_headers(self):
         # Every visit asks again, so a test sees what the service worker answers, not the HTTP cache.

@@ -30,6 +30,7 @@ PROGRAM = os.environ.get("PAWVELLA_PROGRAM", "")
 ASSETS = os.environ.get("PAWVELLA_ASSETS", "")
 WEB_ROADS = os.environ.get("WEB_ROADS", "")
 ENGINE = os.environ.get("ENGINE", "blink")
+TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 # Screenshots of the two editions. Both draw in software here (Mesa's rasteriser natively, the
 # browser's own for WebGL), and on this machine every screen of the road came out within one level a
@@ -220,6 +221,46 @@ class WebPlayTest(unittest.TestCase):
 
     def heard(self):
         return self.page.evaluate("window.__heard") or []
+
+    def visit_offline(self, url):
+        """The next visit with no network at all (the browser told it is offline where its driver can,
+        and the server gone as well): the game starts from what the worker kept."""
+        try:
+            self.page.offline()
+        except driver.Unsupported as e:
+            self.cannot(f"the browser told it is offline ({e}): the server is gone alone, every request refused")
+        self.server.close()
+        self.page.navigate(url)
+        self.page.wait_for("window.pawvella && window.pawvella.ready", timeout=120)
+        self.assertTrue(self.page.evaluate("!!navigator.serviceWorker.controller"))
+
+    def make_version(self, name, title, more_data=b""):
+        """The next build of the site, as the build's own copy step makes it: the page's title changed
+        and the data package longer by those bytes (none of the packed files, which the loader reads
+        where they were packed)."""
+        folder = os.path.join(self.work, name)
+        shutil.copytree(SITE, folder)
+        source = os.path.join(self.work, name + "-page")
+        shutil.copytree(os.path.join(TOP, "platform", "web", "site"), source)
+        with open(os.path.join(source, "index.html")) as f:
+            page = f.read()
+        self.assertIn("<title>Pawvella</title>", page)
+        with open(os.path.join(source, "index.html"), "w") as f:
+            f.write(page.replace("<title>Pawvella</title>", f"<title>{title}</title>"))
+        with open(os.path.join(folder, "pawvella.data"), "ab") as f:
+            f.write(more_data)
+        if more_data:
+            # The loader knows the size it packed, and refuses a package of another.
+            with open(os.path.join(folder, "pawvella.js")) as f:
+                program = f.read()
+            size = os.path.getsize(os.path.join(SITE, "pawvella.data"))
+            told = f'"remote_package_size":{size}'
+            self.assertEqual(program.count(told), 1)
+            with open(os.path.join(folder, "pawvella.js"), "w") as f:
+                f.write(program.replace(told, f'"remote_package_size":{size + len(more_data)}'))
+        subprocess.run(["cmake", f"-DSOURCE={source}", f"-DSITE={folder}",
+                        "-P", os.path.join(TOP, "cmake", "PawvellaCopySite.cmake")], check=True)
+        return folder
 
     # -- the cases
 
@@ -516,15 +557,7 @@ class WebPlayTest(unittest.TestCase):
         })()""")
         self.assertEqual(sorted(p for p in cached if p), site_files(SITE))
 
-        # No network: the browser told it is offline, and the server gone as well.
-        try:
-            self.page.offline()
-        except driver.Unsupported as e:
-            self.cannot(f"the browser told it is offline ({e}): the server is gone alone, every request refused")
-        self.server.close()
-        self.page.navigate(url)
-        self.page.wait_for("window.pawvella && window.pawvella.ready", timeout=120)
-        self.assertTrue(self.page.evaluate("!!navigator.serviceWorker.controller"))
+        self.visit_offline(url)
         self.assertEqual(self.page.evaluate(
             "(() => { const c = document.querySelector('canvas'); return [c.width, c.height]; })()"), [720, 1280])
 
@@ -598,27 +631,16 @@ class WebPlayTest(unittest.TestCase):
         old = self.page.evaluate("caches.keys()")
         self.assertEqual(len(old), 1, old)
 
-        # The next build: the same files but a page that says so and a version of its own.
-        newer = os.path.join(self.work, "newer")
-        shutil.copytree(SITE, newer)
-        with open(os.path.join(newer, "index.html")) as f:
-            page = f.read()
-        self.assertIn("<title>Pawvella</title>", page)
-        with open(os.path.join(newer, "index.html"), "w") as f:
-            f.write(page.replace("<title>Pawvella</title>", "<title>Pawvella, newer</title>"))
-        with open(os.path.join(newer, "sw.js")) as f:
-            worker = f.read()
-        version = old[0][len("pawvella-"):]
-        self.assertIn(f'"{version}"', worker)
-        with open(os.path.join(newer, "sw.js"), "w") as f:
-            f.write(worker.replace(f'"{version}"', f'"{version}-newer"'))
-        self.server.site = newer
+        # The next build: the same files but a page that says so, and so a version of its own.
+        self.server.site = self.make_version("newer", "Pawvella, newer")
 
         # Still the old version on this visit, the new one kept beside it and waiting.
         self.page.navigate(url)
         self.page.wait_for("navigator.serviceWorker.getRegistration().then(r => !!(r && r.waiting))", timeout=60)
         self.assertEqual(self.page.evaluate("document.title"), "Pawvella")
-        self.assertEqual(sorted(self.page.evaluate("caches.keys()")), sorted(old + [old[0] + "-newer"]))
+        both = self.page.evaluate("caches.keys()")
+        self.assertEqual(len(both), 2, both)
+        self.assertIn(old[0], both)
         # Each page started before it is left: a page left while it loads has its loads cut short, which
         # firefox reports as errors of the worker that answered them.
         self.page.wait_for("window.pawvella && window.pawvella.ready", timeout=120)
@@ -627,7 +649,7 @@ class WebPlayTest(unittest.TestCase):
         self.page.navigate("about:blank")
         time.sleep(1.0)
         self.page.navigate(url)
-        self.page.wait_for("caches.keys().then(k => k.length === 1 && k[0].endsWith('-newer'))", timeout=60)
+        self.page.wait_for(f"caches.keys().then(k => k.length === 1 && k[0] !== {old[0]!r})", timeout=60)
         self.page.wait_for("window.pawvella && window.pawvella.ready", timeout=120)
         self.page.navigate(url)
         self.assertEqual(self.page.evaluate("document.title"), "Pawvella, newer")
