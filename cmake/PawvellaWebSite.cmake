@@ -49,6 +49,8 @@ foreach(density sd hd)
   list(APPEND density_packages "${PAWVELLA_SITE_DIR}/${name}.data")
 endforeach()
 add_custom_target(pawvella_density_packages DEPENDS ${density_packages})
+find_program(PAWVELLA_PYFTSUBSET pyftsubset REQUIRED)
+find_program(PAWVELLA_TTX ttx REQUIRED)
 # What goes into the package, in a file of its own, so that tools/check-web-reproducible.py packs the
 # same again.
 set(package_arguments
@@ -56,7 +58,11 @@ set(package_arguments
   --tree "${CMAKE_SOURCE_DIR}/assets@/assets" --tree "${PAWVELLA_BUILD_LOCALE_DIR}@/locale"
   # The licence of the font travels with the site's other notices, not in the package.
   --exclude "*.LICENSE.txt"
-  --exclude "/assets/hd" ${plain_exclusions})
+  --exclude "/assets/hd" ${plain_exclusions}
+  # The font, with only the letters some text of a catalogue or of the dress catalogue has: a tenth of
+  # its size. The build stops on a text the font has no letter for.
+  --subset-font "/assets/Marker Felt.ttf" --texts-catalogues /locale --texts-database /assets/dress.db
+  --pyftsubset "${PAWVELLA_PYFTSUBSET}" --ttx "${PAWVELLA_TTX}")
 list(JOIN package_arguments "\n" package_lines)
 file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/pawvella-data.args" CONTENT "${package_lines}\n")
 add_custom_command(OUTPUT "${PAWVELLA_SITE_DIR}/pawvella.data" "${PAWVELLA_DATA_SCRIPT}"

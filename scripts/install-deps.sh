@@ -29,6 +29,7 @@ test_packages=(
   clang libclang-rt-14-dev  # the fuzz targets (scripts/fuzz.sh): libFuzzer and the sanitizers' runtimes
   fonts-dejavu-core  # the font tests lay out text in DejaVu Sans
   emscripten nodejs  # the web edition (scripts/web.sh); its engine tests run under node
+  fonttools  # the web edition's font keeps only the letters its texts use (pyftsubset, ttx)
   # The registry's client for scripts/fetch-web-deps.sh. A node from another source carries its own npm,
   # which Debian's npm package conflicts with: either client will do, so it is skipped when one is there.
   npm
