@@ -32,15 +32,16 @@ EFFECTS = {
         **_colour("finishColor", 0.7, 0.92, 1.0, 0.0), **_colour("finishColorVariance", 0, 0, 0, 0),
         rotationStart=0, rotationStartVariance=10, rotationEnd=0, rotationEndVariance=10,
         blendAdditive=0, textureFileName="particle/drop.png"),
-    # warm air from the dryer, drifting up and to the left
+    # gusts of air out of the dryer's nozzle, straight ahead (it points left) over the fur; pale blue, so
+    # that they show on the white dog as on the golden one
     "dryer.plist": dict(
-        maxParticles=80, duration=-1, emissionRate=40, particleLifespan=1.0, particleLifespanVariance=0.3,
-        angle=160, angleVariance=20, speed=150, speedVariance=40, gravityx=0, gravityy=30,
-        sourcePositionVariancex=12, sourcePositionVariancey=12,
-        startParticleSize=30, startParticleSizeVariance=8, finishParticleSize=70, finishParticleSizeVariance=15,
-        **_colour("startColor", 1.0, 0.8, 0.55, 0.7), **_colour("startColorVariance", 0.0, 0.1, 0.1, 0.1),
-        **_colour("finishColor", 1.0, 0.95, 0.85, 0.0), **_colour("finishColorVariance", 0, 0, 0, 0),
-        rotationStart=0, rotationStartVariance=40, rotationEnd=90, rotationEndVariance=40,
+        maxParticles=60, duration=-1, emissionRate=45, particleLifespan=0.6, particleLifespanVariance=0.15,
+        angle=180, angleVariance=8, speed=280, speedVariance=40, gravityx=0, gravityy=0,
+        sourcePositionVariancex=4, sourcePositionVariancey=14,
+        startParticleSize=34, startParticleSizeVariance=6, finishParticleSize=56, finishParticleSizeVariance=8,
+        **_colour("startColor", 0.55, 0.8, 1.0, 1.0), **_colour("startColorVariance", 0.05, 0.05, 0.0, 0.0),
+        **_colour("finishColor", 0.8, 0.92, 1.0, 0.0), **_colour("finishColorVariance", 0, 0, 0, 0),
+        rotationStart=0, rotationStartVariance=6, rotationEnd=0, rotationEndVariance=6,
         blendAdditive=0, textureFileName="particle/air.png"),
     # a pink and lilac puff of scent, short; it is restarted for every puff
     "perfume.plist": dict(

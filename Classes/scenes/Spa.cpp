@@ -79,8 +79,9 @@ const ToolSounds* soundsOf(int tool) { return tool >= 1 && tool <= Spa::kToolCou
 
 // Where things follow the finger, in design units from the touch point.
 const engine::Vec2 kShowerHeadOffset(-30, 30);
-const engine::Vec2 kSprayOffset(-50, 50);  // the shower's spray and the dryer's air at pick-up
-const engine::Vec2 kDryerAirOffset(-100, 150);
+const engine::Vec2 kSprayOffset(-50, 50);  // the shower's spray at pick-up
+// The mouth of the dryer's nozzle, which points left of the dryer held by its middle: the air comes out there.
+const engine::Vec2 kDryerNozzle(-55, 18);
 const engine::Vec2 kPerfumeOffset(-50, 60);
 // Strokes land where the water or lather leaves the tool, up and to the left of the finger.
 const engine::Vec2 kStrokeOffset(-100, 60);
@@ -410,7 +411,7 @@ void Spa::onToolTouchBegan(engine::Ref* sender) {
         break;
     case kDryer:
         removeParticles(dryerParticle);
-        dryerParticle = addParticles("dryer.plist", location + kSprayOffset);
+        dryerParticle = addParticles("dryer.plist", location + kDryerNozzle);
         break;
     default:
         break;
@@ -460,7 +461,7 @@ void Spa::onToolTouchMoved(engine::Ref* sender) {
         stroke(waterScribble, engine::Vec2());
         break;
     case kDryer:
-        if (dryerParticle) dryerParticle->setPosition(location + kDryerAirOffset);
+        if (dryerParticle) dryerParticle->setPosition(location + kDryerNozzle);
         break;
     case kColourSpray:
         sprayPerfume(onDog);

@@ -214,9 +214,11 @@ def particle(size, kind):
         defs = radial("g", [(0, P.WHITE, 1), (0.6, P.WHITE, 0.6), (1, P.WHITE, 0)])
         return doc(size, size, circle(r, r, r, "url(#g)", None), defs)
     elif kind == "air":
-        defs = radial("g", [(0, P.WHITE, 0.9), (1, P.WHITE, 0)])
-        body = ellipse(r, r, r - 1, r * 0.55, "url(#g)", None)
-        return doc(size, size, body, defs)
+        # two gusts of wind, blowing to the left: a soft blob alone reads as steam, not as air moving
+        w = size / 16
+        body = (path(f"M{num(size - 3)} {num(r - 4 * w)} H{num(6 * w)} q{num(-4 * w)} 0 {num(-4 * w)} {num(-3 * w)}",
+                     None, P.WHITE, 3 * w)
+                + path(f"M{num(size - 6 * w)} {num(r + 4 * w)} H{num(3)}", None, P.WHITE, 3 * w))
     elif kind == "star":
         body = star(r, r + 1, r - 2, P.WHITE, None, inner=0.45)
     else:  # sparkle: a four-pointed twinkle

@@ -327,6 +327,48 @@ TEST_F(SpaGroomingTest, ToolStrokesLandUpAndLeftOfTheFingerAndItsPictureFollows)
     letGo();
 }
 
+// The air leaves the dryer's nozzle, which points left, and blows level across the fur in gusts that show on
+// either dog; none of it drifts off above the dryer.
+TEST_F(SpaGroomingTest, TheDryersAirBlowsFromTheNozzleAcrossTheDog) {
+    for (int model : {1, 2}) {
+        SCOPED_TRACE(::testing::Message() << "dog " << model);
+        openSpa(model);
+        offerTool(Spa::kDryer);
+        pickUp();
+        const Vec2 held = onDog(Vec2(280, 330));
+        dragThrough({held, held + Vec2(0, 1)});
+        stepSeconds(0.5);
+        const Vec2 hand = finger;
+        // Pixels ahead of the nozzle (left of the dryer, at its height) and above the dryer.
+        std::vector<Vec2> ahead, above;
+        for (float dx = 80; dx <= 170; dx += 6)
+            for (float dy = -10; dy <= 40; dy += 6) ahead.push_back(hand + Vec2(-dx, dy));
+        for (float dx = -40; dx <= 140; dx += 8)
+            for (float dy = 110; dy <= 220; dy += 8) above.push_back(hand + Vec2(-dx, dy));
+        auto look = [&](const std::vector<Vec2>& points) {
+            std::vector<engine::Color4B> seen;
+            for (Vec2 p : points) seen.push_back(pixelAt(p));
+            return seen;
+        };
+        const std::vector<engine::Color4B> aheadWithAir = look(ahead), aboveWithAir = look(above);
+        spa->getDryerParticle()->setVisible(false);
+        step();
+        const std::vector<engine::Color4B> aheadWithout = look(ahead), aboveWithout = look(above);
+        auto strongly = [](const std::vector<engine::Color4B>& a, const std::vector<engine::Color4B>& b) {
+            int changed = 0;
+            for (size_t i = 0; i < a.size(); ++i) {
+                const int d = std::max({std::abs(a[i].r - b[i].r), std::abs(a[i].g - b[i].g), std::abs(a[i].b - b[i].b)});
+                changed += d >= 40 ? 1 : 0;
+            }
+            return changed;
+        };
+        EXPECT_GE(strongly(aheadWithAir, aheadWithout), static_cast<int>(ahead.size() / 5))
+            << "of " << ahead.size() << " pixels ahead of the nozzle show the air clearly";
+        EXPECT_EQ(strongly(aboveWithAir, aboveWithout), 0) << "pixels of air above the dryer";
+        letGo();
+    }
+}
+
 TEST_F(SpaGroomingTest, OnlyTheLatestToolPictureStaysOnTheScreen) {
     openSmall();
     for (int hold = 0; hold < 3; ++hold) {
