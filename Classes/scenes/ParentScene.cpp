@@ -140,6 +140,17 @@ void ParentScene::stopMenuTouch() {
 
 void ParentScene::enableMenu() { isMenuLocked = false; }
 
+bool ParentScene::takePress(int action) {
+    if (actionsJustTaken.count(action)) {
+        ParentLayer::playTapSound();
+        return false;
+    }
+    actionsJustTaken.insert(action);
+    runAction(engine::Sequence::create(engine::Delay::create(kMenuLockSeconds),
+                                       engine::CallFunc::create([this, action] { actionsJustTaken.erase(action); })));
+    return true;
+}
+
 ParentLayer* ParentScene::topLayerOver() const {
     ParentLayer* top = nullptr;
     for (engine::Node* child : getChildren()) {  // in drawing order: the last one found is on top
@@ -320,9 +331,9 @@ void ParentScene::addRightBar(RightBar kind) {
 void ParentScene::onMenuBtn(engine::Ref* sender) {
     auto* item = static_cast<engine::Node*>(sender);
     const int tag = item->getTag();
-    // The music entry is the one button that works during the lock.
+    // The music entry is the one button that works during the lock, and it may be switched back at once.
     if (isMenuLocked && tag != kTagMusic) return;
-    stopMenuTouch();
+    if (tag != kTagMusic && !takePress(tag)) return;
 
     switch (tag) {
     case kTagBack:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <set>
 #include <type_traits>
 #include <vector>
 
@@ -101,6 +102,10 @@ public:
     /// Locks the buttons and clears the lock 1.0 s later; every call starts its own clearing.
     void stopMenuTouch();
     void enableMenu();
+    /// Whether a press of the button tagged `action` is carried out. The same action taken less than 1.0 s
+    /// ago is a doubled tap: it gets the plain tap sound and is not carried out twice. Any other button
+    /// is answered at once, so a child tapping from one button to the next never meets a dead one.
+    bool takePress(int action);
 
     /// Adds the left button strip and the folding list (empty unless the layout has one); a value
     /// outside the enumeration gives two empty menus.
@@ -156,6 +161,7 @@ protected:
     engine::Size designSize;
     engine::Size realDesignSize;
     bool isMenuLocked = false;
+    std::set<int> actionsJustTaken;  // by button tag, each for 1.0 s after it was taken
     int listState = 0;
     engine::Vec2 listBgPos;
     engine::Vec2 listBtnPos;

@@ -91,9 +91,9 @@ void Show1::modelOpenEye() { idleLife.openEyes(); }
 void Show1::playTail(float /*elapsedSeconds*/) { idleLife.wagTail(); }
 
 void Show1::onMenu(engine::Ref* sender) {
-    if (isMenuLocked) return;
-    isMenuLocked = true;
-    switch (static_cast<engine::Node*>(sender)->getTag()) {
+    const int tag = static_cast<engine::Node*>(sender)->getTag();
+    if (!takePress(tag)) return;
+    switch (tag) {
     case kTagBackgroundButton:
         playEffect("button_game.mp3");
         nextBackground();
@@ -104,7 +104,6 @@ void Show1::onMenu(engine::Ref* sender) {
     default:
         break;
     }
-    stopMenuTouch();
 }
 
 void Show1::nextBackground() {

@@ -261,6 +261,20 @@ TEST_F(Show1Test, EachPressASecondApartShowsTheNextBackgroundAndOneWithinASecond
     EXPECT_EQ(traced("effect", "button_game.mp3").size(), 5u);
 }
 
+// A child going from the background button to the photo button: the photo is taken, not dropped.
+TEST_F(Show1Test, APhotoHalfASecondAfterTheBackgroundButtonIsTaken) {
+    reachShow();
+    stepSeconds(1.0);
+    pressBackground();
+    stepSeconds(0.5);
+    pressPhoto();
+    finishSaving();
+    EXPECT_EQ(namesIn(album()).size(), 1u);
+    NoticePanel* notice = NoticePanel::onRunningScene();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_NE(notice->getPictureSprite(), nullptr) << "the notice shows the photo taken";
+}
+
 TEST_F(Show1Test, APhotoIsAnUprightJpegOfTheStageWithoutTheButtons) {
     reachShow(kPhoneWidth, kPhoneHeight);
     pressBackground();

@@ -442,6 +442,56 @@ TEST_F(SpaGroomingTest, BackAndTheBackKeyAskBeforeChoosingAnotherDog) {
     EXPECT_EQ(runningSceneName(), "Select");
 }
 
+// Taps from one button to another half a second apart: each is answered as if alone. Only the same
+// button again within the second is a doubled tap, which clicks and does its action once.
+TEST_F(SpaGroomingTest, EveryTapHalfASecondAfterAnotherIsAnswered) {
+    struct Case {
+        const char* name;
+        int first, second;  // entries of the folding list or the right bar, by tag
+        bool asks;          // the second tap opens the reset question
+        const char* secondSound;
+    };
+    const Case cases[] = {
+        {"reset after the music entry", ParentScene::kTagMusic, ParentScene::kTagReset, true, "select_filtericon1.mp3"},
+        {"home after reset's question was closed", ParentScene::kTagReset, ParentScene::kTagHome, false,
+         "select_filtericon8.mp3"},
+        {"the list again", ParentScene::kTagList, ParentScene::kTagList, false, "button_common.mp3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openSmall();
+        stepSeconds(1.0);
+        auto place = [&](int tag) {
+            engine::Node* bar = spa->getChildByTag(tag == ParentScene::kTagList ? ParentScene::kTagLeftStrip
+                                                                                : ParentScene::kTagFoldingList);
+            engine::Node* button = bar->getChildByTag(tag);
+            return bar->convertToWorldSpace(button->getPosition());
+        };
+        const Vec2 middle(spa->getRealDesignSizeOfScreen().width / 2, spa->getRealDesignSizeOfScreen().height / 2);
+        tap(place(c.first));
+        if (dialog()) answer(DialogLayer::kTagCancel);  // the reset question, closed at once
+        const engine::Color4B before = pixelAt(middle);
+        const int listState = spa->getListState();
+        stepSeconds(0.5);
+        engine::Trace::getInstance().clearLines();
+        tap(place(c.second));
+        step();
+        EXPECT_EQ(traced("effect", c.secondSound).size(), 1u);
+        if (c.asks) {
+            ASSERT_NE(dialog(), nullptr);
+            EXPECT_EQ(dialog()->getDialogType(), DialogLayer::kReset);
+            const engine::Color4B seen = pixelAt(middle);
+            EXPECT_GT(std::max({std::abs(seen.r - before.r), std::abs(seen.g - before.g), std::abs(seen.b - before.b)}), 30)
+                << "the question is on the screen";
+        } else if (c.second == ParentScene::kTagHome) {
+            ASSERT_NE(dialog(), nullptr);
+            EXPECT_EQ(dialog()->getDialogType(), DialogLayer::kGoHome);
+        } else {
+            EXPECT_EQ(spa->getListState(), listState) << "the doubled tap folded the list back";
+        }
+    }
+}
+
 TEST_F(SpaGroomingTest, ResetAsksAndStartsAFreshDirtySpa) {
     openSmall();
     completeSteps(2);
