@@ -22,6 +22,7 @@
 #include "engine/ui/MenuItemImage.h"
 #include "ui/DialogLayer.h"
 #include "ui/KeyboardFocus.h"
+#include "ui/NoticePanel.h"
 #include "ui/ParentalGate.h"
 #include "ui/ParentLayer.h"
 
@@ -177,6 +178,9 @@ void ParentScene::openDialog(int type) {
     if (openQuestion()) return;
     DialogLayer* dialog = DialogLayer::create();
     if (!dialog) return;
+    // The notice would lie over the question's buttons and take the tap meant for OK; the question is
+    // what the child is asked now.
+    if (NoticePanel* notice = NoticePanel::onRunningScene()) notice->dismiss();
     dialog->setDialogType(type);
     dialog->setDialogDelegate(static_cast<DialogDelegate*>(this));
     addChild(dialog, kDialogZOrder);
@@ -187,7 +191,9 @@ void ParentScene::openParentalGate() {
     // question.
     if (topLayerOver()) return;
     ParentalGate* gate = ParentalGate::create([] { SystemFunction().showMoreGame(); });
-    if (gate) addChild(gate, kDialogZOrder);
+    if (!gate) return;
+    if (NoticePanel* notice = NoticePanel::onRunningScene()) notice->dismiss();
+    addChild(gate, kDialogZOrder);
 }
 
 Salon* ParentScene::createSalon(int iid, int x, int y, int level, int count) {

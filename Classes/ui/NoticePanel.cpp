@@ -19,6 +19,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Stage.h"
 #include "engine/ui/Label.h"
+#include "ui/ParentLayer.h"
 
 namespace {
 
@@ -76,6 +77,20 @@ NoticePanel* NoticePanel::onRunningScene() {
     return scene ? dynamic_cast<NoticePanel*>(scene->getChildByTag(kTag)) : nullptr;
 }
 
+namespace {
+
+// Whether a question, a gate or the picker lies over the screen: a layer of the dialog's kind, on stage.
+bool layerOverScreen(engine::Scene* scene) {
+    for (engine::Node* screen : scene->getChildren()) {
+        for (engine::Node* child : screen->getChildren()) {
+            if (auto* layer = dynamic_cast<ParentLayer*>(child); layer && layer->isRunning()) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 bool NoticePanel::showOnRunningScene(const std::string& message, engine::Image* picture) {
     engine::Stage& stage = engine::Stage::getInstance();
     // A game that is ending has no screen left to tell anything on, and should not stop for a box.
@@ -86,6 +101,9 @@ bool NoticePanel::showOnRunningScene(const std::string& message, engine::Image* 
     if (!notice) return false;
     // One at a time: two photos within the notice's time tell the newer news only.
     if (NoticePanel* showing = onRunningScene()) showing->dismiss();
+    // A question's panel and buttons fill the middle of the screen: the notice then goes above them, so a
+    // tap meant for OK is never taken by the notice.
+    if (layerOverScreen(scene)) VisibleRect::setPosition(notice, engine::Vec2(kCentreX, kAboveQuestionY), true);
     scene->addChild(notice, kZOrder, kTag);
     return true;
 }

@@ -28,6 +28,9 @@ public:
     static constexpr float kHeight = 200;
     static constexpr float kCentreX = 320;
     static constexpr float kCentreY = 270;
+    /// Where its centre is while a question is open (kept at its distance from the top edge): above the
+    /// question's panel, which a question opening later clears of the notice instead.
+    static constexpr float kAboveQuestionY = 820;
 
     /// A notice of `message` (already in the player's language) with a small copy of `picture` (upright
     /// RGBA, as a photo is read back) when there is one; nullptr when the panel's art cannot be loaded.

@@ -589,6 +589,50 @@ TEST_F(Show1Test, BackByButtonOrKeyLeadsToTheDressSceneWithTheOutfitOn) {
     }
 }
 
+// The photo's notice and the home question at once, whichever comes first: the child sees the question's
+// OK as it looks with no photo taken, and a tap on it is the question's.
+TEST_F(Show1Test, ThePhotosNoticeNeverCoversTheQuestion) {
+    enum class Photo { kNone, kNoticeFirst, kQuestionFirst };
+    Color4B okAlone{};
+    for (Photo photo : {Photo::kNone, Photo::kNoticeFirst, Photo::kQuestionFirst}) {
+        SCOPED_TRACE(photo == Photo::kNone          ? "no photo"
+                     : photo == Photo::kNoticeFirst ? "home asked with the notice showing"
+                                                    : "the notice arrives over the question");
+        reachShow();
+        stepSeconds(1.0);
+        if (photo != Photo::kNone) pressPhoto();
+        if (photo == Photo::kNoticeFirst) {
+            finishSaving();
+            ASSERT_NE(NoticePanel::onRunningScene(), nullptr);
+            stepSeconds(1.0);
+        }
+        tap(bottomButton(140));
+        DialogLayer* dialog = nullptr;
+        for (engine::Node* child : show1->getChildren()) {
+            if (auto* found = dynamic_cast<DialogLayer*>(child)) dialog = found;
+        }
+        ASSERT_NE(dialog, nullptr);
+        if (photo == Photo::kQuestionFirst) finishSaving();
+        stepSeconds(0.5);
+        engine::Node* ok = dialog->getButtonMenu()->getChildByTag(DialogLayer::kTagOk);
+        const Vec2 okPoint = ok->getParent()->convertToWorldSpace(ok->getPosition());
+        NoticePanel* notice = NoticePanel::onRunningScene();
+        if (photo == Photo::kQuestionFirst) {
+            ASSERT_NE(notice, nullptr) << "a photo taken is told, even with a question open";
+            // above the question's panel, 400 units tall about the middle of the design area
+            EXPECT_GE(notice->getBoundingBox().getMinY(), shape.scene({320, 480}).y + 200);
+        } else {
+            EXPECT_EQ(notice, nullptr) << "the question opening takes the notice off";
+        }
+        const Color4B atOk = onFrame(frameImage(), okPoint);
+        if (photo == Photo::kNone) okAlone = atOk;
+        EXPECT_LE(difference(atOk, okAlone), 4) << "the question's OK is not what the frame shows there";
+        tap(okPoint);
+        step();
+        EXPECT_EQ(runningSceneName(), "Home");
+    }
+}
+
 TEST_F(Show1Test, HomeAsksAndGoesHomeWhenConfirmed) {
     reachShow();
     tap(bottomButton(140));
