@@ -30,6 +30,8 @@ std::string SystemFunction::getSdCardPath() {
     return SystemFunctionBackend::current().getSdCardPath();
 }
 
+const char* SystemFunction::photoSavedText() { return SystemFunctionBackend::current().photoSavedText(); }
+
 void SystemFunction::popAlertDialog(const char* message) {
     PAW_ASSERT(message, "popAlertDialog without a message");
     const std::string text = message ? message : "";

@@ -23,6 +23,8 @@ public:
     void popAlertDialog(const char* message);
     /// The same about a photo: where the device can, its small `picture` (may be nullptr) is shown too.
     void popAlertDialog(const char* message, engine::Image* picture);
+    /// What the player is told once a photo is saved (before translation): the device's word for its album.
+    const char* photoSavedText();
     /// Asks the device to add the picture at the full `path` to its photo library.
     void refreshDCIM(std::string path);
 };

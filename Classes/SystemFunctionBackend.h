@@ -29,6 +29,10 @@ public:
         (void)picture;
         popAlertDialog(message);
     }
+    /// What the player is told once a photo is saved, in English (the game translates it), naming the
+    /// place the device keeps photos by the device's own word for it. Here: one every device has.
+    virtual const char* photoSavedText() const { return kPhotosText; }
+    static constexpr const char* kPhotosText = "Your image was saved to your photos!";
     /// Tells the photo library that the picture at the full `path` is new.
     virtual void refreshDCIM(const std::string& path) = 0;
     /// True where folders made in the shared storage must be open to every user, whatever the process's

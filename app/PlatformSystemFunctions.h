@@ -44,11 +44,17 @@ public:
     void popAlertDialog(const char* message) override;
     void popAlertDialogWithPicture(const char* message, engine::Image* picture) override;
     void refreshDCIM(const std::string& path) override;
+    /// The platform's sentence for a saved photo (its word for where photos go); empty: the default one.
+    void setPhotoSavedText(std::string text) { photoSaved = std::move(text); }
+    const char* photoSavedText() const override {
+        return photoSaved.empty() ? SystemFunctionBackend::photoSavedText() : photoSaved.c_str();
+    }
 
 private:
     PlatformSystemFunctions() = default;
 
     std::string picturesRoot;
+    std::string photoSaved;
     bool makePicturesRootWhenAsked = false;
     PlatformAlert platformAlert;
     bool platformAlertPreferred = false;

@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
         functions.setPlatformAlert(device.showAlert, device.showAlertPreferred);
         functions.setGameAlert(&NoticePanel::showOnRunningScene);
         functions.setNewPictureHook(device.keepPicture);
+        functions.setPhotoSavedText(device.photoSavedText);
         SystemFunctionBackend::install(&functions);
         // Lives until the process ends, as the application object always does.
         return static_cast<engine::Application*>(new GameApplication());

@@ -63,7 +63,7 @@ void finishSave(const std::string& path, bool saved, size_t bytes, bool hasAlbum
     if (saved) {
         engine::Trace::getInstance().write("file", {{"path", path}, {"bytes", static_cast<long long>(bytes)}});
     }
-    const std::string told = engine::translate(saved ? AlumnAdapter::kSavedText : AlumnAdapter::kNotSavedText);
+    const std::string told = engine::translate(saved ? systemFunction.photoSavedText() : AlumnAdapter::kNotSavedText);
     systemFunction.popAlertDialog(told.c_str(), saved ? picture : nullptr);
     // Without external storage the path names no real place, so the library is not asked about it.
     if (hasAlbum) systemFunction.refreshDCIM(path);

@@ -12,8 +12,8 @@ class AlumnAdapter {
 public:
     /// The album folder under the external-storage root.
     static constexpr const char* kAlbumFolder = "Pawvella";
-    /// What the player is told; these go through translation, so each text lives only here.
-    static constexpr const char* kSavedText = "Your image was saved to your Camera Roll!";
+    /// What the player is told when a save fails; through translation. A save that worked is told in the
+    /// device's words (SystemFunction::photoSavedText).
     static constexpr const char* kNotSavedText =
         "Your image was unable to be saved. Please check your device storage and try again.";
     /// Posted, with the `sender` given to saveToAlumn, once a save has finished, whether it worked or not.

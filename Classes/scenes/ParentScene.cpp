@@ -30,6 +30,7 @@ namespace {
 
 constexpr float kMenuLockSeconds = 1.0f;  // how long an accepted press locks the buttons
 constexpr float kFoldSeconds = 0.6f;      // the folding list's move and scale
+constexpr const char* kBackSound = "button_back.mp3";
 constexpr double kTapAnswerSeconds = 0.4;  // about a bark: taps closer than that get one answer
 
 // Z-orders of the bars: folded list entries hide behind the list button of the strip above them.
@@ -86,7 +87,11 @@ bool ParentScene::init() {
     keys->onKeyReleased = [this](engine::KeyCode code, engine::Event* event) {
         // With a question or the picker up, the back key answers it: it never reaches the screen, which
         // would ask again or leave with the question still open.
-        if (code == engine::KeyCode::Back && answerBackKeyWithLayer()) return;
+        if (code == engine::KeyCode::Back) {
+            if (answerBackKeyWithLayer()) return;
+            // The key is the screen's back button: it sounds as the button does.
+            playEffect(kBackSound);
+        }
         onKeyReleasedCallBack(code, event);
     };
     engine::Stage::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
@@ -343,7 +348,7 @@ void ParentScene::onMenuBtn(engine::Ref* sender) {
 
     switch (tag) {
     case kTagBack:
-        playEffect("button_back.mp3");
+        playEffect(kBackSound);
         backAction();
         break;
     case kTagNext:

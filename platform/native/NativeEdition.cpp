@@ -18,6 +18,9 @@ std::unique_ptr<engine::AudioBackend> openAudioDevice(const ProgramOptions& opti
     return device;
 }
 
+// The album is a folder in the account's pictures folder.
+const char* photoSavedText() { return "Your image was saved to your Pictures folder!"; }
+
 int runProgram(int argc, char** argv, const GameEntry& game) {
     ProgramRunner runner;
     return runner.run(argc, argv, game);

@@ -38,6 +38,10 @@ struct GameEntry {
 /// once.
 int runProgram(int argc, char** argv, const GameEntry& game);
 
+/// The sentence telling the player a photo is saved, in this edition's word for where photos go; "" for
+/// the game's default.
+const char* photoSavedText();
+
 /// The backend the edition offers for `options` (a window, an offscreen context, a canvas).
 std::unique_ptr<Platform> makePlatform(const ProgramOptions& options);
 /// The edition's audio device, open, or nullptr (logged) when none can be had: the game then plays

@@ -47,6 +47,9 @@ struct DeviceServices {
     /// Hands the player the photo just written at the full `path` (web: kept in the browser's album and
     /// offered as a download); nothing where the pictures folder is the album itself.
     std::function<void(const std::string& path)> keepPicture;
+    /// What the player is told once a photo is saved, naming the place by this edition's word for it
+    /// (English, translated by the game); empty: the game's default.
+    std::string photoSavedText;
 };
 
 /// What an edition's backend gives the runner: a current GL ES 2.0 context, an output, a clock and input

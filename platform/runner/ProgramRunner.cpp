@@ -314,6 +314,7 @@ void ProgramRunner::tearDown() {
 DeviceServices ProgramRunner::deviceServices() {
     DeviceServices device;
     device.picturesDirectory = options.picturesDirectory;
+    device.photoSavedText = photoSavedText();
     device.showAlert = [this](const std::string& message) {
         // While the game is ended in the frame loop's place the display may be what failed.
         if (backend && !leaving) backend->showAlert(message);

@@ -96,6 +96,8 @@ std::unique_ptr<Platform> makePlatform(const ProgramOptions& options) {
 
 std::unique_ptr<engine::AudioBackend> openAudioDevice(const ProgramOptions&) { return std::make_unique<WebAudio>(); }
 
+const char* photoSavedText() { return ""; }
+
 int runProgram(int argc, char** argv, const GameEntry& game) {
     // Lives as long as the page: the browser calls back into it after main has returned.
     engine::setWrittenFileListener(noteWrittenFile);

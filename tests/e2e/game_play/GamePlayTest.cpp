@@ -173,7 +173,7 @@ TEST_F(GamePlayTest, OnSelectTheBarsBackGoesHomeAtOnceAndTheBackKeyAsksFirst) {
     EXPECT_NE(scenes[1].find("Select"), std::string::npos);
     EXPECT_NE(scenes[2].find("Home"), std::string::npos);
     const std::vector<std::string> backSounds = game.traced("effect", "button_back.mp3");
-    ASSERT_EQ(backSounds.size(), 1u);
+    ASSERT_EQ(backSounds.size(), 2u) << "the bar's back and the back key click alike";
     EXPECT_LE(timeOf(scenes[2]) - timeOf(backSounds[0]), 1.0 / 60 + 1e-9) << "home follows in the next frame";
     EXPECT_NE(scenes[3].find("Select"), std::string::npos);
     EXPECT_NE(scenes[4].find("Home"), std::string::npos);

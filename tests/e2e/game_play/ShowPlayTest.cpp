@@ -95,7 +95,7 @@ TEST_F(ShowPlayTest, TheDressedDogIsShownPhotographedIntoTheAlbumAndBackLeadsToD
     ASSERT_EQ(photos.size(), 1u) << "one photo and nothing else in the album";
     const std::string& path = photos[0];
     EXPECT_EQ(game.traced("file", "\"path\":\"" + path + "\"").size(), 1u) << game.trace();
-    EXPECT_EQ(game.traced("system", "Your image was saved to your Camera Roll!").size(), 1u);
+    EXPECT_EQ(game.traced("system", "Your image was saved to your Pictures folder!").size(), 1u);
     EXPECT_EQ(game.traced("system", "\"call\":\"refreshDCIM\",\"arg\":\"" + path + "\"").size(), 1u);
 
     engine::RefPtr<engine::Image> photo = engine::Image::createWithFile(path);
@@ -139,8 +139,9 @@ TEST_F(ShowPlayTest, ThePhotoAlertIsInThePlayersLanguage) {
     for (const auto& [name, value] : saved) setenv(name, value.c_str(), 1);
 
     ASSERT_EQ(status, 0) << game.errors();
-    EXPECT_EQ(game.traced("system", "\"arg\":\"¡Tu imagen se ha guardado con tus fotos!\"").size(), 1u) << game.trace();
-    EXPECT_TRUE(game.traced("system", "Camera Roll").empty());
+    EXPECT_EQ(game.traced("system", "\"arg\":\"¡Tu imagen se ha guardado en tu carpeta Imágenes!\"").size(), 1u)
+        << game.trace();
+    EXPECT_TRUE(game.traced("system", "Pictures folder").empty());
 }
 
 // A clock that stands still at 2026-06-01 10:00:00 UTC (1780308000000 ms): every photo of a run is taken

@@ -125,7 +125,7 @@ TEST(GameWindowTest, APhotosNoticeShowsWhileTheGamePlaysOn) {
         if (!alert.empty() && line.find("button_game.mp3") != std::string::npos) laterPress = line;
     }
     ASSERT_FALSE(alert.empty()) << why;
-    EXPECT_NE(alert.find("Your image was saved to your Camera Roll!"), std::string::npos) << alert;
+    EXPECT_NE(alert.find("Your image was saved to your Pictures folder!"), std::string::npos) << alert;
     ASSERT_FALSE(laterPress.empty()) << "the background button after the photo did nothing\n" << why;
     EXPECT_LT(timeOf(laterPress) - timeOf(alert), 4.0) << "pressed while the notice showed";
     EXPECT_NE(trace.find("\"ev\":\"end\""), std::string::npos) << why;

@@ -293,7 +293,7 @@ TEST_P(PlayThroughTest, TheWholeRoadTwice) {
     ASSERT_EQ(files.size(), 1u) << game.trace();
     const size_t pathAt = files[0].find("\"path\":\"") + 8;
     const std::string photoPath = files[0].substr(pathAt, files[0].find('"', pathAt) - pathAt);
-    EXPECT_EQ(game.traced("system", "Your image was saved to your Camera Roll!").size(), 1u) << game.trace();
+    EXPECT_EQ(game.traced("system", "Your image was saved to your Pictures folder!").size(), 1u) << game.trace();
     EXPECT_EQ(game.traced("system", "\"call\":\"refreshDCIM\",\"arg\":\"" + photoPath + "\"").size(), 1u)
         << game.trace();
 

@@ -688,7 +688,7 @@ TEST_F(DressTest, BackByButtonOrKeyAsksBeforeGoingToAFreshSpa) {
         EXPECT_EQ(runningSceneName(), "Spa");
         ASSERT_NE(screen<Spa>(), nullptr);
     }
-    EXPECT_EQ(traced("effect", "button_back.mp3").size(), 2u) << "the button clicks, the key does not";
+    EXPECT_EQ(traced("effect", "button_back.mp3").size(), 4u) << "the button and the key click alike";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ControlManager.h"
+#include "SystemFunctionBackend.h"
 #include "UserManager.h"
 #include "VisibleRect.h"
 #include "app/PlatformSystemFunctions.h"
@@ -307,7 +308,7 @@ TEST_F(Show1Test, APhotoIsAnUprightJpegOfTheStageWithoutTheButtons) {
     ASSERT_EQ(told.size(), 3u);
     EXPECT_NE(told[0].find("\"ev\":\"file\",\"path\":\"" + path + "\",\"bytes\":" +
                            std::to_string(fs::file_size(path))), std::string::npos) << told[0];
-    EXPECT_NE(told[1].find(AlumnAdapter::kSavedText), std::string::npos) << told[1];
+    EXPECT_NE(told[1].find(SystemFunctionBackend::kPhotosText), std::string::npos) << told[1];
     EXPECT_NE(told[2].find("\"arg\":\"" + path + "\""), std::string::npos) << told[2];
     EXPECT_EQ(log.count("Android: AlumnAdapter::saveToAlumn at " + path), 1) << log.text();
 
@@ -339,7 +340,7 @@ TEST_F(Show1Test, ThePhotosNoticeShowsThePhotoWhileTheScreenPlaysOn) {
     finishSaving();
     NoticePanel* notice = NoticePanel::onRunningScene();
     ASSERT_NE(notice, nullptr);
-    EXPECT_EQ(notice->getTextLabel()->getString(), AlumnAdapter::kSavedText);
+    EXPECT_EQ(notice->getTextLabel()->getString(), SystemFunctionBackend::kPhotosText);
     ASSERT_NE(notice->getPictureSprite(), nullptr);
     const std::vector<std::string> names = namesIn(album());
     ASSERT_EQ(names.size(), 1u);
@@ -374,7 +375,7 @@ TEST_F(Show1Test, TwoPhotosSecondsApartGetTwoNames) {
     const std::vector<std::string> names = namesIn(album());
     ASSERT_EQ(names.size(), 2u);
     EXPECT_LT(std::stoll(names[0]), std::stoll(names[1]));
-    EXPECT_EQ(traced("system", AlumnAdapter::kSavedText).size(), 2u);
+    EXPECT_EQ(traced("system", SystemFunctionBackend::kPhotosText).size(), 2u);
 }
 
 TEST_F(Show1Test, APhotoClearsTheAlbumOfWhatKilledSavesLeftButNotOfOtherProgramsFiles) {
@@ -425,7 +426,7 @@ TEST_F(Show1Test, AFailedSaveTellsThePlayerLeavesNoFileAndTheSceneCarriesOn) {
             finishSaving();
         }
         EXPECT_EQ(traced("system", AlumnAdapter::kNotSavedText).size(), 1u);
-        EXPECT_TRUE(traced("system", AlumnAdapter::kSavedText).empty());
+        EXPECT_TRUE(traced("system", SystemFunctionBackend::kPhotosText).empty());
         EXPECT_TRUE(traced("file").empty());
         ASSERT_NE(NoticePanel::onRunningScene(), nullptr);
         EXPECT_EQ(NoticePanel::onRunningScene()->getPictureSprite(), nullptr) << "no photo to show";
@@ -495,7 +496,7 @@ TEST_F(Show1Test, ClosingTheGameWhileAPhotoIsSavedLosesNoPhoto) {
     engine::Stage::getInstance().end();
     step();
     EXPECT_EQ(namesIn(album()).size(), 1u);
-    EXPECT_EQ(traced("system", AlumnAdapter::kSavedText).size(), 1u);
+    EXPECT_EQ(traced("system", SystemFunctionBackend::kPhotosText).size(), 1u);
 }
 
 // The shutter sounds at the press and the picture is saved 0.1 s later. Leaving in between, by the back
@@ -527,7 +528,7 @@ TEST_F(Show1Test, LeavingRightAfterThePhotoButtonStillSavesThePhoto) {
             EXPECT_EQ(runningSceneName(), "Dress");
         }
         EXPECT_EQ(namesIn(album()).size(), 1u) << "the shutter sounded: the photo is in the album";
-        EXPECT_EQ(traced("system", AlumnAdapter::kSavedText).size(), 1u);
+        EXPECT_EQ(traced("system", SystemFunctionBackend::kPhotosText).size(), 1u);
         if (c.byClosing) {
             const std::vector<std::string>& lines = engine::Trace::getInstance().lines();
             ASSERT_FALSE(lines.empty());

@@ -88,6 +88,29 @@ INSTANTIATE_TEST_SUITE_P(
         TapCase{"DialogOk", openResetQuestion, kRoad.dialogOk(), "button_common.mp3"}),
     [](const ::testing::TestParamInfo<TapCase>& info) { return std::string(info.param.name); });
 
+// The device's back key (Escape on a desktop) is each screen's back button, and sounds as it does, before
+// whatever it opens or wherever it leads.
+TEST_F(TapSoundTest, TheBackKeySoundsAsTheBackButton) {
+    const std::vector<std::pair<const char*, std::function<void()>>> screens = {
+        {"home", [] {}},
+        {"select", [] { ControlManager::getInstance()->goSelect(); }},
+        {"spa", [] { ControlManager::getInstance()->goSpa(); }},
+        {"dress-up", [] { ControlManager::getInstance()->goDress(); }},
+    };
+    for (const auto& [name, reach] : screens) {
+        SCOPED_TRACE(name);
+        reach();
+        stepSeconds(1.1);
+        listen();
+        pressBack();
+        const std::vector<std::string> played = effects();
+        ASSERT_FALSE(played.empty()) << "the back key is silent";
+        EXPECT_NE(played.front().find("\"file\":\"button_back.mp3\""), std::string::npos) << played.front();
+        pressBack();  // answers the question it opened
+        stepSeconds(0.5);
+    }
+}
+
 // A child drums on the dog: one bark for the taps that come within a bark's length, then one again; a
 // tap in the screen's first moment (the second of the double tap that opened it) gets none.
 TEST_F(TapSoundTest, DrummingOnTheDogBarksOncePerBark) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "PlayerLanguage.h"
+#include "SystemFunctionBackend.h"
 #include "engine/base/Create.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Translation.h"
@@ -166,7 +167,7 @@ TEST_F(NoticePanelTest, ANewNoticeTakesThePlaceOfTheOneShowingAndHasItsOwnTime) 
 TEST_F(NoticePanelTest, EveryPhotoAlertFitsThePanelInEveryLanguage) {
     auto expectFits = [this](const std::string& language) {
         for (bool saved : {true, false}) {
-            const std::string text = engine::translate(saved ? AlumnAdapter::kSavedText : AlumnAdapter::kNotSavedText);
+            const std::string text = engine::translate(saved ? SystemFunctionBackend::kPhotosText : AlumnAdapter::kNotSavedText);
             SCOPED_TRACE(language + ": " + text);
             ASSERT_TRUE(NoticePanel::showOnRunningScene(text, saved ? photo() : nullptr));
             step();
