@@ -50,10 +50,13 @@ engine::Scene* ParentScene::wrapInScene(ParentScene* screen, const char* name) {
 }
 
 void ParentScene::playEffect(const char* file) {
-    engine::Sound::getInstance().playEffect(file, false, 1.0f, 0.0f, 1.0f);
+    // What a child's tap sets off stands out of the tune: the music steps back while it plays.
+    engine::Sound& sound = engine::Sound::getInstance();
+    sound.duckMusicUnder(sound.playEffect(file, false, 1.0f, 0.0f, 1.0f));
 }
 
-void ParentScene::bark() { playEffect("animal_dog4_tavo.mp3"); }
+// The dog's own voice, heard over the tune as it is (it also barks by itself every few seconds).
+void ParentScene::bark() { engine::Sound::getInstance().playEffect("animal_dog4_tavo.mp3", false, 1.0f, 0.0f, 1.0f); }
 
 void ParentScene::answerTapsOn(engine::Node* node, std::function<void()> answer) {
     if (!node || !answer) return;

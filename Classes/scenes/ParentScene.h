@@ -137,7 +137,7 @@ public:
     engine::Vec2 getResetPos() const { return resetPos; }
 
 protected:
-    /// Plays `file` once as an effect: not looping, pitch 1, pan 0, gain 1.
+    /// Plays `file` once as an effect: not looping, pitch 1, pan 0, gain 1, the music ducked under it.
     static void playEffect(const char* file);
     /// Creates a confirmation dialog of `type` with this screen as its delegate, at z-order 2000; nothing
     /// when a question is already open.

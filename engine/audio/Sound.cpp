@@ -99,7 +99,7 @@ void Sound::setBackend(AudioBackend* next) {
     effectCache.clear();
     backend = next ? next : &silentBackend();
     channels.assign(static_cast<size_t>(backend->allocateChannels(kInitialChannels)), ChannelState{});
-    backend->setMusicVolume(musicVolume);
+    backend->setMusicVolume(musicVolume * duck);
 }
 
 void Sound::close() { setBackend(nullptr); }
@@ -125,7 +125,7 @@ void Sound::playBackgroundMusic(const std::string& name, bool loop) {
     music = std::move(loaded);
     musicPath = path;
     musicLoops = loop;
-    backend->setMusicVolume(musicVolume);
+    backend->setMusicVolume(musicVolume * duck);
     if (!backend->playMusic(*music, loop, error)) {
         Log::warning(kTag, "cannot start the music %s: %s", name.c_str(), error.c_str());
     }
@@ -154,7 +154,7 @@ bool Sound::isBackgroundMusicPlaying() const { return musicStarted && backend->i
 
 void Sound::setBackgroundMusicVolume(float volume) {
     musicVolume = clampUnit(volume);
-    backend->setMusicVolume(musicVolume);
+    backend->setMusicVolume(musicVolume * duck);
     Trace::getInstance().write("volume", {targetField(true), {"value", forTrace(musicVolume)}});
 }
 
@@ -211,6 +211,7 @@ unsigned Sound::playEffect(const std::string& name, bool loop, float pitch, floa
         state.effectId = id;
         state.gain = clampUnit(gain);
         state.loop = loop;
+        state.ducksMusic = false;
         applyChannelVolume(channel);
         backend->setChannelPan(channel, std::clamp(pan, -1.0f, 1.0f));  // centre also clears an earlier effect's pan
         std::string error;
@@ -253,6 +254,36 @@ void Sound::setEffectsVolume(float volume) {
     effectsVolume = clampUnit(volume);
     for (size_t channel = 0; channel < channels.size(); ++channel) applyChannelVolume(static_cast<int>(channel));
     Trace::getInstance().write("volume", {targetField(false), {"value", forTrace(effectsVolume)}});
+}
+
+}  // namespace engine
+
+namespace engine {
+
+void Sound::duckMusicUnder(unsigned effectId) {
+    if (effectId == 0) return;
+    for (ChannelState& state : channels) {
+        if (state.effectId == effectId) state.ducksMusic = true;
+    }
+}
+
+void Sound::update(float dt) {
+    bool oneShotPlaying = false;
+    for (size_t channel = 0; channel < channels.size() && !oneShotPlaying; ++channel) {
+        ChannelState& state = channels[channel];
+        if (!state.ducksMusic) continue;
+        oneShotPlaying = backend->isChannelBusy(static_cast<int>(channel));
+        if (!oneShotPlaying) state.ducksMusic = false;
+    }
+    // A straight ramp in gain: quick enough down that the effect's first notes are clear, slow enough up
+    // that the tune does not jump back.
+    const float target = oneShotPlaying ? kDuckGain : 1.0f;
+    const float span = 1.0f - kDuckGain;
+    const float step = span * dt / (oneShotPlaying ? kDuckDownSeconds : kDuckUpSeconds);
+    const float next = duck < target ? std::min(target, duck + step) : std::max(target, duck - step);
+    if (next == duck) return;
+    duck = next;
+    backend->setMusicVolume(musicVolume * duck);
 }
 
 }  // namespace engine

@@ -61,6 +61,19 @@ public:
     void setEffectsVolume(float volume);
     float getEffectsVolume() const { return effectsVolume; }
 
+    /// Turns the music down under the effect with this id while it plays (a reward the player caused):
+    /// by kDuckGain, within kDuckDownSeconds; once no such effect plays it comes back up over
+    /// kDuckUpSeconds. The music volume set by the player scales both. 0, or an effect that has ended,
+    /// is ignored.
+    void duckMusicUnder(unsigned effectId);
+    /// Moves the ducking on by `dt` seconds; the stage calls this once per frame.
+    void update(float dt);
+    /// The factor the music's volume is turned down by now: 1.0 when nothing ducks it.
+    float getMusicDuck() const { return duck; }
+    static constexpr float kDuckGain = 0.3f;  // about 10 dB
+    static constexpr float kDuckDownSeconds = 0.04f;
+    static constexpr float kDuckUpSeconds = 0.3f;
+
     /// The number of decoded effects kept for reuse.
     size_t getCachedEffectCount() const { return effectCache.size(); }
     /// The looping effects started and not stopped since: the effects that play on for ever when a
@@ -78,6 +91,7 @@ private:
     AudioBackend* backend;
     float musicVolume = 1.0f;
     float effectsVolume = 1.0f;
+    float duck = 1.0f;
 
     std::unique_ptr<AudioBackend::Clip> music;
     std::string musicPath;  // the file `music` was read from
@@ -90,6 +104,7 @@ private:
         unsigned effectId = 0;  // the effect last started on the channel
         float gain = 1.0f;
         bool loop = false;
+        bool ducksMusic = false;
     };
     std::vector<ChannelState> channels;
 };

@@ -1,5 +1,6 @@
 #include "engine/scene/Stage.h"
 
+#include "engine/audio/Sound.h"
 #include "engine/base/Assert.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/MainThreadQueue.h"
@@ -111,6 +112,7 @@ void Stage::mainLoop(double elapsedSeconds) {
         actionManager.beginFrame();
         scheduler.update(dt);
         actionManager.update(dt);
+        Sound::getInstance().update(dt);
         if (needsRedrawing()) {
             const bool partial = !wholeFrame && !redrawEveryFrame;
             const Rect area = damage;

@@ -448,6 +448,87 @@ TEST_F(HeardPlayThroughTest, AWholePlayThroughAsHeard) {
         SCOPED_TRACE("clicks and barks");
         checkClicksAndBarks();
     }
+
+}
+
+// The sounds that reward a child's choice, an item landing on the dog, stand out of the music under them:
+// a recording of five items put on one after another, each alone with the tune. The recording, less the
+// item's sound where it was heard, is the music that played beneath it.
+TEST(RewardsAsHeard, EachItemsSoundStandsOutOfTheMusicUnderIt) {
+    // dB over the sound's first 0.4 s, where the music takes a round of the mixer to step back; unducked, the
+    // sounds sat from 2.4 dB below the music to 0.6 dB above it
+    constexpr double kAboveTheMusic = 2.5;
+    GameInstallation game(PAWVELLA_PROGRAM, PAWVELLA_ASSET_DIR);
+    PlayThrough road(ScreenShape(160, 240), 1);
+    std::string script = road.launch() + road.homeToSpa() + road.spaToDress() + PlayThrough::wait(1.5);
+    for (int category = 1; category <= 5; ++category) {
+        script += PlayThrough::tap(road.dressCategory(category)) + PlayThrough::wait(1.0) +
+                  PlayThrough::tap(road.pickerItem(category % 3 + 1)) + PlayThrough::wait(1.5);
+    }
+    ASSERT_EQ(game.listen(script), 0) << game.errors();
+    const std::vector<int16_t> recording = game.heard();
+    const testsupport::DeviceFormat format = testsupport::deviceFormatOf(game.errors());
+    ASSERT_GT(format.rate, 0);
+    ASSERT_EQ(format.channels, 2);
+    heardRate = format.rate;
+
+    const std::vector<std::string> effects = game.traced("effect", "\"loop\":false");
+    const std::vector<std::string> music = game.traced("music");
+    ASSERT_FALSE(music.empty());
+    Timeline timeline;
+    timeline.lineUp(timeOf(music.front()), firstSoundingFrame(recording) - firstSoundingFrame(decoded(field(music.front(), "file"))));
+    int measured = 0;
+    for (const std::string& line : effects) {
+        // Every sound lines the trace up with the recording where it is heard, as the play-through does.
+        const std::string file = field(line, "file");
+        const double t = timeOf(line);
+        const std::vector<int16_t> sound = decoded(file);
+        const Match match = bestMatch(recording, sound, 0, static_cast<long>(sound.size() / 2), timeline.frameAt(t),
+                                      framesOf(0.12));
+        if (match.score > 0.4) timeline.lineUp(t, match.frame);
+        if (file.rfind("select_filtericon", 0) != 0 || file == "select_filtericon1.mp3" || file == "select_filtericon8.mp3") {
+            continue;
+        }
+        // The twinkle that starts with it is part of the reward; another sound within half a second (the
+        // dog barks by itself) would count as music.
+        std::vector<std::string> together;
+        bool alone = true;
+        for (const std::string& other : effects) {
+            if (other == line) continue;
+            if (std::abs(timeOf(other) - t) < 1e-6) {
+                together.push_back(other);
+            } else if (std::abs(timeOf(other) - t) < 0.5) {
+                alone = false;
+            }
+        }
+        if (!alone) continue;
+        const long length = std::min<long>(framesOf(0.4), static_cast<long>(sound.size() / 2));
+        std::vector<double> under(static_cast<size_t>(2 * length), 0.0);
+        for (long i = 0; i < 2 * length && static_cast<size_t>(2 * match.frame + i) < recording.size(); ++i) {
+            under[static_cast<size_t>(i)] = (recording[static_cast<size_t>(2 * match.frame + i)] -
+                                             sound[static_cast<size_t>(i)]) / 32768.0;
+        }
+        for (const std::string& other : together) {
+            const std::vector<int16_t> its = decoded(field(other, "file"));
+            const Match at = bestMatch(recording, its, 0, static_cast<long>(its.size() / 2), match.frame, framesOf(0.05));
+            for (long i = 0; i < 2 * length; ++i) {
+                const long j = 2 * (match.frame - at.frame) + i;
+                if (j >= 0 && static_cast<size_t>(j) < its.size()) under[static_cast<size_t>(i)] -= its[static_cast<size_t>(j)] / 32768.0;
+            }
+        }
+        double effectEnergy = 0, musicEnergy = 0;
+        for (long i = 0; i < 2 * length; ++i) {
+            const double mine = sound[static_cast<size_t>(i)] / 32768.0;
+            effectEnergy += mine * mine;
+            musicEnergy += under[static_cast<size_t>(i)] * under[static_cast<size_t>(i)];
+        }
+        const double above = 10 * std::log10(effectEnergy / std::max(musicEnergy, 1e-12));
+        std::printf("%s at %.2f s: matched %.3f, %.1f dB above the music under it\n", file.c_str(), t, match.score, above);
+        EXPECT_GT(match.score, 0.3) << line;
+        EXPECT_GT(above, kAboveTheMusic) << line;
+        ++measured;
+    }
+    EXPECT_GE(measured, 3) << "items put on with nothing else sounding";
 }
 
 }  // namespace
