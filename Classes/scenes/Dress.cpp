@@ -16,6 +16,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/Stage.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/MenuItemImage.h"
 #include "ui/DialogLayer.h"
@@ -41,6 +42,11 @@ constexpr int kCategoryShiftedOnDog2 = 3;
 const engine::Vec2 kDog2CategoryShift(-5, -30);
 
 const engine::Vec2 kModelPosition(271, 551);
+
+// Left untouched this long after entering, the shelf shows its other page for a while.
+constexpr float kPeekAfterSeconds = 3.0f;
+constexpr float kPeekHoldSeconds = 1.4f;
+const std::string kPeekTimer = "dress: show the other page";
 
 // The shelf and its dots start higher and drop to their places when the screen enters.
 constexpr float kShelfHeight = 140;
@@ -154,6 +160,9 @@ void Dress::initPageView() {
 void Dress::onEnter() {
     ParentScene::onEnter();
     idleLife.start();
+    touchedSinceEnter = false;
+    watchTouches([this] { touchedSinceEnter = true; });
+    scheduleCallback(kPeekTimer, [this](float) { showTheOtherPage(); }, kPeekAfterSeconds, 0);
     placeOnFloorFromLeft(shelf, kShelfOnStage);
     if (dots) placeOnFloor(dots, kDotsOnStage);
 }
@@ -168,8 +177,23 @@ void Dress::modelOpenEye() { idleLife.openEyes(); }
 void Dress::playTail(float /*elapsedSeconds*/) { idleLife.wagTail(); }
 
 void Dress::pageViewEvent(engine::Ref* /*sender*/, engine::PagedView::EventType type) {
-    if (type != engine::PagedView::EventType::PageTurning || !dots) return;
-    dots->changePage(shelf->getCurrentPageIndex() + 1);
+    if (type != engine::PagedView::EventType::PageTurning) return;
+    // A page turned is heard, one way and the other: the shelf has more than the child sees.
+    playEffect(shelf->getCurrentPageIndex() > 0 ? "button_setting_in.mp3" : "button_setting_out.mp3");
+    if (dots) dots->changePage(shelf->getCurrentPageIndex() + 1);
+}
+
+// A child who cannot read does not know the dots mean another page: left alone for a moment, the shelf
+// turns to its other page by itself and back, once.
+void Dress::showTheOtherPage() {
+    if (touchedSinceEnter || shelf->getCurrentPageIndex() != 0 || openQuestion()) return;
+    shelf->scrollToPage(1);
+    scheduleCallback(
+        kPeekTimer,
+        [this](float) {
+            if (shelf->getCurrentPageIndex() == 1 && !touchedSinceEnter) shelf->scrollToPage(0);
+        },
+        kPeekHoldSeconds, 0);
 }
 
 void Dress::onToolTouch(engine::Ref* sender, engine::Button::TouchEventType type) {

@@ -85,6 +85,7 @@ public:
 
 private:
     Dress() = default;
+    void showTheOtherPage();
     bool initWearing(engine::Sprite* dressedDog);
     /// Where a pick's sparkle shines on the dog (in the dog's space): on what the item's picture shows.
     static engine::Vec2 sparkleSpot(engine::Sprite* item);
@@ -92,6 +93,7 @@ private:
     std::vector<engine::RefPtr<Salon>> salons;  // index: category - 1
     engine::PagedView* shelf = nullptr;         // the node tree keeps the shelf, dots and sprites
     DotLayer* dots = nullptr;
+    bool touchedSinceEnter = false;
     engine::Sprite* model = nullptr;
     engine::Sprite* closeEyes = nullptr;  // children of the dog, made by the idle life
     engine::Sprite* tail = nullptr;

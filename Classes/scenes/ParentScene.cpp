@@ -14,6 +14,7 @@
 #include "engine/events/KeyboardListener.h"
 #include "engine/events/Notifications.h"
 #include "engine/events/Touch.h"
+#include "engine/events/EventDispatcher.h"
 #include "engine/events/TouchListener.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -103,6 +104,25 @@ bool ParentScene::init() {
 }
 
 void ParentScene::onEnter() { engine::Layer::onEnter(); }
+
+void ParentScene::onExit() {
+    if (touchWatch) engine::Stage::getInstance().getEventDispatcher().removeEventListener(touchWatch);
+    touchWatch = nullptr;
+    engine::Layer::onExit();
+}
+
+void ParentScene::watchTouches(std::function<void()> touched) {
+    engine::EventDispatcher& dispatcher = engine::Stage::getInstance().getEventDispatcher();
+    if (touchWatch) dispatcher.removeEventListener(touchWatch);
+    engine::TouchListener* watch = engine::TouchListener::create();
+    watch->onTouchBegan = [touched = std::move(touched)](engine::Touch*, engine::Event*) {
+        touched();
+        return false;
+    };
+    // Before every listener of the screen's nodes, which may keep the touch to themselves.
+    dispatcher.addEventListenerWithFixedPriority(watch, -1);
+    touchWatch = watch;
+}
 
 void ParentScene::onKeyReleasedCallBack(engine::KeyCode /*keyCode*/, engine::Event* /*event*/) {}
 

@@ -11,6 +11,7 @@
 #include "ui/DialogDelegate.h"
 
 namespace engine {
+class TouchListener;
 class Event;
 class Ref;
 class Scene;
@@ -79,6 +80,8 @@ public:
 
     bool init() override;
     void onEnter() override;
+    /// Stops watching touches (watchTouches).
+    void onExit() override;
 
     /// Called on every key release while the screen is on stage; does nothing here.
     virtual void onKeyReleasedCallBack(engine::KeyCode keyCode, engine::Event* event);
@@ -154,6 +157,9 @@ protected:
     /// sounds do not pile up over the music, and none in the screen's first 0.4 s. The touch goes on to
     /// whatever lies below.
     static void answerTapsOn(engine::Node* node, std::function<void()> answer);
+    /// Calls `touched` at the start of every touch on the screen, whatever it lands on (a button, the dog,
+    /// nothing), until the screen leaves the stage; the touch goes on as before. Call it from onEnter.
+    void watchTouches(std::function<void()> touched);
     /// The dog's answer to a tap: the bark, played once.
     static void bark();
 
@@ -161,6 +167,7 @@ protected:
     engine::Size designSize;
     engine::Size realDesignSize;
     bool isMenuLocked = false;
+    engine::TouchListener* touchWatch = nullptr;  // the dispatcher keeps it
     std::set<int> actionsJustTaken;  // by button tag, each for 1.0 s after it was taken
     int listState = 0;
     engine::Vec2 listBgPos;

@@ -691,4 +691,45 @@ TEST_F(DressTest, BackByButtonOrKeyAsksBeforeGoingToAFreshSpa) {
     EXPECT_EQ(traced("effect", "button_back.mp3").size(), 4u) << "the button and the key click alike";
 }
 
+// The shelf's second page is not left to two small dots: every turn of the page is heard, and a child who
+// leaves the shelf alone for a moment sees it turn to the other page by itself and back, once. A child
+// already busy is not interrupted.
+TEST_F(DressTest, TheShelfShowsItsOtherPageAndEveryTurnIsHeard) {
+    for (bool busy : {false, true}) {
+        SCOPED_TRACE(busy ? "the child taps the dog first" : "left alone");
+        reachDress(1);
+        engine::Trace::getInstance().clearLines();
+        engine::Node* fourth = categoryButton(4);
+        ASSERT_NE(fourth, nullptr);
+        // Where the fourth category shows once its page is in view: the first page's first slot.
+        const Vec2 slot = worldCentre(categoryButton(1));
+        const int width = frame->getPixelsWide();
+        const float scale = static_cast<float>(width) / dress->getRealDesignSizeOfScreen().width;
+        auto seen = [&] {
+            return framePixel(static_cast<int>(slot.x * scale), frame->getPixelsHigh() - 1 - static_cast<int>(slot.y * scale));
+        };
+        const engine::Color4B firstPage = seen();
+        if (busy) tap(dress->getModelSprite()->convertToWorldSpace(Vec2(197, 500)));
+        stepSeconds(3.6);
+        if (busy) {
+            EXPECT_EQ(dress->getShelf()->getCurrentPageIndex(), 0);
+            EXPECT_TRUE(traced("effect", "button_setting_in.mp3").empty());
+            continue;
+        }
+        EXPECT_EQ(dress->getShelf()->getCurrentPageIndex(), 1);
+        EXPECT_EQ(traced("effect", "button_setting_in.mp3").size(), 1u) << "the turn is heard";
+        const engine::Color4B shown = seen();
+        EXPECT_GT(std::max({std::abs(shown.r - firstPage.r), std::abs(shown.g - firstPage.g), std::abs(shown.b - firstPage.b)}), 30)
+            << "the other page's icon is in view";
+        stepSeconds(1.8);
+        EXPECT_EQ(dress->getShelf()->getCurrentPageIndex(), 0) << "and the shelf comes back";
+        EXPECT_EQ(traced("effect", "button_setting_out.mp3").size(), 1u);
+        stepSeconds(5.0);
+        EXPECT_EQ(traced("effect", "button_setting_in.mp3").size(), 1u) << "once only";
+        // A child's own swipe is heard as well.
+        swipeShelf(true);
+        EXPECT_EQ(traced("effect", "button_setting_in.mp3").size(), 2u);
+    }
+}
+
 }  // namespace
