@@ -2,7 +2,8 @@
 // desktop's play-through tests play, and the two picture checks they need a real decoder for.
 //
 //   web_roads scripts DIR        the scripts (below) into DIR
-//   web_roads compare A.png B.png LEVEL  how far two screenshots differ, as one JSON line
+//   web_roads compare A.png B.png LEVEL [LEFT TOP RIGHT BOTTOM]  how far two screenshots differ, as one
+//                                        JSON line, leaving out the pixels of the box given
 //   web_roads size FILE          "WIDTH HEIGHT" of a picture; exit status 1 when it does not decode
 //   web_roads pixel FILE X Y     "R G B A" of the pixel X from the left, Y from the top
 
@@ -89,8 +90,15 @@ int writeScripts(const std::string& dir) {
 
 // Per channel, 0-255. The mean is over every channel of every pixel; "over" counts the pixels with a
 // channel more than `level` apart, and "boxes" says where they are: [left, top, right, bottom, pixels]
-// of the far pixels in each 32 x 32 tile, the fullest tiles first, so a failure says what moved.
-int compare(const std::string& first, const std::string& second, int level) {
+// of the far pixels in each 32 x 32 tile, the fullest tiles first, so a failure says what moved. Pixels in
+// `skip` (left, top, right, bottom, inclusive; none when right < left) are not compared: where the two
+// editions rightly show different things, such as their own words.
+struct Skip {
+    int left = 0, top = 0, right = -1, bottom = -1;
+    bool has(int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+};
+
+int compare(const std::string& first, const std::string& second, int level, Skip skip = {}) {
     engine::RefPtr<engine::Image> a = engine::Image::createWithFile(first);
     engine::RefPtr<engine::Image> b = engine::Image::createWithFile(second);
     if (!a || !b) {
@@ -114,6 +122,7 @@ int compare(const std::string& first, const std::string& second, int level) {
     int worst = 0;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
+            if (skip.has(x, y)) continue;
             const engine::Color4B p = a->getPixel(x, y), q = b->getPixel(x, y);
             const int dr = std::abs(p.r - q.r), dg = std::abs(p.g - q.g), db = std::abs(p.b - q.b);
             sum += dr + dg + db;
@@ -168,11 +177,16 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 2 && args[0] == "scripts") return writeScripts(args[1]);
     if (args.size() == 4 && args[0] == "compare") return compare(args[1], args[2], std::atoi(args[3].c_str()));
+    if (args.size() == 8 && args[0] == "compare") {
+        const Skip skip{std::atoi(args[4].c_str()), std::atoi(args[5].c_str()), std::atoi(args[6].c_str()),
+                        std::atoi(args[7].c_str())};
+        return compare(args[1], args[2], std::atoi(args[3].c_str()), skip);
+    }
     if (args.size() == 2 && args[0] == "size") return size(args[1]);
     if (args.size() == 4 && args[0] == "pixel") {
         return pixel(args[1], std::atoi(args[2].c_str()), std::atoi(args[3].c_str()));
     }
     std::fprintf(stderr,
-                 "usage: web_roads scripts DIR | compare A.png B.png LEVEL | size FILE | pixel FILE X Y\n");
+                 "usage: web_roads scripts DIR | compare A.png B.png LEVEL [LEFT TOP RIGHT BOTTOM] | size FILE | pixel FILE X Y\n");
     return 2;
 }

@@ -40,7 +40,11 @@ NO_INDEXEDDB = r"""
 })();
 """
 
-SAVED = "Your image was saved to your Camera Roll!"
+# The web edition names no place of its own yet: the game's default sentence.
+SAVED = "Your image was saved to your photos!"
+# The saved notice's words on a 640 x 960 frame (left, top, right, bottom): each edition names the place
+# its photos go, so only the panel and the photo's small picture are compared.
+SAVED_WORDS = (250, 600, 540, 790)
 NOT_SAVED = "Your image was unable to be saved. Please check your device storage and try again."
 
 
@@ -80,11 +84,11 @@ class WebStorageTest(web_play_test.WebPlayTest):
         self.assertEqual(run.returncode, 0, run.stderr.decode())
         return os.path.join(folder, "shots", "notice.png")
 
-    def assert_shows_as(self, web_shot_name, native_shot):
+    def assert_shows_as(self, web_shot_name, native_shot, skip=()):
         mine = os.path.join(self.work, "web-" + web_shot_name)
         with open(mine, "wb") as f:
             f.write(self.page.read_file("/run/shots/" + web_shot_name))
-        result = json.loads(subprocess.run([WEB_ROADS, "compare", native_shot, mine, str(FAR_LEVEL)],
+        result = json.loads(subprocess.run([WEB_ROADS, "compare", native_shot, mine, str(FAR_LEVEL), *map(str, skip)],
                                            check=True, capture_output=True, text=True).stdout)
         report = f"{web_shot_name}: mean {result['mean']:.3f}, {result['over']} far in {result['boxes'][:8]}"
         self.assertLess(result["mean"], MEAN_LIMIT, report)
@@ -124,7 +128,7 @@ class WebStorageTest(web_play_test.WebPlayTest):
         events = self.play_script(script)
         self.assertEqual(self.page.evaluate("typeof indexedDB"), "undefined")
         self.assertEqual(alerts(events), [SAVED])
-        self.assert_shows_as("notice.png", native)
+        self.assert_shows_as("notice.png", native, SAVED_WORDS)
         told = [line for line in self.page_log() if line.startswith("[storage]")]
         self.assertEqual(len(told), 1, told)
         self.assertIn("last until the page is closed", told[0])
