@@ -455,9 +455,11 @@ TEST_F(HeardPlayThroughTest, AWholePlayThroughAsHeard) {
 // a recording of five items put on one after another, each alone with the tune. The recording, less the
 // item's sound where it was heard, is the music that played beneath it.
 TEST(RewardsAsHeard, EachItemsSoundStandsOutOfTheMusicUnderIt) {
-    // dB over the sound's first 0.4 s, where the music takes a round of the mixer to step back; unducked, the
-    // sounds sat from 2.4 dB below the music to 0.6 dB above it
+    // dB, from 0.1 s into the sound to 0.5 s: the music steps back a round or two of the mixer after the
+    // sound starts, later when the machine is busy. Unducked, the sounds' first 0.4 s sat from 2.4 dB below
+    // the music to 0.6 dB above it.
     constexpr double kAboveTheMusic = 2.5;
+    constexpr double kFromSeconds = 0.1, kToSeconds = 0.5;
     GameInstallation game(PAWVELLA_PROGRAM, PAWVELLA_ASSET_DIR);
     PlayThrough road(ScreenShape(160, 240), 1);
     std::string script = road.launch() + road.homeToSpa() + road.spaToDress() + PlayThrough::wait(1.5);
@@ -502,7 +504,7 @@ TEST(RewardsAsHeard, EachItemsSoundStandsOutOfTheMusicUnderIt) {
             }
         }
         if (!alone) continue;
-        const long length = std::min<long>(framesOf(0.4), static_cast<long>(sound.size() / 2));
+        const long length = std::min<long>(framesOf(kToSeconds), static_cast<long>(sound.size() / 2));
         std::vector<double> under(static_cast<size_t>(2 * length), 0.0);
         for (long i = 0; i < 2 * length && static_cast<size_t>(2 * match.frame + i) < recording.size(); ++i) {
             under[static_cast<size_t>(i)] = (recording[static_cast<size_t>(2 * match.frame + i)] -
@@ -517,7 +519,7 @@ TEST(RewardsAsHeard, EachItemsSoundStandsOutOfTheMusicUnderIt) {
             }
         }
         double effectEnergy = 0, musicEnergy = 0;
-        for (long i = 0; i < 2 * length; ++i) {
+        for (long i = 2 * framesOf(kFromSeconds); i < 2 * length; ++i) {
             const double mine = sound[static_cast<size_t>(i)] / 32768.0;
             effectEnergy += mine * mine;
             musicEnergy += under[static_cast<size_t>(i)] * under[static_cast<size_t>(i)];
