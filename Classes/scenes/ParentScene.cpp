@@ -106,22 +106,31 @@ bool ParentScene::init() {
 void ParentScene::onEnter() { engine::Layer::onEnter(); }
 
 void ParentScene::onExit() {
-    if (touchWatch) engine::Stage::getInstance().getEventDispatcher().removeEventListener(touchWatch);
+    engine::EventDispatcher& dispatcher = engine::Stage::getInstance().getEventDispatcher();
+    if (touchWatch) dispatcher.removeEventListener(touchWatch);
+    if (keyWatch) dispatcher.removeEventListener(keyWatch);
     touchWatch = nullptr;
+    keyWatch = nullptr;
     engine::Layer::onExit();
 }
 
 void ParentScene::watchTouches(std::function<void()> touched) {
     engine::EventDispatcher& dispatcher = engine::Stage::getInstance().getEventDispatcher();
     if (touchWatch) dispatcher.removeEventListener(touchWatch);
+    if (keyWatch) dispatcher.removeEventListener(keyWatch);
     engine::TouchListener* watch = engine::TouchListener::create();
-    watch->onTouchBegan = [touched = std::move(touched)](engine::Touch*, engine::Event*) {
+    watch->onTouchBegan = [touched](engine::Touch*, engine::Event*) {
         touched();
         return false;
     };
+    // A child playing with keys or a switch is as busy as one who touches.
+    engine::KeyboardListener* keys = engine::KeyboardListener::create();
+    keys->onKeyPressed = [touched](engine::KeyCode, engine::Event*) { touched(); };
     // Before every listener of the screen's nodes, which may keep the touch to themselves.
     dispatcher.addEventListenerWithFixedPriority(watch, -1);
+    dispatcher.addEventListenerWithFixedPriority(keys, -1);
     touchWatch = watch;
+    keyWatch = keys;
 }
 
 void ParentScene::onKeyReleasedCallBack(engine::KeyCode /*keyCode*/, engine::Event* /*event*/) {}

@@ -11,6 +11,7 @@
 #include "ui/DialogDelegate.h"
 
 namespace engine {
+class KeyboardListener;
 class TouchListener;
 class Event;
 class Ref;
@@ -158,7 +159,8 @@ protected:
     /// whatever lies below.
     static void answerTapsOn(engine::Node* node, std::function<void()> answer);
     /// Calls `touched` at the start of every touch on the screen, whatever it lands on (a button, the dog,
-    /// nothing), until the screen leaves the stage; the touch goes on as before. Call it from onEnter.
+    /// nothing), and at every key pressed, until the screen leaves the stage; the touch or key goes on as
+    /// before. Call it from onEnter.
     void watchTouches(std::function<void()> touched);
     /// The dog's answer to a tap: the bark, played once.
     static void bark();
@@ -167,7 +169,8 @@ protected:
     engine::Size designSize;
     engine::Size realDesignSize;
     bool isMenuLocked = false;
-    engine::TouchListener* touchWatch = nullptr;  // the dispatcher keeps it
+    engine::TouchListener* touchWatch = nullptr;  // the dispatcher keeps these
+    engine::KeyboardListener* keyWatch = nullptr;
     std::set<int> actionsJustTaken;  // by button tag, each for 1.0 s after it was taken
     int listState = 0;
     engine::Vec2 listBgPos;

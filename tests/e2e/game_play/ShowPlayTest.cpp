@@ -190,7 +190,7 @@ TEST_F(ShowPlayTest, PhotosOfOneMillisecondAllKeepTheirOwnFilesAndAnEarlierPhoto
     }
     EXPECT_EQ(testsupport::readWholeFile(earlier), "a photo of an earlier day");
     EXPECT_EQ(namesIn(album).size(), 5u);
-    EXPECT_EQ(game.traced("system", "Camera Roll").size(), 4u) << "each told it was saved";
+    EXPECT_EQ(game.traced("system", "Pictures folder").size(), 4u) << "each told it was saved";
 }
 
 TEST_F(ShowPlayTest, TwoCopiesOfTheGameSavingIntoOneAlbumAtOnceLoseNoPhoto) {

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr const char* kSaved = "Your image was saved to your Camera Roll!";
+constexpr const char* kSaved = "Your image was saved to your photos!";
 constexpr const char* kSpanish = "¡Tu imagen se ha guardado con tus fotos!";
 constexpr const char* kFrench = "Ton image a été enregistrée avec tes photos\u00a0!";  // a no-break space before "!"
 constexpr const char* kVariables[] = {"LANG", "LANGUAGE", "LC_ALL", "LC_MESSAGES"};
