@@ -1,7 +1,9 @@
 #include "engine/render/Program.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <string_view>
 
 #include "engine/base/Assert.h"
 #include "engine/base/Create.h"
@@ -126,7 +128,7 @@ bool Program::build(const char* vertexSource, const char* fragmentSource) {
     lastBuildGlError = GL_NO_ERROR;
     GLuint vertex = compileShader(GL_VERTEX_SHADER, vertexSource);
     if (vertex == 0) return false;
-    GLuint fragment = compileShader(GL_FRAGMENT_SHADER, fragmentSource);
+    GLuint fragment = compileShader(GL_FRAGMENT_SHADER, guardFragmentPrecision(fragmentSource).c_str());
     if (fragment == 0) {
         glDeleteShader(vertex);
         return false;
@@ -163,6 +165,39 @@ bool Program::build(const char* vertexSource, const char* fragmentSource) {
 }
 
 GLenum Program::lastBuildGlError = GL_NO_ERROR;
+
+std::string Program::guardFragmentPrecision(const std::string& source) {
+    static constexpr std::string_view kWord = "highp";
+    static constexpr std::string_view kStandIn = "paw_highp";
+    auto identifier = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    if (source.find("#define paw_highp") != std::string::npos) return source;  // guarded already
+    std::string body;
+    bool found = false;
+    for (size_t at = 0; at < source.size();) {
+        const size_t next = source.find(kWord, at);
+        if (next == std::string::npos) {
+            body.append(source, at, std::string::npos);
+            break;
+        }
+        const size_t end = next + kWord.size();
+        const bool word = (next == 0 || !identifier(source[next - 1])) && (end >= source.size() || !identifier(source[end]));
+        body.append(source, at, next - at);
+        body.append(word ? kStandIn : kWord);
+        found = found || word;
+        at = end;
+    }
+    if (!found) return source;
+    // After a #version line, which must come first.
+    size_t versionEnd = 0;
+    const size_t firstText = body.find_first_not_of(" \t\r\n");
+    if (firstText != std::string::npos && body.compare(firstText, 8, "#version") == 0) {
+        versionEnd = body.find('\n', firstText);
+        versionEnd = versionEnd == std::string::npos ? body.size() : versionEnd + 1;
+    }
+    return body.substr(0, versionEnd) +
+           "#ifdef GL_FRAGMENT_PRECISION_HIGH\n#define paw_highp highp\n#else\n#define paw_highp mediump\n#endif\n" +
+           body.substr(versionEnd);
+}
 
 GLenum Program::getLastBuildGlError() { return lastBuildGlError; }
 

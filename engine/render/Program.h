@@ -35,6 +35,10 @@ public:
     static const char* standardVertexShader();
     /// texture2D(u_texture, v_texCoord) * v_fragmentColor.
     static const char* standardFragmentShader();
+    /// A fragment shader's source as it is compiled: every `highp` becomes mediump where the GPU has no
+    /// high precision in fragment shaders (GLES 2.0 makes it optional there; a shader asking for it
+    /// does not compile on such a GPU, while a software rasteriser always has it).
+    static std::string guardFragmentPrecision(const std::string& fragmentSource);
     /// Compiles and links; autoreleased. nullptr + a log line with the compile or link log on failure.
     static Program* createWithSources(const char* vertexSource, const char* fragmentSource);
 

@@ -68,6 +68,7 @@ Texture2D* Texture2D::createEmpty(int widthPixels, int heightPixels) {
 bool Texture2D::allocate(int widthPixels, int heightPixels, const void* premultipliedRgba, std::string& error) {
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    maxSize = maxSize > 0 ? std::min(maxSize, static_cast<GLint>(kLargestSide)) : static_cast<GLint>(kLargestSide);
     if (widthPixels > maxSize || heightPixels > maxSize) {
         error = std::to_string(widthPixels) + "x" + std::to_string(heightPixels) + " pixels: the GL allows at most " +
                 std::to_string(maxSize) + " per side";

@@ -21,6 +21,9 @@ class Image;
 /// comes back transparent black (its owner puts back what was drawn into it).
 class Texture2D : public Ref, private GlObjects::Owner {
 public:
+    /// The longest side any texture may have, whatever larger the GL reports: what the GPUs of the
+    /// tablets and phones the game runs on allow, where a software rasteriser allows far more.
+    static constexpr int kLargestSide = 4096;
     /// How many GL texture names this process holds right now (the leak check of long runs).
     static long getLiveGlTextureCount();
     ~Texture2D() override;

@@ -29,6 +29,12 @@ void Letterbox::fitShape(int shapeWidth, int shapeHeight, int maxWidth, int maxH
     height = std::max(1, static_cast<int>(std::floor(shapeHeight * scale + 1e-6)));
 }
 
+void Letterbox::fitFrame(int shapeWidth, int shapeHeight, int outputWidth, int outputHeight, int largestSide,
+                         int& width, int& height) {
+    const int side = std::max(1, largestSide);
+    fitShape(shapeWidth, shapeHeight, std::min(outputWidth, side), std::min(outputHeight, side), width, height);
+}
+
 engine::Vec2 Letterbox::outputToFrame(engine::Vec2 outputPixel) const {
     return {(outputPixel.x - left) / scale, (outputPixel.y - top) / scale};
 }

@@ -17,6 +17,10 @@ struct Letterbox {
     /// The largest whole-pixel size of the shape `shapeWidth` : `shapeHeight` within `maxWidth` x
     /// `maxHeight` pixels, at least 1 x 1.
     static void fitShape(int shapeWidth, int shapeHeight, int maxWidth, int maxHeight, int& width, int& height);
+    /// The frame for an output: the shape as large as the output holds, but no side over `largestSide`
+    /// (what the GL lets a texture and a frame buffer have); the letterbox then scales it up to the output.
+    static void fitFrame(int shapeWidth, int shapeHeight, int outputWidth, int outputHeight, int largestSide,
+                         int& width, int& height);
 
     /// The frame pixel under an output pixel (may lie outside the frame).
     engine::Vec2 outputToFrame(engine::Vec2 outputPixel) const;

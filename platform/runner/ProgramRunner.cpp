@@ -192,9 +192,10 @@ bool ProgramRunner::setUp(const GameEntry& game, int& failureStatus) {
     }
     backend->watchDisplay([] { return stopSignal != 0; },
                           [this](const char* why, int exitStatus) { endInPlaceOfTheFrameLoop(why, exitStatus); });
-    if (!fitsTheContext(backend->getOutputWidth(), backend->getOutputHeight())) {
-        // A --frame this context cannot draw is a bad command line; a window too large for it, a failed launch.
-        if (options.frameWidth > 0) failureStatus = 2;
+    // A --frame this context cannot draw is a bad command line. A window or a page larger than that
+    // gets a smaller frame, scaled up to it.
+    if (options.frameWidth > 0 && !fitsTheContext(backend->getOutputWidth(), backend->getOutputHeight())) {
+        failureStatus = 2;
         return false;
     }
     presenter = std::make_unique<FramePresenter>();
@@ -214,7 +215,7 @@ bool ProgramRunner::setUp(const GameEntry& game, int& failureStatus) {
     shapeWidth = outputWidth < outputHeight ? outputWidth : game.designWidth;
     shapeHeight = outputWidth < outputHeight ? outputHeight : game.designHeight;
     int width = 0, height = 0;
-    Letterbox::fitShape(shapeWidth, shapeHeight, outputWidth, outputHeight, width, height);
+    Letterbox::fitFrame(shapeWidth, shapeHeight, outputWidth, outputHeight, largestFrameSide(), width, height);
     if (!makeFrame(width, height)) return false;
 
     stage.setExitAllowed(!options.noQuit);
@@ -238,12 +239,22 @@ bool ProgramRunner::setUp(const GameEntry& game, int& failureStatus) {
     return true;
 }
 
-bool ProgramRunner::fitsTheContext(int width, int height) const {
+int ProgramRunner::largestContextSide() {
     // The frame is a texture drawn into through a frame buffer: both limits bind it.
     GLint largestTexture = 0, largestRenderbuffer = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largestTexture);
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largestRenderbuffer);
-    const int largest = std::min(largestTexture, largestRenderbuffer);
+    return std::min(largestTexture, largestRenderbuffer);
+}
+
+int ProgramRunner::largestFrameSide() {
+    // Never over what every tablet's GPU allows, whatever a software rasteriser reports.
+    const int largest = largestContextSide();
+    return largest > 0 ? std::min(largest, engine::Texture2D::kLargestSide) : engine::Texture2D::kLargestSide;
+}
+
+bool ProgramRunner::fitsTheContext(int width, int height) const {
+    const int largest = largestFrameSide();
     if (largest <= 0 || (width <= largest && height <= largest)) return true;
     engine::Log::error(kTag, "a %dx%d frame is more than this OpenGL ES context can draw: at most %d pixels a side",
                        width, height, largest);
@@ -270,7 +281,7 @@ void ProgramRunner::fitFrameToOutput() {
     const int outputHeight = backend->getOutputHeight();
     if (outputWidth <= 0 || outputHeight <= 0) return;  // minimised
     int width = 0, height = 0;
-    Letterbox::fitShape(shapeWidth, shapeHeight, outputWidth, outputHeight, width, height);
+    Letterbox::fitFrame(shapeWidth, shapeHeight, outputWidth, outputHeight, largestFrameSide(), width, height);
     if (width == frame->getPixelsWide() && height == frame->getPixelsHigh()) return;
     // As many pixels as the window has for it, so the game stays sharp at any size; the old frame stays
     // when no new one can be had.

@@ -66,6 +66,10 @@ private:
     void stepFrame(double seconds);
     // False (logged) when the context cannot hold a frame of this size.
     bool fitsTheContext(int width, int height) const;
+    // The longest side the GL lets a texture drawn into have (0 when it does not say).
+    static int largestContextSide();
+    // The longest side a frame may have: the context's, never over Texture2D::kLargestSide.
+    static int largestFrameSide();
     bool makeFrame(int width, int height);
     // Remakes the frame, at the launch shape, when the output (the window) changed size.
     void fitFrameToOutput();

@@ -25,6 +25,7 @@ pawvella_edition(web
                     "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/platform/web/pawvella-storage.js"
                     "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/platform/web/pawvella-pre.js"
                     "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/platform/web/pawvella-context.js"
+                    "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/platform/web/pawvella-limits.js"
                     -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1
                     -sALLOW_MEMORY_GROWTH=1
                     -sEXPORTED_RUNTIME_METHODS=[]

@@ -182,6 +182,7 @@ mergeInto(LibraryManager.library, {
     context.drawImage(picture, 0, 0);
     var pixels = context.getImageData(0, 0, canvas.width, canvas.height).data;
     HEAPU8.set(pixels, rgba);
+    Module.pageMemory.decoded.add(picture);
   },
   pawPictureEncode: function(rgba, width, height, jpeg, quality, lengthPointer) {
     var canvas = Module.page.scratchCanvas(width, height);

@@ -28,6 +28,9 @@ using testsupport::ScreenShape;
 // The phone the touch test holds: 360 x 640 CSS pixels at a device pixel ratio of 2.
 constexpr int kPhoneWidth = 720;
 constexpr int kPhoneHeight = 1280;
+// The largest tablet the memory test holds: 1024 x 1366 CSS pixels at a device pixel ratio of 2.
+constexpr int kTabletWidth = 2048;
+constexpr int kTabletHeight = 2732;
 
 bool write(const std::string& path, const std::string& text) {
     const std::string part = path + ".part";
@@ -79,10 +82,13 @@ int writeScripts(const std::string& dir) {
                                asTouches(design, PlayThrough::tap(road.homeSound()), {}));
     // Home to the spa by finger, on the phone the touch test holds and on the design's frame (the
     // benchmarks' spa).
-    for (const ScreenShape& shape : {ScreenShape(kPhoneWidth, kPhoneHeight), design}) {
+    for (const ScreenShape& shape : {ScreenShape(kPhoneWidth, kPhoneHeight), design, ScreenShape(kTabletWidth, kTabletHeight)}) {
         const std::string touches = asTouches(shape, PlayThrough(shape, 1).homeToSpa(), {"Select", "Spa"});
         written = written && write(dir + "/touch-" + shape.frameOption() + ".txt", touches);
     }
+    const ScreenShape tablet(kTabletWidth, kTabletHeight);
+    written = written && write(dir + "/rinse-" + tablet.frameOption() + ".txt",
+                               asTouches(tablet, PlayThrough(tablet, 1).groomStep(), {}));
     // The first grooming step's drag, for the benchmarks' rinsing frames.
     written = written && write(dir + "/rinse-" + design.frameOption() + ".txt", asTouches(design, road.groomStep(), {}));
     return written ? 0 : 1;

@@ -541,6 +541,42 @@ class WebPlayTest(unittest.TestCase):
         self.assertEqual([line for line in log if line.startswith("[error]")], [], "\n".join(log))
         self.assert_no_page_errors()
 
+    def test_largest_screen(self):
+        """The largest tablet (1024 x 1366 CSS pixels at a pixel ratio of 2, a 2048 x 2732 canvas) played
+        to the spa and through a rinse: the game drawn over the whole canvas, and what the page holds,
+        its wasm heap and every packaged picture decoded at once, well under what a tablet's browser
+        lets a tab have (256 MB)."""
+        limit = 256 * 1024 * 1024
+        self.open(1024, 1366, ratio=2, mobile=True)
+        self.page.navigate(page_url(self.server, headless=False))
+        self.page.wait_for("window.pawvella && window.pawvella.ready", timeout=120)
+        log = self.page.evaluate("window.pawvella.log")
+        self.assertIn("[info] page: canvas 2048x2732 pixels to draw", log)
+        at_home = self.page.evaluate("window.pawvella.memory()")
+        browser.follow_touches(self.page, os.path.join(self.scripts, "touch-2048x2732.txt"), 2)
+        with open(os.path.join(self.scripts, "rinse-2048x2732.txt")) as f:
+            points = [(int(x) // 2, int(y) // 2) for kind, x, y in (line.split() for line in f)
+                      if kind in ("down", "move")]
+        self.page.drag(points, step_seconds=0.15)
+        time.sleep(0.5)
+        in_spa = self.page.evaluate("window.pawvella.memory()")
+        megabytes = lambda n: f"{n / 1048576:.1f} MB"
+        for where, figures in (("home", at_home), ("the spa after a rinse", in_spa)):
+            held = figures["heap"] + figures["decoded"]
+            print(f"{where}: wasm heap {megabytes(figures['heap'])}, {figures['decodedCount']} pictures read "
+                  f"{megabytes(figures['decoded'])} decoded, {megabytes(held)} in all "
+                  f"(every one of the {figures['pictureCount']} pictures decoded: {megabytes(figures['allPictures'])})")
+            self.assertLess(held, limit, where)
+        shot = self.screenshot("spa")
+        size = subprocess.run([WEB_ROADS, "size", shot], capture_output=True, text=True)
+        self.assertEqual(size.stdout.split(), ["2048", "2732"], "the page's screenshot")
+        # The game to the canvas's edges: the spa's tiles at the top corners, not black bands.
+        for x, y in ((8, 8), (2040, 8), (1024, 2724)):
+            self.assertGreater(sum(self.pixel(shot, x, y)[:3]), 60, f"at {x}, {y}")
+        errors = [line for line in self.page.evaluate("window.pawvella.log") if line.startswith("[error]")]
+        self.assertEqual(errors, [])
+        self.assert_no_page_errors()
+
     def test_offline_touch(self):
         """Installed on a phone: the first visit keeps every file; the second, with no network at all,
         starts from the cache and a finger plays it to the spa."""

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 TEST(LetterboxTest, FrameIsCentredWithBarsOnTheLongSides) {
@@ -53,6 +55,31 @@ TEST(LetterboxTest, ShapesFitInWholePixelsWithoutLosingOne) {
         platform::Letterbox::fitShape(c.shapeWidth, c.shapeHeight, c.maxWidth, c.maxHeight, width, height);
         EXPECT_EQ(width, c.width) << c.shapeWidth << ":" << c.shapeHeight << " in " << c.maxWidth << "x" << c.maxHeight;
         EXPECT_EQ(height, c.height) << c.shapeWidth << ":" << c.shapeHeight << " in " << c.maxWidth << "x" << c.maxHeight;
+    }
+}
+
+TEST(LetterboxTest, AFrameNeverHasASideOverWhatTheGlAllowsAndStillFillsItsOutput) {
+    // The shape is the output's when it is upright, the design's (2 : 3) when it is wide.
+    const struct {
+        const char* screen;
+        int shapeWidth, shapeHeight, outputWidth, outputHeight, largestSide;
+        int width, height;
+    } cases[] = {
+        {"a tablet, within the limit", 2048, 2732, 2048, 2732, 4096, 2048, 2732},
+        {"a 4K window, wide", 640, 960, 3840, 2160, 4096, 1440, 2160},
+        {"an 8K window, wide", 640, 960, 7680, 4320, 4096, 2730, 4096},
+        {"an 8K screen turned upright", 4320, 7680, 4320, 7680, 4096, 2304, 4096},
+        {"a tablet on a GPU of 2048", 2048, 2732, 2048, 2732, 2048, 1535, 2048},
+    };
+    for (const auto& c : cases) {
+        int width = 0, height = 0;
+        platform::Letterbox::fitFrame(c.shapeWidth, c.shapeHeight, c.outputWidth, c.outputHeight, c.largestSide,
+                                      width, height);
+        EXPECT_EQ(width, c.width) << c.screen;
+        EXPECT_EQ(height, c.height) << c.screen;
+        // Scaled up, it reaches two opposite edges of the output: no band where the output has room.
+        const auto box = platform::Letterbox::fit(width, height, c.outputWidth, c.outputHeight);
+        EXPECT_LT(std::min(box.left, box.top), 1.0f) << c.screen;
     }
 }
 

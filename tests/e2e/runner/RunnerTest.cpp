@@ -175,10 +175,12 @@ TEST(RunnerTest, BadCommandLineExitsWithStatusTwo) {
     EXPECT_NE(badFrame.errors.find("WIDTHxHEIGHT"), std::string::npos) << badFrame.errors;
 
     // Each of these sat at gigabytes without drawing a frame: more pixels than any screen has, and a
-    // side longer than the GL context's limit (16384 here), refused before the first frame.
+    // side longer than the GL context's limit (16384 here), refused before the first frame; and one
+    // within this context's limit but over what a tablet's GPU allows a texture (4096).
     const std::vector<std::pair<std::string, std::string>> hugeFrames = {
         {"16384x16384", "16384x16384 has more pixels than an 8K screen"},
-        {"20000x1000", "at most 16384 pixels a side"},
+        {"20000x1000", "at most 4096 pixels a side"},
+        {"5000x1000", "at most 4096 pixels a side"},
     };
     for (const auto& [frame, said] : hugeFrames) {
         SCOPED_TRACE(frame);

@@ -74,6 +74,38 @@ TEST_F(ProgramTest, BrokenShadersGiveNullAndLogTheCompilerOrLinker) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(ProgramTest, AShaderAskingForHighPrecisionDrawsOnAGpuWithAndWithoutIt) {
+    // GLES 2.0 leaves high precision optional in fragment shaders; many tablets' GPUs lack it there.
+    const std::string asking = R"(
+precision highp float;
+varying lowp vec4 v_fragmentColor;
+varying mediump vec2 v_texCoord;
+uniform sampler2D u_texture;
+uniform highp float u_level;
+void main() {
+    highp vec4 colour = texture2D(u_texture, v_texCoord) * v_fragmentColor;
+    gl_FragColor = colour * u_level;
+}
+)";
+    const std::string guarded = Program::guardFragmentPrecision(asking);
+    EXPECT_EQ(Program::guardFragmentPrecision(guarded), guarded) << "guarding twice changes nothing";
+    // This GL has high precision; a GPU without it is this text with the GL's macro left undefined.
+    std::string without = guarded;
+    for (size_t at; (at = without.find("GL_FRAGMENT_PRECISION_HIGH")) != std::string::npos;) {
+        without.replace(at, 26, "PAW_NOT_DEFINED_ANYWHERE");
+    }
+    struct Case { const char* gpu; std::string source; };
+    for (const Case& c : {Case{"with high precision", asking}, Case{"without it", without}}) {
+        Program* program = Program::createWithSources(Program::standardVertexShader(), c.source.c_str());
+        ASSERT_NE(program, nullptr) << c.gpu;
+        program->setUniformFloat("u_level", 0.5f);
+        renderer.addQuad(rectQuad(0, 0, 4, 4), whiteTexture(), program, BlendFunc::disabled());
+        renderer.render();
+        const Color4B got = testsupport::readPixel(1, 1);
+        EXPECT_TRUE(rendertest::near(got, Color4B{128, 128, 128, 128}, 1)) << c.gpu << ": " << got;
+    }
+}
+
 TEST_F(ProgramTest, UniformValuesPersistAcrossUsesAndRenders) {
     Program* program = Program::createWithSources(Program::standardVertexShader(), kUniformFragmentShader);
     ASSERT_NE(program, nullptr);
