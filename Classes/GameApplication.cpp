@@ -8,6 +8,7 @@
 #include "VisibleRect.h"
 #include "engine/audio/Sound.h"
 #include "engine/base/Log.h"
+#include "engine/events/Notifications.h"
 #include "engine/io/Files.h"
 #include "engine/io/Settings.h"
 #include "engine/scene/Stage.h"
@@ -99,4 +100,5 @@ void GameApplication::applicationWillEnterForeground() {
     engine::Sound& sound = engine::Sound::getInstance();
     sound.resumeBackgroundMusic();
     sound.resumeAllEffects();
+    engine::Notifications::getInstance().postNotification(kBackInViewNotification);
 }

@@ -23,8 +23,13 @@ public:
     bool applicationDidFinishLaunching() override;
     /// Stops the frame loop and pauses music and effects.
     void applicationDidEnterBackground() override;
-    /// Starts the frame loop again and resumes music and effects.
+    /// Starts the frame loop again, resumes music and effects, and tells the screens
+    /// (kBackInViewNotification).
     void applicationWillEnterForeground() override;
+
+    /// Posted when the game is seen again after the background or a lost GL context. The stage's clock
+    /// stood still meanwhile, so a screen that waits for an idle child starts its wait again.
+    static constexpr const char* kBackInViewNotification = "game: back in view";
 
     /// The asset search paths for a frame (pixels): "hd/" first on frames of 2000 pixels or more.
     static std::vector<std::string> searchPathsForFrame(const engine::Size& frameSize);

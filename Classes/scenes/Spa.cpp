@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "ControlManager.h"
+#include "GameApplication.h"
 #include "UserManager.h"
 #include "VisibleRect.h"
 #include "depents/Scribble2/ScribbleNode.h"
@@ -17,6 +18,8 @@
 #include "engine/actions/Sequence.h"
 #include "engine/audio/Sound.h"
 #include "engine/base/Create.h"
+#include "engine/actions/MoveTo.h"
+#include "engine/events/Notifications.h"
 #include "engine/events/Touch.h"
 #include "engine/scene/Stage.h"
 #include "engine/particles/ParticleSystem.h"
@@ -89,6 +92,14 @@ const engine::Vec2 kPerfumeOffset(-50, 60);
 const engine::Vec2 kStrokeOffset(-100, 60);
 const engine::Vec2 kRinseStampOffset(-45, 75);
 const engine::Vec2 kTowelReach(-80, 60);  // in the dog's space
+
+// With no touch for this long, the tool in view shows how it is used: a ghost of it goes from the shelf
+// onto the dog and rubs there.
+constexpr float kHintAfterSeconds = 4.0f;
+constexpr float kHintRiseSeconds = 0.9f;
+constexpr float kHintRubSeconds = 0.45f;
+constexpr uint8_t kHintOpacity = 170;
+const std::string kHintTimer = "spa: show the gesture";
 
 constexpr float kPuffCoolDownSeconds = 0.5f;
 constexpr float kPulseSeconds = 0.16f;
@@ -295,10 +306,47 @@ void Spa::onEnter() {
     isMenuLocked = false;
     idleLife.start();
     placeBottomRow(0);
+    watchTouches([this] { lastTouchAt = engine::Stage::getInstance().getTotalTime(); });
+    lastTouchAt = engine::Stage::getInstance().getTotalTime();
+    scheduleCallback(kHintTimer, [this](float) { showGestureIfIdle(); }, 0.25f);
+    // The clock stood still while the game was out of view: a child coming back sees the spa as left,
+    // and gets the whole wait before a gesture again.
+    engine::Notifications::getInstance().addObserverFunction(
+        this, [this](engine::Ref*) { endGesture(); }, GameApplication::kBackInViewNotification);
+}
+
+void Spa::showGestureIfIdle() {
+    const double now = engine::Stage::getInstance().getTotalTime();
+    if (hintSprite || isToolHeld || now - lastTouchAt < kHintAfterSeconds || openQuestion()) return;
+    // After the last tool there is nothing more to show.
+    if (stepCount >= kToolCount) return;
+    const int tool = stepCount + 1;
+    engine::Node* icon = toolShelf->getPage(tool - 1) ? toolShelf->getPage(tool - 1)->getChildByTag(400 + tool) : nullptr;
+    if (!icon) return;
+    const engine::Rect box = icon->getBoundingBox();
+    const engine::Vec2 from = convertToNodeSpace(icon->getParent()->convertToWorldSpace({box.getMidX(), box.getMidY()}));
+    const engine::Vec2 onDog = convertToNodeSpace(modelSprite->convertToWorldSpace({230, 380}));
+    engine::Sprite* ghost = engine::Sprite::create(named("spa/icon_%i_2.png", tool));
+    ghost->setPosition(from);
+    ghost->setOpacity(kHintOpacity);
+    addChild(ghost, 2);
+    hintSprite = ghost;
+    ghost->runAction(engine::Sequence::create(
+        engine::MoveTo::create(kHintRiseSeconds, onDog), engine::MoveTo::create(kHintRubSeconds, onDog + engine::Vec2(70, -50)),
+        engine::MoveTo::create(kHintRubSeconds, onDog + engine::Vec2(-60, 40)), engine::MoveTo::create(kHintRubSeconds, onDog),
+        engine::CallFunc::create([this] { endGesture(); })));
+}
+
+void Spa::endGesture() {
+    if (hintSprite) hintSprite->removeFromParent();
+    hintSprite = nullptr;
+    // The next showing waits as long again.
+    lastTouchAt = engine::Stage::getInstance().getTotalTime();
 }
 
 void Spa::onExit() {
     idleLife.stop();
+    engine::Notifications::getInstance().removeObserver(this, GameApplication::kBackInViewNotification);
     // A tool can still be in hand when the screen goes (the back key, then OK): its looping sound must
     // not play on over the next screen.
     if (loopEffectId != 0) {
@@ -353,6 +401,7 @@ engine::Touch* Spa::holdTool(engine::Ref* sender, int& tool) {
 }
 
 void Spa::onToolTouchBegan(engine::Ref* sender) {
+    endGesture();
     int n = 0;
     engine::Touch* touch = holdTool(sender, n);
     if (!touch) return;

@@ -94,6 +94,8 @@ public:
     /// The coat layers the tail wears, children of the tail sprite.
     enum TailCoat { kTailDirt, kTailWater, kTailGel, kTailFoam, kTailCoatCount };
     engine::Sprite* getTailCoat(TailCoat layer) const { return tailCoat[layer]; }
+    /// The ghost of the tool in view that shows the child how it is used, while it shows; nullptr otherwise.
+    engine::Sprite* getGestureSprite() const { return hintSprite; }
 
 private:
     Spa() = default;
@@ -104,6 +106,9 @@ private:
     ScribbleNode* addCoat(engine::Vec2 position, engine::RenderTarget* canvas);
     void placeBottomRow(float lift);
     void dressTail();
+    /// After a while without a touch, a ghost of the tool in view goes from the shelf onto the dog and rubs.
+    void showGestureIfIdle();
+    void endGesture();
     void showTailCoat(TailCoat layer, bool shown);
 
     /// What pick-up and drag share: the touch of the tool icon `sender` (nullptr when it has none), the
@@ -148,6 +153,8 @@ private:
     ScribbleNode* showergelScribble = nullptr;
     ScribbleNode* bubblesScribble = nullptr;
     engine::Sprite* tailCoat[kTailCoatCount] = {};
+    engine::Sprite* hintSprite = nullptr;
+    double lastTouchAt = 0;
     std::string dirtyName;
     std::string waterName;
     std::string showergelName;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/Application.h"
 #include "depents/Scribble2/ScribbleNode.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Trace.h"
@@ -490,6 +491,66 @@ TEST_F(SpaGroomingTest, EveryTapHalfASecondAfterAnotherIsAnswered) {
             EXPECT_EQ(spa->getListState(), listState) << "the doubled tap folded the list back";
         }
     }
+}
+
+// Left alone for a few seconds, the spa shows how its tool is used: a ghost of the tool in view rises from
+// the shelf onto the dog, where the frame shows it, and rubs. A touch anywhere puts it off again; taking
+// the tool up ends it.
+TEST_F(SpaGroomingTest, AfterAWhileWithoutATouchTheToolShowsHowItIsUsed) {
+    openSpa(1);
+    stepSeconds(3.5);
+    EXPECT_EQ(spa->getGestureSprite(), nullptr) << "not while the child may still be looking";
+    tap(onDog(Vec2(197, 500)));  // the dog, not the tool
+    stepSeconds(3.5);
+    EXPECT_EQ(spa->getGestureSprite(), nullptr) << "a touch puts it off";
+    stepSeconds(1.0);
+    engine::Sprite* ghost = spa->getGestureSprite();
+    ASSERT_NE(ghost, nullptr);
+    EXPECT_EQ(ghost->getTexture(), picture("spa/icon_1_2.png"));
+    stepSeconds(1.0);  // risen onto the dog
+    const Vec2 at = ghost->getParent()->convertToWorldSpace(ghost->getPosition());
+    const Vec2 onTheDog = spa->getModelSprite()->convertToNodeSpace(at);
+    EXPECT_TRUE(engine::Rect(0, 0, 394, 712).containsPoint(onTheDog)) << onTheDog.x << ", " << onTheDog.y;
+    // The ghost's picture, sampled across its box, with and without it.
+    const engine::Rect box = ghost->getBoundingBox();
+    std::vector<Vec2> points;
+    for (float x = box.getMinX(); x < box.getMaxX(); x += 8)
+        for (float y = box.getMinY(); y < box.getMaxY(); y += 8) points.push_back(ghost->getParent()->convertToWorldSpace({x, y}));
+    std::vector<engine::Color4B> withGhost;
+    for (Vec2 p : points) withGhost.push_back(pixelAt(p));
+    ghost->setVisible(false);
+    step();
+    int changed = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const engine::Color4B without = pixelAt(points[i]);
+        const engine::Color4B& with = withGhost[i];
+        changed += std::max({std::abs(with.r - without.r), std::abs(with.g - without.g), std::abs(with.b - without.b)}) > 30;
+    }
+    ghost->setVisible(true);
+    EXPECT_GE(changed, static_cast<int>(points.size() / 10)) << "of " << points.size() << " points the frame shows the ghost at";
+    pickUp();
+    EXPECT_EQ(spa->getGestureSprite(), nullptr) << "taking the tool up ends it";
+    letGo();
+}
+
+// The stage's clock stands still while the game is out of view (the background, or a lost GL context):
+// a child coming back finds the spa as it was left, without the ghost, and gets the whole wait again.
+TEST_F(SpaGroomingTest, TheGestureWaitsAfreshWhenTheGameComesBackIntoView) {
+    openSpa(1);
+    engine::Application& application = *engine::Application::getInstance();
+    stepSeconds(3.5);
+    application.applicationDidEnterBackground();
+    application.applicationWillEnterForeground();
+    stepSeconds(3.5);
+    EXPECT_EQ(spa->getGestureSprite(), nullptr) << "the wait began again on coming back";
+    stepSeconds(1.0);
+    ASSERT_NE(spa->getGestureSprite(), nullptr);
+    application.applicationDidEnterBackground();
+    application.applicationWillEnterForeground();
+    step();
+    EXPECT_EQ(spa->getGestureSprite(), nullptr) << "a ghost caught mid-gesture is gone on coming back";
+    stepSeconds(3.5);
+    EXPECT_EQ(spa->getGestureSprite(), nullptr);
 }
 
 TEST_F(SpaGroomingTest, ResetAsksAndStartsAFreshDirtySpa) {
