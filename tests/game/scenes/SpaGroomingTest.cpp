@@ -3,14 +3,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/Application.h"
 #include "depents/Scribble2/ScribbleNode.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Trace.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/KeyCode.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Application.h"
 #include "engine/scene/RenderTarget.h"
+#include "engine/scene/Stage.h"
 #include "engine/ui/Menu.h"
 #include "scenes/Spa.h"
 #include "tests/game/scenes/SpaFixture.h"
@@ -531,6 +534,20 @@ TEST_F(SpaGroomingTest, AfterAWhileWithoutATouchTheToolShowsHowItIsUsed) {
     pickUp();
     EXPECT_EQ(spa->getGestureSprite(), nullptr) << "taking the tool up ends it";
     letGo();
+}
+
+// A child playing by keys moves the focus ring over the buttons: that is as busy as a touch, and the
+// finger's ghost does not cross the ring.
+TEST_F(SpaGroomingTest, AKeyPressPutsTheGestureOffAsATouchDoes) {
+    openSpa(1);
+    engine::EventDispatcher& dispatcher = engine::Stage::getInstance().getEventDispatcher();
+    stepSeconds(3.5);
+    dispatcher.dispatchKeyPressed(engine::KeyCode::Tab);
+    dispatcher.dispatchKeyReleased(engine::KeyCode::Tab);
+    stepSeconds(3.5);
+    EXPECT_EQ(spa->getGestureSprite(), nullptr) << "the key press put it off";
+    stepSeconds(1.0);
+    EXPECT_NE(spa->getGestureSprite(), nullptr) << "and left alone again, it shows";
 }
 
 // The stage's clock stands still while the game is out of view (the background, or a lost GL context):
