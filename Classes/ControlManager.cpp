@@ -4,6 +4,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Stage.h"
+#include "scenes/Album.h"
 #include "scenes/Dress.h"
 #include "scenes/Home.h"
 #include "scenes/Select.h"
@@ -47,6 +48,12 @@ void ControlManager::goSpa() { show<Spa>(); }
 void ControlManager::goDress() { show<Dress>(); }
 
 void ControlManager::goShow() { show<Show1>(); }
+
+void ControlManager::goAlbum() { show<Album>(); }
+
+void ControlManager::goAlbumShowing(const std::string& path, bool fromShow) {
+    show<Album>(Album::createSceneShowing(path, fromShow));
+}
 
 void ControlManager::rtnDress() {
     engine::Sprite* dressed = UserManager::getInstance()->getModel();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 /// The scene navigator: the one place that changes the running scene. Each operation builds a fresh scene
 /// with the target screen's factory and hands it to the stage at once; no transition, no history.
 /// One instance, created on first use, never destroyed. Main-thread only.
@@ -22,6 +24,11 @@ public:
     void rtnDress();
     /// The show screen, from the dress scene's next button (the dressed dog waits in UserManager).
     void goShow();
+    /// The album's grid, from the home screen's album button.
+    void goAlbum();
+    /// The album showing the photo at `path`, from the photo's notice on the show screen (`fromShow`)
+    /// or elsewhere.
+    void goAlbumShowing(const std::string& path, bool fromShow);
 
 private:
     ControlManager() = default;

@@ -9,7 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "ControlManager.h"
 #include "FileUtility.h"
+#include "PhotoAlbum.h"
 #include "SystemFunction.h"
 #include "engine/base/Log.h"
 #include "engine/base/Translation.h"
@@ -19,6 +21,7 @@
 #include "engine/io/BackgroundWriter.h"
 #include "engine/io/Files.h"
 #include "engine/render/Image.h"
+#include "ui/NoticePanel.h"
 
 namespace {
 
@@ -30,13 +33,6 @@ int64_t millisecondsOfTheClock() {
     timeval now {};
     ::gettimeofday(&now, nullptr);
     return static_cast<int64_t>(now.tv_sec) * 1000 + static_cast<int64_t>(now.tv_usec) / 1000;
-}
-
-// The names saveToAlumn gives photos: the millisecond time and ".jpg".
-bool isPhotoName(const std::string& name) {
-    constexpr size_t kEnding = 4;  // ".jpg"
-    return name.size() > kEnding && name.compare(name.size() - kEnding, kEnding, ".jpg") == 0 &&
-           name.find_first_not_of("0123456789") == name.size() - kEnding;
 }
 
 // How far a save looks for a free name: past this many taken ones in a row the album is no longer the
@@ -65,6 +61,11 @@ void finishSave(const std::string& path, bool saved, size_t bytes, bool hasAlbum
     }
     const std::string told = engine::translate(saved ? systemFunction.photoSavedText() : AlumnAdapter::kNotSavedText);
     systemFunction.popAlertDialog(told.c_str(), saved ? picture : nullptr);
+    // The notice's small picture opens the photo in the album, where the game shows its notice.
+    NoticePanel* notice = saved ? NoticePanel::onRunningScene() : nullptr;
+    if (notice && notice->getPictureSprite()) {
+        notice->setPictureAction([path] { ControlManager::getInstance()->goAlbumShowing(path, true); });
+    }
     // Without external storage the path names no real place, so the library is not asked about it.
     if (hasAlbum) systemFunction.refreshDCIM(path);
     engine::Notifications::getInstance().postNotification(AlumnAdapter::kSaveEndNotification, sender);
@@ -83,7 +84,7 @@ void AlumnAdapter::saveToAlumn(engine::Image* image, engine::Ref* sender) {
     // writing into the album that is not there would report.
     const int albumError = errno;
     // A save killed before its rename leaves its temporary in the album; nothing else would remove it.
-    if (albumMade) engine::removeStaleTemporariesIn(album, isPhotoName, kTag);
+    if (albumMade) engine::removeStaleTemporariesIn(album, PhotoAlbum::isPhotoName, kTag);
     SystemFunction systemFunction;
     const std::string albumPath = systemFunction.getSdCardPath() + "/" + kAlbumFolder + "/";
     const std::string path = albumPath + std::to_string(taken) + ".jpg";
@@ -111,8 +112,12 @@ void AlumnAdapter::saveToAlumn(engine::Image* image, engine::Ref* sender) {
     std::vector<uint8_t> pixels(image->getData(), image->getData() + image->getDataLength());
     const int width = image->getWidth(), height = image->getHeight();
     auto encode = [pixels = std::move(pixels), width, height](std::vector<uint8_t>& jpeg, std::string& error) {
-        return engine::Image::encodePixels(pixels.data(), width, height, engine::Image::FileFormat::Jpeg, jpeg,
-                                           error);
+        // Marked, so that the album tells the game's photos from whatever else lies in the folder.
+        if (!engine::Image::encodePixels(pixels.data(), width, height, engine::Image::FileFormat::Jpeg, jpeg, error)) {
+            return false;
+        }
+        jpeg = PhotoAlbum::marked(std::move(jpeg));
+        return true;
     };
     engine::RefPtr<engine::Ref> keptSender = sender;
     engine::RefPtr<engine::Image> keptImage = image;

@@ -52,16 +52,20 @@ bool Home::init() {
     more->setTag(kTagMoreGames);
     VisibleRect::setPosition(more, {453, 80});
 
+    engine::MenuItemImage* album =
+        engine::MenuItemImage::create("home/album.png", "home/album.png", [this](engine::Ref* sender) { onMenu(sender); });
+    album->setTag(kTagAlbum);
+
     engine::MenuItemImage* sound =
         engine::MenuItemImage::create("home/home_sound_on.png", "home/home_sound_off.png", barButton);
     sound->setTag(kTagMusic);
-    // With no more-games page there is no button to pair with: alone at the left the sound switch looks
-    // as if its partner were missing, so it stands centred under play instead. The pair stays under play
-    // on every shape.
+    // The album stands where more games would; with that page too, the three share the row under play:
+    // sound at the left, the album in the middle, more games at the right.
     const bool moreGames = SystemFunction().hasMoreGamesPage();
-    VisibleRect::setPosition(sound, {moreGames ? 187 : designSize.width * 0.5f, 80});
+    VisibleRect::setPosition(sound, {187, 80});
+    VisibleRect::setPosition(album, {moreGames ? designSize.width * 0.5f : 453, 80});
 
-    engine::Menu* menu = engine::Menu::createWithItems({play, more, sound});
+    engine::Menu* menu = engine::Menu::createWithItems({play, album, more, sound});
     if (!moreGames) menu->removeChild(more);
     if (!SoundSetting::isSoundOn()) sound->setSelected(true);
     addChild(menu, kMenuZOrder);
@@ -71,9 +75,14 @@ bool Home::init() {
     return true;
 }
 
-void Home::onMenu(engine::Ref* /*sender*/) {
+void Home::onMenu(engine::Ref* sender) {
     if (isMenuLocked) return;
     stopMenuTouch();
+    if (static_cast<engine::Node*>(sender)->getTag() == kTagAlbum) {
+        playEffect("button_common2.mp3");
+        ControlManager::getInstance()->goAlbum();
+        return;
+    }
     playEffect("sound/button_play.mp3");
     ControlManager::getInstance()->goSelect();
 }

@@ -1,5 +1,7 @@
 #include "ParentScene.h"
 
+#include <utility>
+
 #include "ControlManager.h"
 #include "Db/Salon.h"
 #include "SoundSetting.h"
@@ -224,10 +226,14 @@ void ParentScene::openDialog(int type) {
 }
 
 void ParentScene::openParentalGate() {
-    // The page lies outside the game: a grown-up answers first. One gate at a time, and none over a
-    // question.
+    // The page lies outside the game: a grown-up answers first.
+    openParentalGate([] { SystemFunction().showMoreGame(); });
+}
+
+void ParentScene::openParentalGate(std::function<void()> onPassed) {
+    // One gate at a time, and none over a question.
     if (topLayerOver()) return;
-    ParentalGate* gate = ParentalGate::create([] { SystemFunction().showMoreGame(); });
+    ParentalGate* gate = ParentalGate::create(std::move(onPassed));
     if (!gate) return;
     if (NoticePanel* notice = NoticePanel::onRunningScene()) notice->dismiss();
     addChild(gate, kDialogZOrder);

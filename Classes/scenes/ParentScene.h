@@ -149,6 +149,9 @@ protected:
     /// Opens the grown-ups' check at z-order 2000; its right answer opens the more-games page. Nothing
     /// when a layer (a question, the picker, a gate) is already over the screen.
     void openParentalGate();
+    /// The same check before anything else only a grown-up may do (deleting a photo): `onPassed` runs
+    /// after a right answer.
+    void openParentalGate(std::function<void()> onPassed);
     /// The first node under this screen with `tag`, depth first; nullptr when there is none.
     engine::Node* findDescendant(int tag) const;
     /// The topmost layer over this screen (a question, the picker) that is on stage, or nullptr.

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "VisibleRect.h"
+#include "ui/SmallCopy.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/Delay.h"
 #include "engine/actions/Sequence.h"
@@ -32,39 +33,6 @@ constexpr float kMargin = 26;            // kept clear inside the panel's border
 constexpr float kPictureBorder = 5;
 constexpr float kPictureHeight = NoticePanel::kHeight - 2 * kMargin - 2 * kPictureBorder;
 constexpr float kTextGap = 18;  // between the picture and the text
-
-// A small copy of `picture`, each of its pixels the average of the block of the picture it stands for.
-// The texture has no mipmaps, so drawing the whole photo at a seventh of its size would sample one pixel
-// in seven and shimmer; averaging here also keeps the notice's texture at a few kilobytes.
-engine::Image* smallCopy(const engine::Image& picture, int width, int height) {
-    engine::Image* copy = engine::Image::create(width, height);
-    if (!copy) return nullptr;
-    const int sourceWidth = picture.getWidth(), sourceHeight = picture.getHeight();
-    for (int y = 0; y < height; ++y) {
-        const int top = y * sourceHeight / height;
-        const int bottom = std::max(top + 1, (y + 1) * sourceHeight / height);
-        for (int x = 0; x < width; ++x) {
-            const int left = x * sourceWidth / width;
-            const int right = std::max(left + 1, (x + 1) * sourceWidth / width);
-            uint64_t sum[3] = {0, 0, 0};
-            for (int sy = top; sy < bottom; ++sy) {
-                const uint8_t* row = picture.getData() + (static_cast<size_t>(sy) * sourceWidth + left) * 4;
-                for (int sx = left; sx < right; ++sx, row += 4) {
-                    sum[0] += row[0];
-                    sum[1] += row[1];
-                    sum[2] += row[2];
-                }
-            }
-            const uint64_t count = static_cast<uint64_t>(bottom - top) * static_cast<uint64_t>(right - left);
-            // A photo is opaque: its file drops alpha, so its small picture does too.
-            copy->setPixel(x, y,
-                           engine::Color4B{static_cast<uint8_t>((sum[0] + count / 2) / count),
-                                           static_cast<uint8_t>((sum[1] + count / 2) / count),
-                                           static_cast<uint8_t>((sum[2] + count / 2) / count), 255});
-        }
-    }
-    return copy;
-}
 
 }  // namespace
 
@@ -182,7 +150,13 @@ void NoticePanel::onEnter() {
         listener->onTouchBegan = [this](engine::Touch* touch, engine::Event*) {
             return isVisible() && hitTest(touch->getLocation());
         };
-        listener->onTouchEnded = [this](engine::Touch*, engine::Event*) { dismiss(); };
+        listener->onTouchEnded = [this](engine::Touch* touch, engine::Event*) {
+            // Taken first: the action may replace the scene, and dismissing may free the notice.
+            std::function<void()> action = pictureAction;
+            const bool onPicture = pictureSprite && pictureSprite->hitTest(touch->getLocation());
+            dismiss();
+            if (onPicture && action) action();
+        };
         listener->setSwallowTouches(true);
         engine::Stage::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
         tapListener = listener;

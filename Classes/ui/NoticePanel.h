@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "engine/scene/Node.h"
 
@@ -49,6 +51,8 @@ public:
     engine::Label* getTextLabel() const { return textLabel; }
     /// The photo's small picture, or nullptr when the notice has none.
     engine::Sprite* getPictureSprite() const { return pictureSprite; }
+    /// What a tap on the small picture does besides taking the notice off (opening the photo).
+    void setPictureAction(std::function<void()> action) { pictureAction = std::move(action); }
 
 protected:
     NoticePanel() = default;
@@ -61,4 +65,5 @@ private:
     engine::Label* textLabel = nullptr;        // children: the node tree keeps them
     engine::Sprite* pictureSprite = nullptr;
     engine::TouchListener* tapListener = nullptr;  // the dispatcher keeps it
+    std::function<void()> pictureAction;
 };

@@ -55,6 +55,19 @@ SYMBOLS = {
                        + circle(50, 54, 12, P.SKY, P.OUTLINE, 5) + circle(68, 44, 3, P.RED, None)),
     "close": lambda: path("M34 34 L66 66 M66 34 L34 66", None, P.OUTLINE, 18) + path("M34 34 L66 66 M66 34 L34 66", None, P.WHITE, 9),
     "ok": lambda: path("M30 52 L44 66 L72 36", None, P.OUTLINE, 18) + path("M30 52 L44 66 L72 36", None, P.WHITE, 9),
+    # two prints, one over the other: the child's photos
+    "album": lambda: (group(rect(20, 26, 44, 52, 5, P.WHITE, P.OUTLINE, 4), transform="rotate(-12 42 52)")
+                      + group(rect(36, 22, 44, 54, 5, P.WHITE, P.OUTLINE, 4)
+                              + rect(41, 27, 34, 32, 3, P.SKY, None)
+                              + circle(66, 36, 5, P.LEMON, P.OUTLINE, 2)
+                              + poly([(42, 59), (53, 44), (64, 59)], P.GREEN, P.OUTLINE, 2),
+                              transform="rotate(8 58 49)")),
+    "bin": lambda: (rect(32, 36, 36, 40, 6, P.WHITE, P.OUTLINE, 5) + rect(26, 28, 48, 9, 4, P.WHITE, P.OUTLINE, 5)
+                    + rect(42, 21, 16, 8, 3, P.WHITE, P.OUTLINE, 4)
+                    + path("M42 44 V68 M50 44 V68 M58 44 V68", None, P.OUTLINE, 4)),
+    "keep": lambda: (path("M50 24 V58", None, P.OUTLINE, 16) + path("M50 24 V58", None, P.WHITE, 8)
+                     + poly([(34, 50), (50, 66), (66, 50)], P.WHITE, P.OUTLINE, 5)
+                     + path("M28 72 H72", None, P.OUTLINE, 14) + path("M28 72 H72", None, P.WHITE, 6)),
     # the grown-ups' check writes its numbers on it
     "blank": lambda: "",
 }
@@ -72,6 +85,12 @@ def pill_button(width, height, colour, name):
             + ellipse(width / 2, height * 0.28, width * 0.36, height * 0.12, P.WHITE, None, opacity=0.4)
             + group(SYMBOLS[name](), transform=f"translate({num(width / 2 - 50 * s)} {num(height / 2 - 52 * s)}) scale({num(s)})"))
     return doc(width, height, body)
+
+
+def print_frame(width, height):
+    """The white border of a print in the album's grid; the small picture lies in its middle."""
+    return doc(width, height, rect(3, 6, width - 6, height - 6, 10, P.OUTLINE, None, opacity=0.25)
+               + rect(2, 2, width - 6, height - 6, 10, P.WHITE, P.OUTLINE, 3))
 
 
 def dialog_panel(width, height):

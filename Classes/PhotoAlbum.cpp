@@ -1,0 +1,191 @@
+#include "PhotoAlbum.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <iterator>
+#include <optional>
+
+#include "FileUtility.h"
+#include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
+#include "engine/io/Files.h"
+#include "engine/render/Image.h"
+#include "engine/render/Texture2D.h"
+#include "scenes/AlumnAdapter.h"
+#include "ui/SmallCopy.h"
+
+namespace {
+
+constexpr const char* kTag = "album";
+
+// A JPEG comment segment right after the start of the picture: viewers ignore it, and a file another
+// program wrote under one of our names lacks it.
+constexpr char kMarkText[] = "Pawvella photo";
+constexpr size_t kMarkTextLength = sizeof kMarkText - 1;
+constexpr uint8_t kStartOfImage[] = {0xFF, 0xD8};
+constexpr size_t kMarkLength = 2 + 2 + 2 + kMarkTextLength;  // start, segment marker, length, text
+
+std::vector<uint8_t> markBytes() {
+    const size_t segment = 2 + kMarkTextLength;  // the length counts itself
+    const uint8_t start[] = {kStartOfImage[0], kStartOfImage[1], 0xFF, 0xFE, static_cast<uint8_t>(segment >> 8),
+                             static_cast<uint8_t>(segment & 0xFF)};
+    std::vector<uint8_t> bytes(kMarkLength);
+    std::copy(std::begin(start), std::end(start), bytes.begin());
+    std::copy(kMarkText, kMarkText + kMarkTextLength, bytes.begin() + sizeof start);
+    return bytes;
+}
+
+bool modifiedTime(const std::string& path, timespec& when) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    when = info.st_mtim;
+    return true;
+}
+
+bool notOlder(const timespec& a, const timespec& b) {
+    return a.tv_sec > b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec >= b.tv_nsec);
+}
+
+std::string nameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// Names are decimal counts of the same width for centuries; a longer one is a later one.
+bool newerName(const std::string& a, const std::string& b) {
+    return a.size() != b.size() ? a.size() > b.size() : a > b;
+}
+
+std::optional<std::vector<uint8_t>> readPhoto(const std::string& path) {
+    std::string bytes, error;
+    if (engine::readSmallFile(path, PhotoAlbum::kLargestPhoto, bytes, error) != engine::SmallFileRead::Read) {
+        engine::Log::error(kTag, "skipping %s: %s", path.c_str(), error.empty() ? "it is gone" : error.c_str());
+        return std::nullopt;
+    }
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+// The photo shrunk to fit the small side, kept as a JPEG; nullptr when the photo cannot be read.
+engine::Image* makeSmallPicture(const std::string& path, const std::string& keptPath) {
+    std::optional<std::vector<uint8_t>> bytes = readPhoto(path);
+    if (!bytes) return nullptr;
+    engine::RefPtr<engine::Image> photo = new engine::Image();
+    photo->release();  // the RefPtr holds the one reference
+    if (!photo->initWithEncodedData(bytes->data(), bytes->size(), path)) {
+        engine::Log::error(kTag, "skipping %s: it is not a picture the album can read", path.c_str());
+        return nullptr;
+    }
+    const float scale = std::min(static_cast<float>(PhotoAlbum::kSmallWidth) / static_cast<float>(photo->getWidth()),
+                                 static_cast<float>(PhotoAlbum::kSmallHeight) / static_cast<float>(photo->getHeight()));
+    const int width = std::max(1, static_cast<int>(static_cast<float>(photo->getWidth()) * scale + 0.5f));
+    const int height = std::max(1, static_cast<int>(static_cast<float>(photo->getHeight()) * scale + 0.5f));
+    engine::Image* small = smallCopy(*photo, width, height);
+    if (!small) return nullptr;
+    std::vector<uint8_t> jpeg;
+    // Without a kept copy the small picture is made again next time: slower, never wrong.
+    if (engine::makeDirectories(keptPath.substr(0, keptPath.rfind('/'))) &&
+        small->encode(engine::Image::FileFormat::Jpeg, jpeg, keptPath)) {
+        engine::writeFileAtomically(keptPath, jpeg.data(), jpeg.size(), kTag);
+    }
+    return small;
+}
+
+}  // namespace
+
+bool PhotoAlbum::isPhotoName(const std::string& name) {
+    constexpr size_t kEnding = 4;  // ".jpg"
+    return name.size() > kEnding && name.compare(name.size() - kEnding, kEnding, ".jpg") == 0 &&
+           name.find_first_not_of("0123456789") == name.size() - kEnding;
+}
+
+std::string PhotoAlbum::folder() {
+    const std::string storage = FileUtility::getStoragePath();
+    return storage.empty() ? std::string() : storage + "/" + AlumnAdapter::kAlbumFolder;
+}
+
+std::vector<uint8_t> PhotoAlbum::marked(std::vector<uint8_t> jpeg) {
+    if (jpeg.size() < 2 || jpeg[0] != kStartOfImage[0] || jpeg[1] != kStartOfImage[1]) return jpeg;
+    const std::vector<uint8_t> mark = markBytes();
+    jpeg.insert(jpeg.begin() + 2, mark.begin() + 2, mark.end());
+    return jpeg;
+}
+
+bool PhotoAlbum::isMarked(const std::string& path) {
+    // Not blocking on a pipe someone named like a photo, and reading nothing but a regular file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    uint8_t head[kMarkLength] = {};
+    ssize_t got = 0;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) got = ::read(fd, head, sizeof head);
+    ::close(fd);
+    const std::vector<uint8_t> mark = markBytes();
+    return got == static_cast<ssize_t>(kMarkLength) && std::equal(mark.begin(), mark.end(), head);
+}
+
+std::vector<std::string> PhotoAlbum::photos() {
+    std::vector<std::string> names;
+    const std::string album = folder();
+    if (album.empty()) return names;
+    DIR* dir = ::opendir(album.c_str());
+    if (!dir) {
+        // No photo taken yet: nothing to say.
+        if (errno != ENOENT) engine::Log::error(kTag, "cannot read the album %s: %s", album.c_str(), std::strerror(errno));
+        return names;
+    }
+    while (dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (!isPhotoName(name)) continue;  // temporaries are hidden names, so they never get here
+        if (!isMarked(album + "/" + name)) {
+            engine::Log::info(kTag, "leaving out %s/%s: not a photo this game took", album.c_str(), name.c_str());
+            continue;
+        }
+        names.push_back(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end(), newerName);
+    for (std::string& name : names) name = album + "/" + name;
+    return names;
+}
+
+std::string PhotoAlbum::smallPicturePath(const std::string& path) {
+    return engine::Files::getInstance().getWritablePath() + kSmallFolder + nameOf(path);
+}
+
+engine::Texture2D* PhotoAlbum::smallPicture(const std::string& path) {
+    const std::string kept = smallPicturePath(path);
+    timespec photoTime {}, keptTime {};
+    if (!modifiedTime(path, photoTime)) {
+        engine::Log::error(kTag, "skipping %s: it is gone", path.c_str());
+        return nullptr;
+    }
+    // A kept copy older than its photo is of another photo of that name.
+    if (modifiedTime(kept, keptTime) && notOlder(keptTime, photoTime)) {
+        if (std::optional<std::vector<uint8_t>> bytes = engine::Files::getDataFromFullPath(kept)) {
+            if (engine::Texture2D* texture = engine::Texture2D::createWithEncodedData(bytes->data(), bytes->size(), kept, kept)) {
+                return texture;
+            }
+        }
+        engine::Log::warning(kTag, "the small picture %s cannot be read; making it again", kept.c_str());
+    }
+    engine::RefPtr<engine::Image> small = makeSmallPicture(path, kept);
+    return small ? engine::Texture2D::createWithImage(small.get()) : nullptr;
+}
+
+engine::Texture2D* PhotoAlbum::picture(const std::string& path) {
+    std::optional<std::vector<uint8_t>> bytes = readPhoto(path);
+    return bytes ? engine::Texture2D::createWithEncodedData(bytes->data(), bytes->size(), path, path) : nullptr;
+}
+
+bool PhotoAlbum::remove(const std::string& path) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+        engine::Log::error(kTag, "cannot delete %s: %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    engine::Log::info(kTag, "deleted %s", path.c_str());
+    ::unlink(smallPicturePath(path).c_str());
+    return true;
+}
