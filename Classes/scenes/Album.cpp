@@ -68,10 +68,11 @@ bool Album::init() {
     addChild(buttonMenu, kMenuZOrder);
     addLeftBar(LeftBar::kBack);
 
-    // A finger's stroke across the photo turns to the next one, as a phone's own album does.
+    // A finger's stroke across the photo turns to the next one, as a phone's own album does; across the
+    // grid, to the next page.
     engine::TouchListener* strokes = engine::TouchListener::create();
     strokes->onTouchBegan = [this](engine::Touch* touch, engine::Event*) {
-        stroking = shown >= 0 && !topLayerOver();
+        stroking = !topLayerOver();
         strokeStart = touch->getLocation();
         return stroking;
     };

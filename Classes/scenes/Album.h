@@ -14,7 +14,8 @@ class Sprite;
 }  // namespace engine
 
 /// The child's photos: a grid of small pictures, newest first, six to a page; a tap shows one photo over
-/// the whole screen, where the arrows or a swipe go to the next and back returns to the grid. Deleting a
+/// the whole screen; the arrows or a stroke go to the next photo (on the grid, the next page), and back
+/// returns to the grid. Deleting a
 /// photo waits for the grown-ups' check. Only the grid's page or the one photo shown is in memory.
 class Album : public ParentScene {
 public:

@@ -8,6 +8,7 @@
 #include "VisibleRect.h"
 #include "engine/base/Create.h"
 #include "engine/base/Log.h"
+#include "engine/base/Trace.h"
 #include "engine/base/Translation.h"
 #include "engine/particles/Random.h"
 #include "engine/scene/Sprite.h"
@@ -132,6 +133,10 @@ void ParentalGate::onEnter() {
         at += digits.size();
     }
     questionLabel->setString(text);
+    // What the grown-up reads, as every screen's texts are traced: the question and the three answers.
+    engine::Trace::getInstance().write("gate", {{"question", text},
+                                                {"answers", std::to_string(answers[0]) + " " + std::to_string(answers[1]) +
+                                                                " " + std::to_string(answers[2])}});
     const engine::Node* answer = buttonMenu->getChildByTag(kFirstAnswerTag);
     fitQuestionInRoom(questionLabel, {kQuestionY, answer->getBoundingBox().getMaxY() + kQuestionMargin,
                                       panel->getContentSize().height - kQuestionMargin, kQuestionFontSize,

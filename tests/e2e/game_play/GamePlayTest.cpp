@@ -71,7 +71,7 @@ TEST_F(GamePlayTest, AFreshLaunchWritesTheDefaultsAndPlaysTheHomeMusic) {
 }
 
 TEST_F(GamePlayTest, ARelaunchAfterSoundOffStaysSilentAndWritesNothing) {
-    ASSERT_EQ(game.play("wait 0.2\ntap 320 80\nwait 0.2\n"), 0) << game.errors();
+    ASSERT_EQ(game.play("wait 0.2\ntap 187 80\nwait 0.2\n"), 0) << game.errors();
     EXPECT_EQ(game.traced("setting", "\"key\":\"kIs_Sound\",\"value\":false").size(), 1u) << game.trace();
 
     ASSERT_EQ(game.play("wait 0.2\nshot relaunch.png\n"), 0) << game.errors();
@@ -82,7 +82,7 @@ TEST_F(GamePlayTest, ARelaunchAfterSoundOffStaysSilentAndWritesNothing) {
 }
 
 TEST_F(GamePlayTest, SoundOffAndOnChangesThePictureTheSettingAndTheVolumes) {
-    ASSERT_EQ(game.play("wait 0.2\nshot on.png\ntap 320 80\nwait 0.1\nshot off.png\ntap 320 80\nwait 0.1\n"
+    ASSERT_EQ(game.play("wait 0.2\nshot on.png\ntap 187 80\nwait 0.1\nshot off.png\ntap 187 80\nwait 0.1\n"
                         "shot on-again.png\n"),
               0)
         << game.errors();
@@ -99,8 +99,8 @@ TEST_F(GamePlayTest, SoundOffAndOnChangesThePictureTheSettingAndTheVolumes) {
     engine::RefPtr<engine::Image> off = game.shot("off.png");
     engine::RefPtr<engine::Image> onAgain = game.shot("on-again.png");
     ASSERT_TRUE(on && off && onAgain);
-    // The button's centre, in pixels from the top of a 640 x 960 frame: alone, centred under play.
-    const int x = 320, y = 960 - 80;
+    // The button's centre, in pixels from the top of a 640 x 960 frame: at the left under play.
+    const int x = 187, y = 960 - 80;
     EXPECT_GT(difference(on->getPixel(x + 20, y), off->getPixel(x + 20, y)) +
                   difference(on->getPixel(x - 20, y - 20), off->getPixel(x - 20, y - 20)),
               60)
@@ -117,13 +117,15 @@ TEST_F(GamePlayTest, PlayTwiceQuicklyGivesOneSelectScreen) {
     EXPECT_EQ(game.traced("effect", "\"file\":\"sound/button_play.mp3\"").size(), 1u);
 }
 
-// The desktop has no more-games page, so the home screen shows no more-games button: its place answers
-// nothing, and nothing leads out of the game.
+// The desktop has no more-games page, so the home screen shows no more-games button: its place holds
+// the album, and nothing leads out of the game.
 TEST_F(GamePlayTest, TheDesktopShowsNoMoreGamesButton) {
     ASSERT_EQ(game.play("wait 0.5\ntap 453 80\nwait 0.2\n"), 0) << game.errors();
     EXPECT_TRUE(game.traced("system", "\"call\":\"showMoreGame\"").empty()) << game.trace();
     EXPECT_TRUE(game.traced("effect", "button_game.mp3").empty());
-    EXPECT_EQ(game.traced("scene").size(), 1u);
+    const std::vector<std::string> scenes = game.traced("scene");
+    ASSERT_EQ(scenes.size(), 2u);
+    EXPECT_NE(scenes[1].find("\"Album\""), std::string::npos);
 }
 
 // As a phone's back key closes a dialog: the first press asks, the second answers no, the third asks

@@ -95,12 +95,12 @@ std::string describe(const std::vector<Stretch>& runs) {
 TEST(GameSoundTest, HomeMusicButtonsAndBackgroundAsHeard) {
     testsupport::TempDir dir;
     // Each phase lasts long enough to be told apart from the launch and from the next one. The sound
-    // button is at (320, 80) (alone: the desktop has no more-games page), the dog above it at (280, 600); the
+    // button is at (187, 80) (the album beside it), the dog above it at (280, 600); the
     // lock after a press is over by the next one.
     std::ofstream(dir.file("script.txt")) << "wait 2\n"
-                                             "tap 320 80\n"  // sound off
+                                             "tap 187 80\n"  // sound off
                                              "wait 2\n"
-                                             "tap 320 80\n"  // sound on
+                                             "tap 187 80\n"  // sound on
                                              "wait 2\n"
                                              "tap 280 600\n"  // the dog: its bark, and the home screen stays
                                              "wait 1.5\n"

@@ -15,6 +15,7 @@
 
 #include "ControlManager.h"
 #include "Db/Salon.h"
+#include "PhotoAlbum.h"
 #include "SoundSetting.h"
 #include "UserManager.h"
 #include "app/PlatformSystemFunctions.h"
@@ -22,6 +23,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/io/Files.h"
+#include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/FontCache.h"
@@ -203,6 +205,7 @@ protected:
         if (screen == "Home") navigator.goHome();
         if (screen == "Select") navigator.goSelect();
         if (screen == "Spa") navigator.goSpa();
+        if (screen == "Album") navigator.goAlbum();
         if (screen == "Dress" || screen == "Show1") navigator.goDress();
         step();
         settleTouches();  // the last case's touches came just before
@@ -387,7 +390,7 @@ protected:
         };
         const Act backKey = [](BadAssetTest& test, const std::string&) { test.pressBack(); };
 
-        for (const char* asset : {"bg/home_bg.jpg", "home/home_dog.png", "home/play.png", "home/moregames.png",
+        for (const char* asset : {"bg/home_bg.jpg", "home/home_dog.png", "home/play.png", "home/moregames.png", "home/album.png",
                                   "home/home_sound_on.png", "home/home_sound_off.png", "play_bgm.mp3"}) {
             add(asset, "Home", 1);
         }
@@ -537,6 +540,24 @@ protected:
             test.tapMenuItem(Show1::kTagPhotoButton);
             test.stepSeconds(Show1::kSaveDelaySeconds + 0.1);
         });
+
+        for (const char* asset : {"album/previous.png", "album/next.png", "album/delete.png", "album/empty.png"}) {
+            add(asset, "Album", 1);
+        }
+        // The print's frame is loaded for a photo in the grid.
+        add("album/frame.png", "Album", 1, [](BadAssetTest& test, const std::string&) {
+            const std::string folder = test.pictures.file("Pawvella");
+            std::filesystem::create_directories(folder);
+            engine::RefPtr<engine::Image> photo = engine::Image::create(32, 48);
+            std::vector<uint8_t> jpeg;
+            ASSERT_TRUE(photo->encode(engine::Image::FileFormat::Jpeg, jpeg, "photo"));
+            jpeg = PhotoAlbum::marked(std::move(jpeg));
+            ASSERT_TRUE(engine::writeFileAtomically(folder + "/1000000000000.jpg", jpeg.data(), jpeg.size()));
+            ControlManager::getInstance()->goAlbum();
+            test.step();
+            // The next cases open an empty album again.
+            std::filesystem::remove_all(folder);
+        });
         return table;
     }
 
@@ -558,6 +579,7 @@ platform::AudioDevice* BadAssetTest::audio = nullptr;
 // Packaged assets that nothing loads yet: no screen has a button that plays the plain click.
 const std::set<std::string> kNotLoadedYet = {
     "button_common.mp3",
+    "album/keep.png",  // the web album's button for a grown-up to keep a photo
 };
 // The catalogue is checked at launch, before any screen, by its own tests.
 const std::set<std::string> kCheckedElsewhere = {"dress.db"};
@@ -580,5 +602,6 @@ TEST_F(BadAssetTest, Select) { runScreen("Select"); }
 TEST_F(BadAssetTest, Spa) { runScreen("Spa"); }
 TEST_F(BadAssetTest, Dress) { runScreen("Dress"); }
 TEST_F(BadAssetTest, Show1) { runScreen("Show1"); }
+TEST_F(BadAssetTest, Album) { runScreen("Album"); }
 
 }  // namespace

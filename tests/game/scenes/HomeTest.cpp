@@ -57,6 +57,7 @@ TEST_F(HomeTest, OnATallPhoneTheDogsAndTheirButtonsKeepTogetherWithTheMeadow) {
     EXPECT_EQ(button(Home::kTagPlay)->getPosition(), Vec2(320, 320 + lift));
     EXPECT_EQ(button(ParentScene::kTagMoreGames)->getPosition(), Vec2(453, 80 + lift));
     EXPECT_EQ(button(ParentScene::kTagMusic)->getPosition(), Vec2(187, 80 + lift));
+    EXPECT_EQ(button(Home::kTagAlbum)->getPosition(), Vec2(320, 80 + lift)) << "between sound and more games";
     engine::Node* dog = nullptr;
     for (engine::Node* child : home->getChildren()) {
         if (dynamic_cast<engine::Sprite*>(child) && child != home->getBgSprite()) dog = child;
@@ -127,13 +128,14 @@ TEST_F(HomeTest, MoreGamesAsksAGrownUpFirst) {
 
 // Where the device has no more-games page (the desktop), there is no button that would do nothing, and
 // the sound switch, with no partner, stands centred under play at every shape.
-TEST_F(HomeTest, WithoutAMoreGamesPageThereIsNoMoreGamesButtonAndSoundStandsUnderPlay) {
+TEST_F(HomeTest, WithoutAMoreGamesPageTheAlbumStandsInItsPlaceBesideTheSound) {
     device.moreGamesPage = false;
     launchHome();
     EXPECT_EQ(button(ParentScene::kTagMoreGames), nullptr);
     tap({453, 80});
-    EXPECT_TRUE(traced("system").empty());
-    EXPECT_TRUE(traced("effect").empty());
+    EXPECT_TRUE(traced("system", "showMoreGame").empty()) << "nothing leads out of the game";
+    step(2);
+    EXPECT_EQ(runningSceneName(), "Album");
 
     struct Frame {
         int width, height;
@@ -147,8 +149,15 @@ TEST_F(HomeTest, WithoutAMoreGamesPageThereIsNoMoreGamesButtonAndSoundStandsUnde
             if (auto* found = dynamic_cast<engine::Menu*>(child)) menu = found;
         }
         ASSERT_NE(button(ParentScene::kTagMusic), nullptr);
-        EXPECT_NEAR(centreOf(ParentScene::kTagMusic).x, centreOf(Home::kTagPlay).x, 0.01f);
-        EXPECT_NEAR(centreOf(ParentScene::kTagMusic).y, 80 + VisibleRect::getOffset().y, 0.01f) << "under play, as drawn";
+        ASSERT_NE(button(Home::kTagAlbum), nullptr);
+        const Vec2 offset = VisibleRect::getOffset();
+        // The pair under play, as drawn, on every shape.
+        EXPECT_NEAR(centreOf(ParentScene::kTagMusic).x, 187 + offset.x, 0.01f);
+        EXPECT_NEAR(centreOf(Home::kTagAlbum).x, 453 + offset.x, 0.01f);
+        EXPECT_NEAR(centreOf(ParentScene::kTagMusic).x + centreOf(Home::kTagAlbum).x, 2 * centreOf(Home::kTagPlay).x,
+                    0.01f);
+        EXPECT_NEAR(centreOf(ParentScene::kTagMusic).y, 80 + offset.y, 0.01f);
+        EXPECT_NEAR(centreOf(Home::kTagAlbum).y, 80 + offset.y, 0.01f);
         EXPECT_EQ(button(ParentScene::kTagMoreGames), nullptr);
     }
 }
