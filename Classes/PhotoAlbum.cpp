@@ -59,6 +59,17 @@ bool newerName(const std::string& a, const std::string& b) {
     return a.size() != b.size() ? a.size() > b.size() : a > b;
 }
 
+// A regular file no larger than a photo can be: another is refused before it is read.
+bool fitsAsPhoto(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<size_t>(info.st_size) > PhotoAlbum::kLargestPhoto) {
+        engine::Log::error(kTag, "skipping %s: it is gone, or no photo", path.c_str());
+        return false;
+    }
+    return true;
+}
+
 std::optional<std::vector<uint8_t>> readPhoto(const std::string& path) {
     std::string bytes, error;
     if (engine::readSmallFile(path, PhotoAlbum::kLargestPhoto, bytes, error) != engine::SmallFileRead::Read) {
@@ -70,11 +81,11 @@ std::optional<std::vector<uint8_t>> readPhoto(const std::string& path) {
 
 // The photo shrunk to fit the small side, kept as a JPEG; nullptr when the photo cannot be read.
 engine::Image* makeSmallPicture(const std::string& path, const std::string& keptPath) {
-    std::optional<std::vector<uint8_t>> bytes = readPhoto(path);
-    if (!bytes) return nullptr;
+    if (!fitsAsPhoto(path)) return nullptr;
     engine::RefPtr<engine::Image> photo = new engine::Image();
     photo->release();  // the RefPtr holds the one reference
-    if (!photo->initWithEncodedData(bytes->data(), bytes->size(), path)) {
+    // Read by its path, so that a codec that knows files by name (the browser's) finds it.
+    if (!photo->initWithFile(path)) {
         engine::Log::error(kTag, "skipping %s: it is not a picture the album can read", path.c_str());
         return nullptr;
     }
@@ -181,11 +192,15 @@ engine::Texture2D* PhotoAlbum::picture(const std::string& path) {
 }
 
 bool PhotoAlbum::remove(const std::string& path) {
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-        engine::Log::error(kTag, "cannot delete %s: %s", path.c_str(), std::strerror(errno));
+    // Through the engine, so that a browser's album hears of it too.
+    std::string error;
+    if (!engine::removeFile(path, error)) {
+        engine::Log::error(kTag, "cannot delete %s: %s", path.c_str(), error.c_str());
         return false;
     }
     engine::Log::info(kTag, "deleted %s", path.c_str());
-    ::unlink(smallPicturePath(path).c_str());
+    if (!engine::removeFile(smallPicturePath(path), error)) {
+        engine::Log::warning(kTag, "cannot delete the small picture of %s: %s", path.c_str(), error.c_str());
+    }
     return true;
 }

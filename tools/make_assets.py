@@ -135,9 +135,8 @@ def pictures():
     png("album/frame.png", 184, 300, lambda: ui.print_frame(184, 300))
     png("album/previous.png", 130, 130, lambda: ui.symbol_button(130, "#b79cff", "back"), same="album_button")
     png("album/next.png", 130, 130, lambda: ui.symbol_button(130, "#b79cff", "next"), same="album_button")
-    # the grown-ups' buttons are the bars' size, in the corner the bars keep
+    # the grown-ups' button is the bars' size, in the corner the bars keep
     png("album/delete.png", BUTTON, BUTTON, lambda: ui.symbol_button(BUTTON, "#f25f5c", "bin"), same="bar")
-    png("album/keep.png", BUTTON, BUTTON, lambda: ui.symbol_button(BUTTON, "#5cc46a", "keep"), same="bar")
     png("album/empty.png", 220, 220, lambda: ui.symbol_button(220, "#b8c0cc", "camera"))
     png("select/dog_1.png", 280, 400, lambda: ui.select_card(1, 280, 400), same="select")
     png("select/dog_2.png", 280, 400, lambda: ui.select_card(2, 280, 400), same="select")

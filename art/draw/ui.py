@@ -65,9 +65,6 @@ SYMBOLS = {
     "bin": lambda: (rect(32, 36, 36, 40, 6, P.WHITE, P.OUTLINE, 5) + rect(26, 28, 48, 9, 4, P.WHITE, P.OUTLINE, 5)
                     + rect(42, 21, 16, 8, 3, P.WHITE, P.OUTLINE, 4)
                     + path("M42 44 V68 M50 44 V68 M58 44 V68", None, P.OUTLINE, 4)),
-    "keep": lambda: (path("M50 24 V58", None, P.OUTLINE, 16) + path("M50 24 V58", None, P.WHITE, 8)
-                     + poly([(34, 50), (50, 66), (66, 50)], P.WHITE, P.OUTLINE, 5)
-                     + path("M28 72 H72", None, P.OUTLINE, 14) + path("M28 72 H72", None, P.WHITE, 6)),
     # the grown-ups' check writes its numbers on it
     "blank": lambda: "",
 }

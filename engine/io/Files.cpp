@@ -356,6 +356,15 @@ bool writeThroughTemporary(const std::string& path, const void* bytes, size_t le
 
 void setWrittenFileListener(WrittenFileListener listener) { writtenFileListener = listener; }
 
+bool removeFile(const std::string& path, std::string& error) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+        error = std::strerror(errno);
+        return false;
+    }
+    if (WrittenFileListener listener = writtenFileListener) listener(path);
+    return true;
+}
+
 bool writeFileAtomically(const std::string& path, const void* bytes, size_t length, std::string& error) {
     std::string placed;
     return writeThroughTemporary(path, bytes, length, nullptr, placed, error);

@@ -84,10 +84,14 @@ bool renameToFreeName(const std::string& from, const std::string& to, const Next
                       std::string& placed, std::string& error);
 
 /// Called with the path of every file writeFileAtomically or writeNewFileAtomically has put in place, on
-/// the thread that wrote it: a platform whose storage must be told of changes (a browser's, kept in
-/// IndexedDB) listens. nullptr (the default): nobody is told.
+/// the thread that wrote it, and of every file removeFile has removed: a platform whose storage must be
+/// told of changes (a browser's, kept in IndexedDB) listens. nullptr (the default): nobody is told.
 using WrittenFileListener = void (*)(const std::string& path);
 void setWrittenFileListener(WrittenFileListener listener);
+
+/// Removes the file at `path` and tells the listener. True when nothing is left there (a file already
+/// gone included); false with the reason in `error`. Any thread.
+bool removeFile(const std::string& path, std::string& error);
 
 /// Removes the temporaries that an interrupted `writeFileAtomically(path, ...)` left beside `path` (a
 /// killed process cannot clean up after itself), with one log line under `tag` each. Only those whose

@@ -170,12 +170,84 @@
   }
   var syncQueued = false;
   function noteChange(path) {
+    if (path && path.lastIndexOf(albumFolder, 0) === 0) {
+      if (!knowPicture(path)) forgetIfRemoved(path);
+      return;
+    }
+    if (path && path.lastIndexOf(smallFolder, 0) === 0) knowPicture(path);
     if (!path || path.lastIndexOf('/data/', 0) !== 0 || syncQueued) return;
     syncQueued = true;
     setTimeout(function() {
       syncQueued = false;
       syncStorage();
     }, 0);
+  }
+
+  // The album's photos lie in the program's pictures folder while the page is open, each one as the
+  // album store keeps it: a photo deleted there (the game asks a grown-up first) leaves the store too.
+  var albumFolder = '/pictures/Pawvella/';
+  var photoName = /^[0-9]{1,20}\.jpg$/;
+  // The album's pictures are the program's files, read by the browser's codec from their image elements
+  // as the packaged ones are (kept compressed): each photo and each small picture once it is written,
+  // dropped once it is removed. False when nothing is at the path.
+  var smallFolder = '/data/album/';
+  function knowPicture(path) {
+    var name = path.substring(path.lastIndexOf('/') + 1);
+    var old = pictures.get(path);
+    if (old) URL.revokeObjectURL(old.src);
+    pictures.delete(path);
+    if (!photoName.test(name) || !FS.analyzePath(path).exists) return false;
+    loadPicture(FS.readFile(path), path, null);
+    return true;
+  }
+  function knowPicturesIn(folder) {
+    if (!FS.analyzePath(folder).exists) return;
+    FS.readdir(folder).forEach(function(name) { if (photoName.test(name)) knowPicture(folder + name); });
+  }
+  function forgetIfRemoved(path) {
+    var name = path.substring(albumFolder.length);
+    if (!photoName.test(name) || FS.analyzePath(path).exists || typeof indexedDB === 'undefined') return;
+    openAlbum().then(function(db) {
+      var transaction = db.transaction('photos', 'readwrite');
+      transaction.objectStore('photos').delete(name);
+      transaction.onerror = function(event) {
+        event.preventDefault();
+        logLine('[album] cannot forget ' + name + ': ' + PawStorage.describe(transaction.error));
+      };
+    }).catch(function(error) { logLine('[album] cannot forget ' + name + ': ' + PawStorage.describe(error)); });
+  }
+  // Before the program starts: the photos of earlier visits, back in its pictures folder. A record that
+  // is not a photo of ours (another name, no picture) is left out and said.
+  function restoreAlbum() {
+    if (typeof indexedDB === 'undefined') return Promise.resolve();
+    return openAlbum().then(function(db) {
+      return new Promise(function(resolve, reject) {
+        var request = db.transaction('photos').objectStore('photos').getAll();
+        request.onsuccess = function() { resolve(request.result || []); };
+        request.onerror = function(event) {
+          event.preventDefault();
+          reject(request.error);
+        };
+      });
+    }).then(function(records) {
+      FS.mkdirTree(albumFolder);
+      return Promise.all(records.map(function(record) {
+        var name = record && record.name;
+        var photo = record && record.photo;
+        var bytes = photo instanceof ArrayBuffer ? Promise.resolve(photo) : photo instanceof Blob ? photo.arrayBuffer() : null;
+        if (typeof name !== 'string' || !photoName.test(name) || !bytes) {
+          logLine('[album] leaving out a record that is not a photo: ' + String(name).substring(0, 40));
+          return null;
+        }
+        return bytes.then(function(buffer) {
+          FS.writeFile(albumFolder + name, new Uint8Array(buffer));
+          knowPicture(albumFolder + name);
+        });
+      }));
+    }).catch(function(error) {
+      album = null;
+      logLine('[album] cannot read the album: ' + PawStorage.describe(error));
+    });
   }
 
   var album = null;
@@ -241,14 +313,20 @@
         download(name, blob);
         return Promise.resolve(null);
       }
-      return openAlbum().then(function(db) {
-        var transaction = db.transaction('photos', 'readwrite');
+      // Kept as bytes, not as the Blob: a private window's store (WebKit's) refuses Blobs, and a refused
+      // put must not pass for a kept photo.
+      return Promise.all([openAlbum(), blob.arrayBuffer()]).then(function(opened) {
+        var transaction = opened[0].transaction('photos', 'readwrite');
+        var refused = null;
         var done = new Promise(function(resolve, reject) {
-          transaction.oncomplete = function() { resolve(); };
+          transaction.oncomplete = function() {
+            if (refused) reject(refused); else resolve();
+          };
           transaction.onerror = function(event) { event.preventDefault(); };
           transaction.onabort = function() { reject(transaction.error || new Error('the album refused it')); };
         });
-        transaction.objectStore('photos').put({name: name, photo: blob, kept: Date.now()});
+        var put = transaction.objectStore('photos').put({name: name, photo: opened[1], kept: Date.now()});
+        put.onerror = function() { refused = put.error || new Error('the album refused it'); };
         return done;
       }).then(function() {
         download(name, blob);
@@ -333,7 +411,12 @@
     FS.mkdir('/pictures');
     FS.mkdir('/run');
     addRunDependency('pawvella-data');
-    storedFolder.load().then(function() { removeRunDependency('pawvella-data'); });
+    storedFolder.load().then(function() {
+      knowPicturesIn(smallFolder);
+      removeRunDependency('pawvella-data');
+    });
+    addRunDependency('pawvella-album');
+    restoreAlbum().then(function() { removeRunDependency('pawvella-album'); });
 
     // The pictures that have an hd copy come in a package of each density; the page fetches the one
     // the program will search, and the program finds each such picture in one or the other.

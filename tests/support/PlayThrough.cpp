@@ -92,9 +92,10 @@ engine::Vec2 PlayThrough::rightBack() const { return screen.scene({480, 900}, kT
 engine::Vec2 PlayThrough::showHome() const { return screen.scene({140, 80}); }
 engine::Vec2 PlayThrough::showBackground() const { return screen.scene({320, 80}); }
 engine::Vec2 PlayThrough::showPhoto() const { return screen.scene({500, 80}); }
-// The program has no more-games page on the desktop or the web, so the sound switch stands alone, centred
-// under play.
-engine::Vec2 PlayThrough::homeSound() const { return screen.scene({320, 80}); }
+// The program has no more-games page on the desktop or the web, so the sound switch and the album stand
+// as a pair under play.
+engine::Vec2 PlayThrough::homeSound() const { return screen.scene({187, 80}); }
+engine::Vec2 PlayThrough::homeAlbum() const { return screen.scene({453, 80}); }
 
 std::string PlayThrough::launch() const { return wait(0.3) + shot("home"); }
 

@@ -79,6 +79,7 @@ public:
     engine::Vec2 showBackground() const;
     engine::Vec2 showPhoto() const;
     engine::Vec2 homeSound() const;  // home's sound switch
+    engine::Vec2 homeAlbum() const;  // home's album button
 
     /// "tap X Y\n".
     static std::string tap(engine::Vec2 point);

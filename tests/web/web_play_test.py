@@ -177,6 +177,18 @@ class WebPlayTest(unittest.TestCase):
         """Says what this engine's driver does not let the test check; the test goes on with the rest."""
         print(f"not checked in {ENGINE}: {what}")
 
+    def assert_shows_as(self, web_shot_name, native_shot, far_level=FAR_LEVEL, skip=()):
+        """The page's shot `web_shot_name` draws what the desktop's `native_shot` does, but in the boxes
+        of `skip` (x, y, width, height)."""
+        mine = os.path.join(self.work, "web-" + web_shot_name)
+        with open(mine, "wb") as f:
+            f.write(self.page.read_file("/run/shots/" + web_shot_name))
+        result = json.loads(subprocess.run([WEB_ROADS, "compare", native_shot, mine, str(far_level), *map(str, skip)],
+                                           check=True, capture_output=True, text=True).stdout)
+        report = f"{web_shot_name}: mean {result['mean']:.3f}, {result['over']} far in {result['boxes'][:8]}"
+        self.assertLess(result["mean"], MEAN_LIMIT, report)
+        self.assertLessEqual(result["over"], FAR_LIMIT * 640 * 960, report)
+
     def assert_no_page_errors(self):
         self.assertEqual(self.page.errors(), [], "the page's errors")
 
@@ -692,6 +704,14 @@ class WebPlayTest(unittest.TestCase):
         self.page.wait_for("window.pawvella && window.pawvella.ready", timeout=120)
         self.assert_no_page_errors()
 
+
+
+def only_own_cases(test_class):
+    """Leaves in a subclass of WebPlayTest only the cases it defines itself: the road's own run in
+    web_play_test.py."""
+    for name in [n for n in dir(WebPlayTest) if n.startswith("test_")]:
+        if getattr(test_class, name) is getattr(WebPlayTest, name):
+            setattr(test_class, name, None)
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

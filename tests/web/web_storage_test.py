@@ -4,7 +4,6 @@ IndexedDB at all, records that point out of the stored folder; and sound that so
 The same cases in every engine (ENGINE), run by CTest one at a time like web_play_test.py's.
 """
 
-import json
 import os
 import subprocess
 import sys
@@ -15,7 +14,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser  # noqa: E402
 import driver  # noqa: E402
 import web_play_test  # noqa: E402
-from web_play_test import ENGINE, FAR_LEVEL, FAR_LIMIT, MEAN_LIMIT, SOUNDING_RMS, WEB_ROADS  # noqa: E402
+from web_play_test import ENGINE, SOUNDING_RMS  # noqa: E402
 
 # A store that is full: every write the page asks of IndexedDB fails, and its transaction is aborted,
 # as the browser does when the origin's quota is spent. (A real quota is an engine's own setting, which
@@ -84,16 +83,6 @@ class WebStorageTest(web_play_test.WebPlayTest):
         self.assertEqual(run.returncode, 0, run.stderr.decode())
         return os.path.join(folder, "shots", "notice.png")
 
-    def assert_shows_as(self, web_shot_name, native_shot, skip=()):
-        mine = os.path.join(self.work, "web-" + web_shot_name)
-        with open(mine, "wb") as f:
-            f.write(self.page.read_file("/run/shots/" + web_shot_name))
-        result = json.loads(subprocess.run([WEB_ROADS, "compare", native_shot, mine, str(FAR_LEVEL), *map(str, skip)],
-                                           check=True, capture_output=True, text=True).stdout)
-        report = f"{web_shot_name}: mean {result['mean']:.3f}, {result['over']} far in {result['boxes'][:8]}"
-        self.assertLess(result["mean"], MEAN_LIMIT, report)
-        self.assertLessEqual(result["over"], FAR_LIMIT * 640 * 960, report)
-
     def page_log(self):
         return self.page.evaluate("window.pawvella.log") or []
 
@@ -128,7 +117,7 @@ class WebStorageTest(web_play_test.WebPlayTest):
         events = self.play_script(script)
         self.assertEqual(self.page.evaluate("typeof indexedDB"), "undefined")
         self.assertEqual(alerts(events), [SAVED])
-        self.assert_shows_as("notice.png", native, SAVED_WORDS)
+        self.assert_shows_as("notice.png", native, skip=SAVED_WORDS)
         told = [line for line in self.page_log() if line.startswith("[storage]")]
         self.assertEqual(len(told), 1, told)
         self.assertIn("last until the page is closed", told[0])
@@ -196,10 +185,7 @@ class WebStorageTest(web_play_test.WebPlayTest):
         self.assert_no_page_errors()
 
 
-# Only this file's cases: the road's own run in web_play_test.py.
-for name in [n for n in dir(web_play_test.WebPlayTest) if n.startswith("test_")]:
-    if not hasattr(WebStorageTest, name) or getattr(WebStorageTest, name) is getattr(web_play_test.WebPlayTest, name):
-        setattr(WebStorageTest, name, None)
+web_play_test.only_own_cases(WebStorageTest)
 
 
 if __name__ == "__main__":

@@ -579,7 +579,6 @@ platform::AudioDevice* BadAssetTest::audio = nullptr;
 // Packaged assets that nothing loads yet: no screen has a button that plays the plain click.
 const std::set<std::string> kNotLoadedYet = {
     "button_common.mp3",
-    "album/keep.png",  // the web album's button for a grown-up to keep a photo
 };
 // The catalogue is checked at launch, before any screen, by its own tests.
 const std::set<std::string> kCheckedElsewhere = {"dress.db"};

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "DesktopSystemFunctions.h"
 #include "PhotoAlbum.h"
+#include "app/PlatformSystemFunctions.h"
 #include "engine/base/RefPtr.h"
 #include "engine/io/Files.h"
 #include "engine/render/Image.h"
@@ -46,12 +46,12 @@ class AlbumTest : public gametest::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        DesktopSystemFunctions::getInstance().setPicturesRoot(pictures.path());
+        PlatformSystemFunctions::getInstance().setPicturesRoot(pictures.path());
         fs::create_directories(folder());
     }
     void TearDown() override {
         GameTest::TearDown();
-        DesktopSystemFunctions::getInstance().setPicturesRoot("");
+        PlatformSystemFunctions::getInstance().setPicturesRoot("");
     }
     std::string folder() const { return pictures.file("Pawvella"); }
     std::string photo(const std::string& name) const { return folder() + "/" + name; }
