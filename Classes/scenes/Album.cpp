@@ -237,6 +237,15 @@ void Album::onKeyReleasedCallBack(engine::KeyCode keyCode, engine::Event* /*even
     if (keyCode == engine::KeyCode::Back) backAction();
 }
 
+engine::Node* Album::getMainAction() const {
+    if (shown >= 0) {
+        if (followingButton->isVisible()) return followingButton;
+        return previousButton->isVisible() ? previousButton : nullptr;
+    }
+    if (cellMenu && !cellMenu->getChildren().empty()) return cellMenu->getChildren().front();
+    return nullptr;  // the first in reading order: back
+}
+
 std::vector<engine::Node*> Album::getButtons() const {
     std::vector<engine::Node*> buttons;
     if (engine::Node* strip = getChildByTag(kTagLeftStrip)) {

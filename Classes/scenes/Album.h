@@ -35,6 +35,8 @@ public:
     static Album* create();
 
     bool init() override;
+    /// Where the keyboard's ring starts: the newest photo on the grid, the next arrow on a photo.
+    engine::Node* getMainAction() const override;
     void backAction() override;
     void onKeyReleasedCallBack(engine::KeyCode keyCode, engine::Event* event) override;
 
@@ -44,7 +46,8 @@ public:
     int getShownPhoto() const { return shown; }
     int getPage() const { return page; }
     /// The buttons a player can press now, in reading order (top row left to right, then down): back,
-    /// the small pictures or delete, the arrows. Hidden ones are left out.
+    /// the small pictures or delete, the arrows. Hidden ones are left out. The keyboard's ring finds the
+    /// same buttons by itself.
     std::vector<engine::Node*> getButtons() const;
 
     /// Shows photo `index` over the whole screen (the grid when out of range).

@@ -227,4 +227,29 @@ TEST_F(AlbumPlayTest, TheNoticesSmallPictureOpensThePhotoAndBackReturnsToTheShow
     }
 }
 
+// With keys alone: Enter on the album button, Enter on the newest photo (where the ring starts), Enter
+// on the next arrow (where it starts then), and the back key twice: home again.
+TEST_F(AlbumPlayTest, KeysAloneOpenTheAlbumAPhotoAndTheNextOne) {
+    fs::create_directories(game.picturesFolder());
+    ASSERT_EQ(game.play(fivePhotos().substr(0, fivePhotos().find("tap 320 80")) + "tap 320 80\nwait 1.1\n" +
+                            "tap 500 80\nwait 1.1\n",
+                        frame()),
+              0)
+        << game.errors();
+    const std::vector<std::string> taken = photos();
+    ASSERT_EQ(taken.size(), 2u);
+    ASSERT_EQ(game.play("wait 0.3\nkey tab\nkey right\nkey right\nkey enter\nwait 0.5\nkey enter\nwait 0.3\nkey enter\nwait 0.3\n"
+                        "key back\nwait 0.3\nkey back\nwait 0.5\n",
+                        frame()),
+              0)
+        << game.errors();
+    std::vector<std::string> shown;
+    for (const std::string& line : game.traced("album", "\"photo\"")) {
+        const size_t at = line.find("\"photo\":\"") + 9;
+        shown.push_back(line.substr(at, line.find('"', at) - at));
+    }
+    EXPECT_EQ(shown, taken) << game.trace();
+    EXPECT_NE(game.traced("scene").back().find("\"Home\""), std::string::npos) << game.trace();
+}
+
 }  // namespace
