@@ -18,7 +18,6 @@
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
 #include "scenes/AlumnAdapter.h"
-#include "ui/SmallCopy.h"
 
 namespace {
 
@@ -59,17 +58,6 @@ bool newerName(const std::string& a, const std::string& b) {
     return a.size() != b.size() ? a.size() > b.size() : a > b;
 }
 
-// A regular file no larger than a photo can be: another is refused before it is read.
-bool fitsAsPhoto(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        static_cast<size_t>(info.st_size) > PhotoAlbum::kLargestPhoto) {
-        engine::Log::error(kTag, "skipping %s: it is gone, or no photo", path.c_str());
-        return false;
-    }
-    return true;
-}
-
 std::optional<std::vector<uint8_t>> readPhoto(const std::string& path) {
     std::string bytes, error;
     if (engine::readSmallFile(path, PhotoAlbum::kLargestPhoto, bytes, error) != engine::SmallFileRead::Read) {
@@ -79,21 +67,91 @@ std::optional<std::vector<uint8_t>> readPhoto(const std::string& path) {
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
+// For each pixel of a side of `from` pixels made `to`: the first and last small pixels whose block
+// holds it, the blocks as the notice's smallCopy takes them.
+void blockOwners(int from, int to, std::vector<int>& first, std::vector<int>& last) {
+    first.assign(static_cast<size_t>(from), to);
+    last.assign(static_cast<size_t>(from), -1);
+    for (int small = 0; small < to; ++small) {
+        const int begin = small * from / to;
+        const int end = std::max(begin + 1, (small + 1) * from / to);
+        for (int big = begin; big < end; ++big) {
+            first[static_cast<size_t>(big)] = std::min(first[static_cast<size_t>(big)], small);
+            last[static_cast<size_t>(big)] = std::max(last[static_cast<size_t>(big)], small);
+        }
+    }
+}
+
+// Shrinks a photo to fit the small side as it is decoded, strip by strip, so that the whole photo is
+// never in memory: each small pixel the average of its block, as smallCopy makes it.
+class Shrinking : public engine::PictureRows {
+public:
+    bool begin(int sourceWidth, int sourceHeight, std::string& error) override {
+        if (sourceWidth <= 0 || sourceHeight <= 0) {
+            error = "the picture is empty";
+            return false;
+        }
+        const float scale = std::min(static_cast<float>(PhotoAlbum::kSmallWidth) / static_cast<float>(sourceWidth),
+                                     static_cast<float>(PhotoAlbum::kSmallHeight) / static_cast<float>(sourceHeight));
+        width = std::max(1, static_cast<int>(static_cast<float>(sourceWidth) * scale + 0.5f));
+        height = std::max(1, static_cast<int>(static_cast<float>(sourceHeight) * scale + 0.5f));
+        blockOwners(sourceWidth, width, firstColumn, lastColumn);
+        blockOwners(sourceHeight, height, firstRow, lastRow);
+        sums.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 3, 0);
+        counts.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+        return true;
+    }
+    bool take(int first, int rowCount, uint8_t* rgba, std::string& /*error*/) override {
+        const int sourceWidth = static_cast<int>(firstColumn.size());
+        for (int row = first; row < first + rowCount; ++row) {
+            const uint8_t* pixel = rgba + static_cast<size_t>(row - first) * static_cast<size_t>(sourceWidth) * 4;
+            for (int x = 0; x < sourceWidth; ++x, pixel += 4) {
+                for (int y = firstRow[static_cast<size_t>(row)]; y <= lastRow[static_cast<size_t>(row)]; ++y) {
+                    for (int column = firstColumn[static_cast<size_t>(x)]; column <= lastColumn[static_cast<size_t>(x)];
+                         ++column) {
+                        const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(column);
+                        sums[at * 3] += pixel[0];
+                        sums[at * 3 + 1] += pixel[1];
+                        sums[at * 3 + 2] += pixel[2];
+                        ++counts[at];
+                    }
+                }
+            }
+        }
+        return true;
+    }
+    // The small picture, opaque (a photo's file has no alpha); nullptr before a whole picture came.
+    engine::Image* picture() const {
+        engine::Image* small = engine::Image::create(width, height);
+        if (!small) return nullptr;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+                const uint32_t count = std::max<uint32_t>(1, counts[at]);
+                auto mean = [&](size_t channel) { return static_cast<uint8_t>((sums[at * 3 + channel] + count / 2) / count); };
+                small->setPixel(x, y, engine::Color4B{mean(0), mean(1), mean(2), 255});
+            }
+        }
+        return small;
+    }
+
+private:
+    int width = 0, height = 0;
+    std::vector<int> firstColumn, lastColumn, firstRow, lastRow;
+    std::vector<uint32_t> sums;
+    std::vector<uint32_t> counts;
+};
+
 // The photo shrunk to fit the small side, kept as a JPEG; nullptr when the photo cannot be read.
 engine::Image* makeSmallPicture(const std::string& path, const std::string& keptPath) {
-    if (!fitsAsPhoto(path)) return nullptr;
-    engine::RefPtr<engine::Image> photo = new engine::Image();
-    photo->release();  // the RefPtr holds the one reference
-    // Read by its path, so that a codec that knows files by name (the browser's) finds it.
-    if (!photo->initWithFile(path)) {
+    std::optional<std::vector<uint8_t>> bytes = readPhoto(path);
+    if (!bytes) return nullptr;
+    Shrinking shrinking;
+    if (!engine::Image::decodeInStrips(bytes->data(), bytes->size(), path, path, shrinking)) {
         engine::Log::error(kTag, "skipping %s: it is not a picture the album can read", path.c_str());
         return nullptr;
     }
-    const float scale = std::min(static_cast<float>(PhotoAlbum::kSmallWidth) / static_cast<float>(photo->getWidth()),
-                                 static_cast<float>(PhotoAlbum::kSmallHeight) / static_cast<float>(photo->getHeight()));
-    const int width = std::max(1, static_cast<int>(static_cast<float>(photo->getWidth()) * scale + 0.5f));
-    const int height = std::max(1, static_cast<int>(static_cast<float>(photo->getHeight()) * scale + 0.5f));
-    engine::Image* small = smallCopy(*photo, width, height);
+    engine::Image* small = shrinking.picture();
     if (!small) return nullptr;
     std::vector<uint8_t> jpeg;
     // Without a kept copy the small picture is made again next time: slower, never wrong.
