@@ -315,7 +315,7 @@ TEST_F(GamePlayTest, AFullOrReadOnlyDataFolderStillPlaysFromThePackagedCatalogue
         // Sound off, then play, the first dog, the spa's next: the dress-up screen's shelves come from
         // the catalogue.
         ASSERT_EQ(fresh.playIn(inItsOwnMounts,
-                               "wait 0.2\ntap 320 80\nwait 1.0\ntap 320 320\nwait 0.5\ntap 160 320\nwait 0.5\n"
+                               "wait 0.2\ntap 187 80\nwait 1.0\ntap 320 320\nwait 0.5\ntap 160 320\nwait 0.5\n"
                                "tap 580 900\nwait 0.6\nshot dress.png\n",
                                "640x960", "--data-dir " + shellQuoted(data)),
                   0)
