@@ -67,6 +67,9 @@ private:
     void pressDown();
     void pressUp();
     void tick(float seconds);
+    // A held press travels and a switch scans by the clock; otherwise the ring moves only on a frame that
+    // something else (a key, a finger, an action, a new screen) already brings.
+    bool hasFrameWork() const override { return pressing || isScanning(); }
     void placeRing();
 
     ParentScene* screen = nullptr;  // the parent: it outlives this node

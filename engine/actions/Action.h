@@ -19,6 +19,9 @@ public:
     /// Advances by `dt` seconds of game time.
     virtual void step(float dt) = 0;
     virtual bool isDone() const { return true; }
+    /// Game seconds from now until a step would change something (the target, or the action's own
+    /// course); 0 when the next one may. An action that only waits says how long.
+    virtual float secondsUntilChange() const { return 0; }
     /// Applies progress `t` (0 = start, 1 = end) to the target; used by composite actions.
     virtual void update(float t);
 

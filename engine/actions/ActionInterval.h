@@ -13,6 +13,8 @@ public:
     void step(float dt) override;
     bool isDone() const override;
     float getElapsed() const { return elapsed; }
+    /// Before its first step, 0: that step applies its start.
+    float secondsUntilChange() const override { return stepped ? secondsUntilChangeAt(elapsed) : 0; }
 
 protected:
     explicit ActionInterval(float durationSeconds) : FiniteTimeAction(durationSeconds) {}

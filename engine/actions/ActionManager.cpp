@@ -1,6 +1,7 @@
 #include "engine/actions/ActionManager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/actions/Action.h"
 #include "engine/base/Assert.h"
@@ -78,6 +79,15 @@ size_t ActionManager::getTotalActionCount() const {
     size_t count = 0;
     for (const Target& target : targets) count += target.actions.size();
     return count;
+}
+
+double ActionManager::secondsUntilChange() const {
+    double soonest = std::numeric_limits<double>::infinity();
+    for (const Target& target : targets) {
+        if (target.paused) continue;
+        for (const RefPtr<Action>& action : target.actions) soonest = std::min<double>(soonest, action->secondsUntilChange());
+    }
+    return soonest;
 }
 
 size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {

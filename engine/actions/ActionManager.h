@@ -26,6 +26,9 @@ public:
     size_t getNumberOfRunningActionsInTarget(const Node* target) const;
     /// Every action still running, of every target (the leak check of long runs).
     size_t getTotalActionCount() const;
+    /// Game seconds until an action of a target on the stage changes something (0: the next frame may);
+    /// infinity when none runs.
+    double secondsUntilChange() const;
 
     void pauseTarget(const Node* target);
     void resumeTarget(const Node* target);

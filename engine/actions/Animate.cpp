@@ -1,6 +1,7 @@
 #include "engine/actions/Animate.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/actions/Animation.h"
 #include "engine/base/Assert.h"
@@ -33,6 +34,15 @@ void Animate::stop() {
     sprite = nullptr;
     originalFrame = nullptr;
     ActionInterval::stop();
+}
+
+float Animate::secondsUntilChangeAt(float secondsIn) const {
+    const auto count = static_cast<float>(animation->getFrames().size());
+    const float duration = getDuration();
+    if (!sprite || count == 0 || duration <= 0 || secondsIn >= duration) return 0;
+    const float index = std::min(count - 1, std::floor(secondsIn / duration * count));
+    if (static_cast<int>(index) != shownFrame) return 0;
+    return std::max(0.0f, (index + 1) * duration / count - secondsIn);
 }
 
 void Animate::update(float t) {

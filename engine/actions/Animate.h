@@ -20,6 +20,8 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
+    // Until the next frame's turn, or the end, where the original picture may come back.
+    float secondsUntilChangeAt(float secondsIn) const override;
     Animation* getAnimation() const { return animation.get(); }
 
 private:

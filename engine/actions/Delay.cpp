@@ -1,5 +1,7 @@
 #include "engine/actions/Delay.h"
 
+#include <algorithm>
+
 namespace engine {
 
 Delay* Delay::create(float seconds) {
@@ -7,5 +9,7 @@ Delay* Delay::create(float seconds) {
     delay->autorelease();
     return delay;
 }
+
+float Delay::secondsUntilChangeAt(float secondsIn) const { return std::max(0.0f, getDuration() - secondsIn); }
 
 }  // namespace engine

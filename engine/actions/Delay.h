@@ -9,6 +9,7 @@ class Delay : public ActionInterval {
 public:
     /// A wait of `seconds`; autoreleased.
     static Delay* create(float seconds);
+    float secondsUntilChangeAt(float secondsIn) const override;
 
 private:
     explicit Delay(float seconds) : ActionInterval(seconds) {}

@@ -1,5 +1,7 @@
 #include "engine/actions/Sequence.h"
 
+#include <algorithm>
+
 #include "engine/base/Assert.h"
 
 namespace engine {
@@ -61,6 +63,15 @@ void Sequence::update(float t) {
         currentStarted = false;
         start += length;
     }
+}
+
+float Sequence::secondsUntilChangeAt(float secondsIn) const {
+    if (finished >= actions.size() || !currentStarted) return 0;
+    float start = 0;
+    for (size_t i = 0; i < finished; ++i) start += actions[i]->getDuration();
+    const FiniteTimeAction& current = *actions[finished];
+    if (secondsIn >= start + current.getDuration()) return 0;  // the next step ends it
+    return std::max(0.0f, current.secondsUntilChangeAt(secondsIn - start));
 }
 
 }  // namespace engine

@@ -23,6 +23,7 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
+    float secondsUntilChangeAt(float secondsIn) const override;
 
 private:
     Sequence(float duration, std::vector<RefPtr<FiniteTimeAction>> actions);

@@ -267,6 +267,14 @@ void Sound::duckMusicUnder(unsigned effectId) {
     }
 }
 
+bool Sound::isDucking() const {
+    if (duck != 1.0f) return true;
+    for (const ChannelState& state : channels) {
+        if (state.ducksMusic) return true;
+    }
+    return false;
+}
+
 void Sound::update(float dt) {
     bool oneShotPlaying = false;
     for (size_t channel = 0; channel < channels.size() && !oneShotPlaying; ++channel) {

@@ -68,6 +68,8 @@ public:
     void duckMusicUnder(unsigned effectId);
     /// Moves the ducking on by `dt` seconds; the stage calls this once per frame.
     void update(float dt);
+    /// Whether update() has work in the next frame: an effect ducks the music, or the tune is coming back.
+    bool isDucking() const;
     /// The factor the music's volume is turned down by now: 1.0 when nothing ducks it.
     float getMusicDuck() const { return duck; }
     static constexpr float kDuckGain = 0.3f;  // about 10 dB

@@ -37,6 +37,8 @@ public:
     bool isActive() const { return emitter->isActive(); }
     /// True when emission is over and no particle is left.
     bool isFinished() const { return emitter->isFinished(); }
+    // Until the last particle is gone, and the frame after it when that frame takes the node away.
+    bool hasFrameWork() const override { return !isFinished() || (autoRemoveOnFinish && getParent()); }
     size_t getParticleCount() const { return emitter->getParticles().size(); }
     const ParticleEmitter& getEmitter() const { return *emitter; }
 

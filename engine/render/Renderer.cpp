@@ -280,7 +280,7 @@ void Renderer::render() {
                 drawRun(command);
             }
         }
-        checkGlError("render");
+        if (checkingErrorsEachRender) checkGlError("render");
     }
     rendering = false;
     drawingCommands.clear();

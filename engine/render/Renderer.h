@@ -53,6 +53,11 @@ public:
     void render();
     /// Drops everything queued without drawing.
     void discardQueued();
+    /// Whether render() ends by draining GL's error queue (on at launch). Where asking GL for its errors
+    /// waits on the GPU (WebGL), a loop may turn it off and check now and then itself.
+    /// The frame's presenter follows the same switch.
+    void setCheckingErrorsEachRender(bool on) { checkingErrorsEachRender = on; }
+    bool isCheckingErrorsEachRender() const { return checkingErrorsEachRender; }
 
     /// glDrawElements calls made by the most recent render().
     int getDrawCallsLastFrame() const { return drawCallsLastRender; }
@@ -121,6 +126,7 @@ private:
     GLint viewport[4] = {0, 0, 0, 0};
 
     int drawCallsLastRender = 0;
+    bool checkingErrorsEachRender = true;
     int drawCallsTotal = 0;
 };
 

@@ -178,6 +178,10 @@ public:
     void scheduleUpdate();
     void unscheduleUpdate();
     virtual void update(float dt);
+    /// Whether this node's every-frame timers have something to do in the next frame. A loop that may rest
+    /// between frames (a page) rests only when none has; a node whose every-frame work can come to a
+    /// stop (particles all gone, a scroll settled) says so here. Its timers run every frame regardless.
+    virtual bool hasFrameWork() const { return true; }
 
     // --- actions ---
     /// Starts `action` on this node (retained until it is done or stopped); returns it.

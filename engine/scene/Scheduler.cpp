@@ -1,6 +1,7 @@
 #include "engine/scene/Scheduler.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/base/Assert.h"
 #include "engine/base/RefPtr.h"
@@ -95,6 +96,21 @@ void Scheduler::resumeTarget(Node* target) {
 bool Scheduler::isTargetPaused(const Node* target) const {
     const Target* entry = findTarget(target);
     return entry ? entry->paused : !target->isRunning();
+}
+
+double Scheduler::secondsUntilDue() const {
+    double soonest = std::numeric_limits<double>::infinity();
+    for (const Target& entry : targets) {
+        if (entry.paused) continue;
+        for (const auto& timer : entry.timers) {
+            if (!timer->active) continue;
+            if (timer->scheduledInFrame == frame) return 0;
+            const double due = timer->waitingForDelay ? timer->delay : timer->interval;
+            if (due <= 0 && !entry.node->hasFrameWork()) continue;
+            soonest = std::min(soonest, std::max(0.0, due - timer->elapsed - kDueTolerance));
+        }
+    }
+    return soonest;
 }
 
 bool Scheduler::advance(Timer& timer, float dt) {

@@ -35,6 +35,11 @@ public:
     void resumeTarget(Node* target);
     bool isTargetPaused(const Node* target) const;
 
+    /// Game seconds until the next timer of a running target is due: 0 when one is due in the next frame
+    /// (every frame, for a target whose hasFrameWork() says so; or scheduled since the last update, as its
+    /// counting starts then); infinity when none will ever be.
+    double secondsUntilDue() const;
+
     /// Advances every running timer by `dt` seconds (the stage calls this once per frame). Timers
     /// scheduled during the frame start counting from the next one.
     void update(float dt);

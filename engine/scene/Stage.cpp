@@ -1,5 +1,8 @@
 #include "engine/scene/Stage.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/audio/Sound.h"
 #include "engine/base/Assert.h"
 #include "engine/base/AutoreleasePool.h"
@@ -150,6 +153,18 @@ void Stage::setNeedsRedraw(const Rect& worldArea) {
         damage = damage.unionWithRect(worldArea);
     }
     needsRedraw = true;
+}
+
+double Stage::secondsUntilWork() const {
+    if (ended || !animating) return std::numeric_limits<double>::infinity();
+    if (needsRedrawing() || pendingScene || eventDispatcher.hasTouchInProgress() ||
+        eventDispatcher.getTouchPhaseCount() != touchPhasesSeen || MainThreadQueue::getInstance().getPendingCount() > 0 ||
+        Sound::getInstance().isDucking()) {
+        return 0;
+    }
+    double soonest = std::min(scheduler.secondsUntilDue(), actionManager.secondsUntilChange());
+    if (eventDispatcher.areNewTouchesRefused()) soonest = std::min(soonest, std::max(0.0, touchesSettleAt - totalTime));
+    return soonest;
 }
 
 bool Stage::drawFrame(const Rect* area, bool ofTheLoop) {

@@ -92,6 +92,12 @@ public:
     /// next frame is drawn again there alone, unless something else asks for the whole frame.
     void setNeedsRedraw(const Rect& worldArea);
     bool needsRedrawing() const { return needsRedraw || redrawEveryFrame; }
+    /// Game seconds until a frame has something to do: 0 when the next one does (a change to draw, a scene
+    /// to take over, a finger down, work posted, the music ducked under an effect), else when the next
+    /// timer or action is due to change something; infinity while stopped or
+    /// when nothing is waiting. Until then frames would only add time: a loop may rest meanwhile and hand
+    /// the next frame all the time it rested.
+    double secondsUntilWork() const;
     /// Whether the last mainLoop drew the scene: false on a still screen, so there is nothing new to show.
     bool drewLastFrame() const { return drewFrame; }
     /// Draws every frame, changed or not: what a measurement of the drawing itself needs. Off at launch.

@@ -55,6 +55,7 @@ public:
     /// How far the pages are scrolled, in design units (page i is in view at i * width).
     float getScrollOffset() const { return scrollOffset; }
     bool isScrolling() const { return scrolling; }
+    bool hasFrameWork() const override { return scrolling; }
 
     void update(float dt) override;
 

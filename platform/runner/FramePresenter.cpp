@@ -5,6 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/Program.h"
+#include "engine/render/Renderer.h"
 
 namespace platform {
 
@@ -226,7 +227,7 @@ void FramePresenter::draw(engine::FrameBuffer& frame, const Letterbox& box, GLui
     glUseProgram(copyProgram->getName());
     glUniform1i(copySampler, 0);
     drawQuad(copyProgram->getName(), quadBuffer, whole);
-    engine::checkGlError("presenting the frame");
+    if (engine::Renderer::getInstance().isCheckingErrorsEachRender()) engine::checkGlError("presenting the frame");
 
     position.restore(kPositionAttribute);
     texCoord.restore(kTexCoordAttribute);

@@ -568,13 +568,21 @@ void ProgramRunner::shot(const std::string& fileName) {
     image->saveToFile(directory + fileName);  // logs itself on failure; the script goes on
 }
 
+double ProgramRunner::rest() {
+    if (hasFixedStep() || !launched || hasEnded()) return 0;
+    restPlanned = engine::Stage::getInstance().secondsUntilWork();
+    return restPlanned;
+}
+
 void ProgramRunner::stepInteractive() {
     engine::Stage& stage = engine::Stage::getInstance();
     const double interval = std::max(stage.getAnimationInterval(), 0.001);
     const double now = backend->now();
     if (previousFrame < 0) previousFrame = nextFrame = now;
     // The first frame after a pause gets one interval, not the time spent in the background.
-    const double elapsed = wasAnimating ? std::min(now - previousFrame, kLongestFrame) : interval;
+    // After a rest all of it counts, so that a timer keeps to the clock; a stall on top of it does not.
+    const double elapsed = wasAnimating ? std::min(now - previousFrame, restPlanned + kLongestFrame) : interval;
+    restPlanned = 0;
     previousFrame = now;
     wasAnimating = stage.isAnimating() && !inBackground;
     stepFrame(elapsed);

@@ -45,6 +45,11 @@ public:
     bool step();
     /// Ends the game if it still runs, releases everything and returns the exit status.
     int finish();
+    /// For a loop that can rest between steps: the seconds it may rest now before a step has anything to
+    /// do besides adding time (infinity: until the player or the page does something; 0: not now, and
+    /// always in fixed-step runs, whose every frame counts). The next step gets all the time that passed
+    /// meanwhile, as the frames left out would have had.
+    double rest();
     /// True when time moves by whole fixed frames (headless or scripted), whatever the wall clock says.
     bool hasFixedStep() const;
 
@@ -107,6 +112,7 @@ private:
     // The interactive loop's clock: when the last frame started and when the next one is due.
     double previousFrame = -1, nextFrame = 0;
     bool wasAnimating = false;
+    double restPlanned = 0;  // seconds of work-free time the loop rested for since the last step, or 0
     std::unique_ptr<Platform> backend;
     std::unique_ptr<engine::AudioBackend> audio;
     engine::RefPtr<engine::FrameBuffer> frame;

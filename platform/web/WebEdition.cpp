@@ -1,6 +1,8 @@
 // The web edition's pieces of the runner: the canvas, Web Audio, and a frame loop the browser drives.
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -8,6 +10,8 @@
 
 #include "engine/io/BackgroundWriter.h"
 #include "engine/io/Files.h"
+#include "engine/render/GL.h"
+#include "engine/render/Renderer.h"
 #include "platform/runner/ProgramRunner.h"
 #include "platform/web/PageFunctions.h"
 #include "platform/web/WebAudio.h"
@@ -24,6 +28,46 @@ constexpr double kFixedStepBudget = 12;  // milliseconds
 ProgramRunner* runner = nullptr;
 WebPlatform* webPlatform = nullptr;  // the runner's backend, for as long as the runner has it
 bool firstFrameShown = false;
+
+// A still screen asks the browser for no frames: each would only add time, yet keep the page awake and
+// the canvas composited. The loop rests until a timer is due or the page hands the program something.
+// Shorter rests than this are not worth leaving the browser's frames for (seconds).
+constexpr double kShortestRest = 0.05;
+bool resting = false;
+long restTimer = 0;
+
+// Asking WebGL for its errors waits for the GPU process, so a release build in live play asks before
+// each rest and at most this often, not after every render (milliseconds).
+constexpr double kGlErrorCheckEvery = 1000;
+bool checkingErrorsEachRender = true;
+double lastGlErrorCheck = 0;
+
+void wake() {
+    if (!resting) return;
+    resting = false;
+    if (restTimer) emscripten_clear_timeout(restTimer);
+    restTimer = 0;
+    emscripten_resume_main_loop();
+}
+
+void checkGlErrorsNowAndThen(bool now) {
+    if (checkingErrorsEachRender) return;
+    const double clock = emscripten_get_now();
+    if (!now && clock - lastGlErrorCheck < kGlErrorCheckEvery) return;
+    lastGlErrorCheck = clock;
+    engine::checkGlError("the last frames");
+}
+
+void restWhileStill() {
+    const double seconds = runner->rest();
+    if (!(seconds >= kShortestRest)) return;
+    checkGlErrorsNowAndThen(true);
+    resting = true;
+    emscripten_pause_main_loop();
+    if (std::isfinite(seconds)) {
+        restTimer = emscripten_set_timeout([](void*) { restTimer = 0; wake(); }, seconds * 1000, nullptr);
+    }
+}
 
 void noteWrittenFile(const std::string& path) { pawStorageChanged(path.c_str()); }
 
@@ -83,7 +127,12 @@ void browserFrame() {
         firstFrameShown = true;
         pawPageFirstFrame();
     }
-    if (!going) end();
+    if (!going) {
+        end();
+        return;
+    }
+    checkGlErrorsNowAndThen(false);
+    restWhileStill();
 }
 
 }  // namespace
@@ -91,6 +140,7 @@ void browserFrame() {
 std::unique_ptr<Platform> makePlatform(const ProgramOptions& options) {
     auto made = std::make_unique<WebPlatform>(options.headless || !options.scriptPath.empty());
     webPlatform = made.get();
+    made->setWakeUp(wake);
     return made;
 }
 
@@ -108,6 +158,13 @@ int runProgram(int argc, char** argv, const GameEntry& game) {
         pawPageEnded(status);
         return status;
     }
+#ifdef NDEBUG
+    // A test's fixed steps keep the check after every render, so an error names the frame it came from.
+    if (!runner->hasFixedStep()) {
+        checkingErrorsEachRender = false;
+        engine::Renderer::getInstance().setCheckingErrorsEachRender(false);
+    }
+#endif
     emscripten_set_main_loop(browserFrame, 0, false);
     return 0;
 }
@@ -120,5 +177,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pawAlbumStored(int token, int kept, const c
     if (found == platform::albumAnswers.end()) return;
     engine::BackgroundWriter::Answer answer = std::move(found->second);
     platform::albumAnswers.erase(found);
+    platform::wake();
     answer(kept != 0, kept ? std::string() : "the browser did not keep it: " + std::string(reason ? reason : ""));
 }

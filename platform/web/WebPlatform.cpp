@@ -58,6 +58,7 @@ bool WebPlatform::createContext(int requestedWidth, int requestedHeight, int des
     emscripten_set_visibilitychange_callback(this, EM_TRUE, onVisibility);
     emscripten_set_webglcontextlost_callback(kCanvas, this, EM_TRUE, onContextLost);
     emscripten_set_webglcontextrestored_callback(kCanvas, this, EM_TRUE, onContextRestored);
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onResize);
     engine::Log::info(kTag, "canvas %dx%d pixels to draw%s", outputWidth, outputHeight,
                       fixedStep ? ", fixed steps of 1/60 s" : "");
     return true;
@@ -126,12 +127,17 @@ bool WebPlatform::toOutputPixel(double cssX, double cssY, engine::Vec2& outputPi
     return true;
 }
 
+void WebPlatform::add(const InputEvent& event) {
+    pending.push_back(event);
+    if (wakeUp) wakeUp();
+}
+
 void WebPlatform::addTouch(InputEvent::Kind kind, int touchId, double cssX, double cssY) {
     // Nothing of the game shows while the context is gone: a touch then would land on what is not seen.
     if (contextLost) return;
     engine::Vec2 outputPixel;
     if (!toOutputPixel(cssX, cssY, outputPixel)) return;
-    pending.push_back({kind, touchId, outputPixel});
+    add({kind, touchId, outputPixel});
 }
 
 EM_BOOL WebPlatform::onTouch(int type, const EmscriptenTouchEvent* event, void* self) {
@@ -197,7 +203,7 @@ EM_BOOL WebPlatform::onKey(int type, const EmscriptenKeyboardEvent* event, void*
     auto* platform = static_cast<WebPlatform*>(self);
     const std::string key = event->key;
     if (key == "Escape" || key == "Backspace") {
-        if (type == EMSCRIPTEN_EVENT_KEYDOWN && !event->repeat) platform->pending.push_back({InputEvent::Kind::BackKey, 0, {}});
+        if (type == EMSCRIPTEN_EVENT_KEYDOWN && !event->repeat) platform->add({InputEvent::Kind::BackKey, 0, {}});
         // Backspace would otherwise take the browser back a page, out of the game.
         return EM_TRUE;
     }
@@ -213,16 +219,23 @@ EM_BOOL WebPlatform::onKey(int type, const EmscriptenKeyboardEvent* event, void*
     if (code == engine::KeyCode::Other) return EM_FALSE;
     if (!event->repeat) {
         const bool pressed = type == EMSCRIPTEN_EVENT_KEYDOWN;
-        platform->pending.push_back({pressed ? InputEvent::Kind::KeyPressed : InputEvent::Kind::KeyReleased, 0, {}, code});
+        platform->add({pressed ? InputEvent::Kind::KeyPressed : InputEvent::Kind::KeyReleased, 0, {}, code});
     }
     // Tab would take the focus out of the page, Space would scroll it.
     return EM_TRUE;
 }
 
+EM_BOOL WebPlatform::onResize(int, const EmscriptenUiEvent*, void* self) {
+    // The canvas is sized to the page on the next frame.
+    auto* platform = static_cast<WebPlatform*>(self);
+    if (platform->wakeUp) platform->wakeUp();
+    return EM_FALSE;
+}
+
 EM_BOOL WebPlatform::onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* self) {
     auto* platform = static_cast<WebPlatform*>(self);
     if (!event->hidden) platform->repaintRequested = true;
-    platform->pending.push_back(
+    platform->add(
         {event->hidden ? InputEvent::Kind::EnterBackground : InputEvent::Kind::EnterForeground, 0, {}});
     return EM_FALSE;
 }
@@ -238,6 +251,8 @@ EM_BOOL WebPlatform::onContextLost(int, const void*, void* self) {
     platform->fingers.clear();
     if (platform->mouseDown) platform->pending.push_back({InputEvent::Kind::TouchCancelled, 0, {}});
     platform->mouseDown = false;
+    // A loop resting on a still screen takes its next frame, where it holds the game for the new context.
+    if (platform->wakeUp) platform->wakeUp();
     // Handled (the default prevented): only then does the browser give the context back.
     return EM_TRUE;
 }
@@ -247,6 +262,7 @@ EM_BOOL WebPlatform::onContextRestored(int, const void*, void* self) {
     engine::Log::info(kTag, "the browser gave the WebGL context back");
     platform->contextLost = false;
     platform->repaintRequested = true;
+    if (platform->wakeUp) platform->wakeUp();
     return EM_TRUE;
 }
 

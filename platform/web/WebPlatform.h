@@ -42,6 +42,9 @@ public:
     bool takeRepaintRequest() override;
     void destroyContext() override;
     void showStatistics(const std::string& text) override;
+    /// Called whenever the page hands the program something (a finger, a key, a new size, shown or
+    /// hidden, the context lost or back), so that a loop resting on a still screen takes its next frame.
+    void setWakeUp(std::function<void()> wake) { wakeUp = std::move(wake); }
 
     /// From the moment the browser takes the context, which is before it says so, until it is back.
     bool isContextLost() const;
@@ -53,6 +56,8 @@ private:
     static EM_BOOL onVisibility(int type, const EmscriptenVisibilityChangeEvent* event, void* self);
     static EM_BOOL onContextLost(int type, const void* reserved, void* self);
     static EM_BOOL onContextRestored(int type, const void* reserved, void* self);
+    static EM_BOOL onResize(int type, const EmscriptenUiEvent* event, void* self);
+    void add(const InputEvent& event);
 
     // Sizes the drawing buffer after the canvas's size on the page (live play) or the fixed output.
     void fitOutputToPage();
@@ -73,6 +78,7 @@ private:
     // A resized canvas starts blank, and a page shown again may have lost its picture.
     bool repaintRequested = false;
     bool contextLost = false;
+    std::function<void()> wakeUp;
 };
 
 }  // namespace platform
