@@ -105,7 +105,10 @@ def web_spa_frames(site, scripts, chromium, seconds=4.0):
     try:
         tab = design_tab(instance, touch=True)
         tab.send("Page.addScriptToEvaluateOnNewDocument", {"source": FRAME_CLOCK})
-        tab.navigate(server.url("/?arg=--trace&arg=/run/trace.jsonl"))
+        # The page takes no options from its address: a test's browser hands them over ahead of it.
+        tab.send("Page.addScriptToEvaluateOnNewDocument",
+                 {"source": 'window.pawvellaTest = {arguments: ["--trace", "/run/trace.jsonl"]};'})
+        tab.navigate(server.url("/"))
         tab.wait_for("window.pawvella && window.pawvella.ready", timeout=120)
         browser.follow_touches(tab, os.path.join(scripts, "touch-640x960.txt"), 1)
         # The shower from the shelf, then back and forth over the dog, one move a frame or so.

@@ -2,7 +2,8 @@
 # The web edition. Usage:
 #   scripts/web.sh                build it into build-web/site/ (installs what it needs, fetches the
 #                                 registry sources, then emcmake cmake and a build)
-#   scripts/web.sh serve [PORT]   serve build-web/site/ on 127.0.0.1 (default port 8080)
+#   scripts/web.sh serve [PORT]   serve build-web/site/ on 127.0.0.1 (default port 8080), with the
+#                                 headers a host should send (scripts/web_serve.py)
 # Set PAWVELLA_WEB_JOBS to limit the parallel compiles (default: every core).
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -14,8 +15,7 @@ if [ "${1:-}" = "serve" ]; then
     echo "web.sh: no $build/site/index.html: run scripts/web.sh first" >&2
     exit 1
   fi
-  echo "Pawvella on http://127.0.0.1:$port/"
-  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$build/site"
+  exec python3 "$top/scripts/web_serve.py" "$build/site" "$port"
 fi
 
 "$top/scripts/install-deps.sh" --tests

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Draws the program's icons from art/draw/icon.py: for the desktop, one scalable SVG and the bitmap
 sizes desktops look for, written under desktop/icons/ (or --out DIR); for the web edition's manifest,
-the sizes browsers install from and a full-bleed one for launchers that cut their own shape, written
-under platform/web/site/icons/ (or --web-out DIR).
+the sizes browsers install from, a full-bleed one for launchers that cut their own shape, and the
+scalable one the page shows while the game loads, written under platform/web/site/icons/ (or --web-out DIR).
 
     tools/make_icons.py [--out DIR] [--web-out DIR]
 
@@ -57,8 +57,9 @@ def main():
     for size in SIZES:
         _write_png(svg, os.path.join(out, f"{NAME}-{size}.png"), size)
 
-    # The web icons are bitmaps only; their SVG sources are drawn into a temporary folder.
+    # The page's own picture: small enough to show on a slow network's first round trips.
     os.makedirs(args.web_out, exist_ok=True)
+    _write_svg(os.path.join(args.web_out, "icon.svg"), icon.app_icon())
     with tempfile.TemporaryDirectory() as work:
         for size in WEB_SIZES:
             _write_png(svg, os.path.join(args.web_out, f"icon-{size}.png"), size)

@@ -1,15 +1,22 @@
-// Starts the program in the page: its command line from the address, the files a test hands it, the
-// stored folder, the browser's decoding of the packaged pictures and sounds, and what the page offers
-// a test (window.pawvella, window.pawvellaAudio). Runs before the program's runtime, in its scope.
+// Starts the program in the page: its command line, the files a test hands it, the stored folder, the
+// browser's decoding of the packaged pictures and sounds, and what the page offers a test
+// (window.pawvella, window.pawvellaAudio). Runs before the program's runtime, in its scope.
 (function() {
-  var query = new URLSearchParams(location.search);
-  // The page's folders first; a test's own arguments come after and win.
-  var args = ['--assets', '/assets/', '--data-dir', '/data/', '--pictures-dir', '/pictures'];
+  // The page's address is anyone's to write, so it gives the program nothing: a link must not be able to
+  // play a script, trace into the stored folder or fill it with screenshots. A test hands its options
+  // over as window.pawvellaTest = {arguments: [...], files: [same-origin paths]}, from a script its
+  // browser runs ahead of the page's own; in the page a child opens nothing else can set it (its policy
+  // runs no script but the site's own files, and it refuses other sites' frames).
+  var test = window.pawvellaTest || {};
+  // The page's folders first; a test's own arguments come after and win. A page cannot close itself, so
+  // agreeing to the exit question closes the question and home stays.
+  var args = ['--assets', '/assets/', '--data-dir', '/data/', '--pictures-dir', '/pictures', '--noquit'];
   // The system's wish for less motion (a setting many children who are unsettled by it have on).
   if (window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches) args.push('--reduced-motion');
-  query.getAll('arg').forEach(function(argument) { args.push(argument); });
+  (test.arguments || []).forEach(function(argument) { args.push(String(argument)); });
   Module['arguments'] = args;
   Module['canvas'] = document.getElementById('canvas');
+  var shell = window.pawvellaPage || {progress: function() {}, shown: function() {}, failed: function() {}};
 
   var AudioContextClass = window.AudioContext || window.webkitAudioContext;
   var audioContext = new AudioContextClass();
@@ -26,15 +33,79 @@
   Module['print'] = logLine;
   Module['printErr'] = logLine;
   // A trap in the program (or an abort) ends the run where a test can see it, as a crash would natively.
+  // Before the first frame that means a file did not come in whole (the data package's loader throws).
   function stopped(what) {
     // Before the first frame that is a file that did not come whole; a kept copy gets one more try.
     var ready = window.pawvella && window.pawvella.ready;
     if (!ready && window.pawvellaKeep && window.pawvellaKeep.broken(what)) return;
     logLine('[page] the program stopped: ' + what);
     if (window.pawvella && window.pawvella.status === null) window.pawvella.status = 134;
+    if (!window.pawvella || !window.pawvella.ready) shell.failed('files');
   }
+
+  // How much of the two large files is in, for the page's bar: the data package's loader reports its
+  // bytes as a status line; the program's own code is fetched here, counted as it streams in and
+  // compiled while it does.
+  Module['setStatus'] = function(text) {
+    var bytes = /\((\d+)\/(\d+)\)/.exec(text);
+    if (bytes) shell.progress('pawvella.data', Number(bytes[1]), Number(bytes[2]));
+  };
+  Module['instantiateWasm'] = function(imports, receive) {
+    fetch('pawvella.wasm', {credentials: 'same-origin'}).then(function(response) {
+      if (!response.ok) throw new Error('pawvella.wasm: ' + response.status + ' ' + response.statusText);
+      var size = Number(response.headers.get('Content-Length')) || 0;
+      var compiled;
+      if (response.body && WebAssembly.instantiateStreaming) {
+        var reader = response.body.getReader();
+        var bytesIn = 0;
+        var counted = new ReadableStream({
+          pull: function(controller) {
+            return reader.read().then(function(part) {
+              if (part.done) {
+                controller.close();
+                return;
+              }
+              bytesIn += part.value.byteLength;
+              shell.progress('pawvella.wasm', bytesIn, size);
+              controller.enqueue(part.value);
+            });
+          },
+        });
+        compiled = WebAssembly.instantiateStreaming(
+          new Response(counted, {headers: {'Content-Type': 'application/wasm'}}), imports);
+      } else {
+        compiled = response.arrayBuffer().then(function(bytes) {
+          shell.progress('pawvella.wasm', bytes.byteLength, bytes.byteLength);
+          return WebAssembly.instantiate(bytes, imports);
+        });
+      }
+      return compiled;
+    }).then(function(result) {
+      receive(result.instance, result.module);
+    }, function(error) {
+      // A kept copy whose program does not compile is mended by pawvella-keep.js.
+      if (window.pawvellaKeep && window.pawvellaKeep.broken('pawvella.wasm: ' + error)) return;
+      logLine('[page] cannot start the program: ' + error);
+      shell.failed('files');
+    });
+    return {};
+  };
   Module['onAbort'] = function(what) { stopped('abort ' + what); };
   window.addEventListener('error', function(event) { stopped(event.message || String(event.error)); });
+  // The data package's loader finds a package that is not the one packed inside a promise.
+  window.addEventListener('unhandledrejection', function(event) {
+    var reason = String(event.reason && event.reason.message || event.reason);
+    if (/^pawvella\.data: /.test(reason)) stopped(reason);
+  });
+
+  // Whether this browser gives a WebGL context to any canvas (asked only once the program found none).
+  function webglAtAll() {
+    try {
+      return !!document.createElement('canvas').getContext('webgl');
+    } catch (e) {
+      return false;
+    }
+  }
 
   var pictures = new Map();
   var sounds = new Map();
@@ -148,6 +219,26 @@
     } else if (unlocked) {
       audioContext.resume();
     }
+  });
+
+  // The phone's back (and the browser's) is the game's back key, with the questions Escape asks: the page
+  // keeps one history entry of its own above the one it was opened at, and going back off it is a
+  // press of the key. The entry is put back at the next touch or key, not at once: a browser lets a
+  // page's back button be held only by entries made at the player's own touch, and a second back
+  // before it leaves the page, as the system back does from a question anywhere.
+  var holdsBack = false;
+  function holdBack() {
+    if (holdsBack || !window.pawvella.ready) return;
+    holdsBack = true;
+    history.pushState({pawvella: 'back'}, '');
+  }
+  ['pointerup', 'touchend', 'mouseup', 'keyup'].forEach(function(name) {
+    document.addEventListener(name, holdBack, true);
+  });
+  window.addEventListener('popstate', function(event) {
+    if (!holdsBack || (event.state && event.state.pawvella)) return;
+    holdsBack = false;
+    window.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape', code: 'Escape'}));
   });
 
   // The stored folder goes to IndexedDB at the end of every turn of the page in which the program wrote
@@ -343,12 +434,17 @@
       if (window.pawvella.ready) return;
       window.pawvella.ready = true;
       if (window.pawvellaKeep) window.pawvellaKeep.started();
+      shell.shown();
       performance.mark('pawvella-first-frame');
       loadLaterPictures();
       decodeLaterSounds();
     },
     picturesIn: function() { return picturesLoading === 0; },
-    ended: function(status) { window.pawvella.status = status; },
+    // A program that ends before its first frame found no WebGL, or a broken file.
+    ended: function(status) {
+      window.pawvella.status = status;
+      if (status !== 0 && !window.pawvella.ready) shell.failed(webglAtAll() ? 'files' : 'webgl');
+    },
     storageChanged: noteChange,
   };
 
@@ -439,8 +535,13 @@
         logLine('[page] cannot fetch the ' + density + ' pictures: ' + error);
       }).finally(function() { removeRunDependency(pictureDependency); });
 
-    // A test's files (same origin), each as /run/ and its base name.
-    query.getAll('file').forEach(function(url) {
+    // A test's files (of this origin alone), each as /run/ and its base name.
+    (test.files || []).forEach(function(url) {
+      url = String(url);
+      if (new URL(url, location.href).origin !== location.origin) {
+        logLine('[page] a test file must be of this site: ' + url);
+        return;
+      }
       var name = url.substring(url.lastIndexOf('/') + 1);
       var dependency = 'pawvella-file-' + url;
       addRunDependency(dependency);

@@ -177,6 +177,29 @@ int pixel(const std::string& path, int x, int y) {
     return 0;
 }
 
+// How many pixels of the picture are each of the colours (RRGGBB, within 8 levels a channel: a browser
+// may round the page's colours on their way to the screen), and how many it has in all.
+int colours(const std::string& path, const std::vector<std::string>& wanted) {
+    engine::RefPtr<engine::Image> image = engine::Image::createWithFile(path);
+    if (!image) return 1;
+    std::vector<long> counts(wanted.size(), 0);
+    for (int y = 0; y < image->getHeight(); ++y) {
+        for (int x = 0; x < image->getWidth(); ++x) {
+            const engine::Color4B p = image->getPixel(x, y);
+            for (size_t i = 0; i < wanted.size(); ++i) {
+                const unsigned long rgb = std::strtoul(wanted[i].c_str(), nullptr, 16);
+                const int r = static_cast<int>(rgb >> 16 & 0xff), g = static_cast<int>(rgb >> 8 & 0xff),
+                          b = static_cast<int>(rgb & 0xff);
+                if (std::abs(p.r - r) <= 8 && std::abs(p.g - g) <= 8 && std::abs(p.b - b) <= 8) ++counts[i];
+            }
+        }
+    }
+    std::string out = "{\"pixels\":" + std::to_string(static_cast<long>(image->getWidth()) * image->getHeight());
+    for (size_t i = 0; i < wanted.size(); ++i) out += ",\"" + wanted[i] + "\":" + std::to_string(counts[i]);
+    std::printf("%s}\n", out.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -192,7 +215,8 @@ int main(int argc, char** argv) {
     if (args.size() == 4 && args[0] == "pixel") {
         return pixel(args[1], std::atoi(args[2].c_str()), std::atoi(args[3].c_str()));
     }
-    std::fprintf(stderr,
-                 "usage: web_roads scripts DIR | compare A.png B.png LEVEL [LEFT TOP RIGHT BOTTOM] | size FILE | pixel FILE X Y\n");
+    if (args.size() >= 3 && args[0] == "colours") return colours(args[1], {args.begin() + 2, args.end()});
+    std::fprintf(stderr, "usage: web_roads scripts DIR | compare A.png B.png LEVEL [LEFT TOP RIGHT BOTTOM] | size FILE | "
+                         "pixel FILE X Y | colours FILE RRGGBB...\n");
     return 2;
 }

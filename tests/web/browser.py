@@ -16,11 +16,15 @@ import os
 import shutil
 import socketserver
 import subprocess
+import sys
 import tempfile
 import threading
 import time
 
 import driver
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "scripts"))
+import web_serve  # noqa: E402
 
 
 class ProtocolError(driver.DriverError):
@@ -254,10 +258,11 @@ def follow_touches(page, path, pixel_ratio, timeout=60, tap=None):
             time.sleep(1.2)
 
 
+FRESH = "/fresh/"
+
+
 class _Handler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      ".wasm": "application/wasm", ".webmanifest": "application/manifest+json",
-                      ".js": "text/javascript", ".data": "application/octet-stream"}
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, **web_serve.TYPES}
 
     def __init__(self, *args, extra, **kwargs):
         self.extra = extra
@@ -274,12 +279,22 @@ class _Handler(http.server.SimpleHTTPRequestHandler):
     def translate_path(self, path):
         # /t/NAME is a test's own file, served beside the site and never part of it.
         clean = path.split("?", 1)[0].split("#", 1)[0]
+        # /fresh/PATH is the site's PATH under a name no service worker keeps, so a test reaches the server
+        # past the worker.
+        if clean.startswith(FRESH):
+            return self.translate_path(clean[len(FRESH) - 1:])
         if clean.startswith("/t/") and self.extra:
             name = os.path.basename(clean)
             return os.path.join(self.extra, name)
         return super().translate_path(path)
 
+    def _name(self):
+        return self.path.split("?", 1)[0].split("#", 1)[0].lstrip("/")
+
     def send_head(self):
+        if self._name() in self.server.missing:
+            self.send_error(404, "Not found (held back by the test)")
+            return None
         # A page, with the scripts a driver could not install itself ahead of the page's own; and the
         # service worker, told that page is the site's own (as a build with those scripts in its page
         # would), since it keeps only the files the build made.
@@ -303,7 +318,13 @@ class _Handler(http.server.SimpleHTTPRequestHandler):
         with open(path, "rb") as f:
             page = f.read()
         scripts = b"".join(b"<script>" + s.encode() + b"</script>" for s in self.server.pre_scripts)
-        return page.replace(b"<head>", b"<head>" + scripts, 1)
+        page = page.replace(b"<head>", b"<head>" + scripts, 1)
+        # The page's policy runs no script written into it but these, each named by its hash, in the meta
+        # element and in the header alike (end_headers).
+        policy = web_serve.page_policy(self.server.site)
+        if policy:
+            page = page.replace(policy.encode(), self._with_pre_scripts(policy).encode(), 1)
+        return page
 
     def _send(self, body, content_type):
         self.send_response(200)
@@ -312,9 +333,32 @@ class _Handler(http.server.SimpleHTTPRequestHandler):
         self.end_headers()
         return io.BytesIO(body)
 
+    def copyfile(self, source, outputfile):
+        # A file the test slowed comes in pieces over that many seconds, as over a slow network.
+        seconds = self.server.slow.get(self._name())
+        if not seconds:
+            return super().copyfile(source, outputfile)
+        data = source.read()
+        pieces = 50
+        for i in range(pieces):
+            outputfile.write(data[i * len(data) // pieces:(i + 1) * len(data) // pieces])
+            outputfile.flush()
+            time.sleep(seconds / pieces)
+
+    def _with_pre_scripts(self, policy):
+        hashes = " ".join("'sha256-" + base64.b64encode(hashlib.sha256(s.encode()).digest()).decode() + "'"
+                          for s in self.server.pre_scripts)
+        return policy.replace("script-src 'self'", "script-src 'self' " + hashes, 1)
+
     def end_headers(self):
         # Every visit asks again, so a test sees what the service worker answers, not the HTTP cache.
         self.send_header("Cache-Control", "no-cache")
+        if self.server.host_headers:
+            policy = web_serve.page_policy(self.server.site)
+            if policy and self.server.pre_scripts:
+                policy = self._with_pre_scripts(policy)
+            for name, value in web_serve.site_headers(self.server.site, policy):
+                self.send_header(name, value)
         super().end_headers()
 
     def log_message(self, format, *args):
@@ -322,16 +366,20 @@ class _Handler(http.server.SimpleHTTPRequestHandler):
 
 
 class SiteServer:
-    """build-web/site (and a folder of test files under /t/) on 127.0.0.1 at a free port. `site` may be
-    changed while it serves: the next request is answered from the new folder at the same address."""
+    """build-web/site (and a folder of test files under /t/) on 127.0.0.1 at a free port, with the headers
+    a host should send (host_headers=False: a host that sends none). `site` may be changed while it
+    serves: the next request is answered from the new folder at the same address."""
 
-    def __init__(self, site, extra=None):
+    def __init__(self, site, extra=None, host_headers=True):
         handler = functools.partial(_Handler, extra=extra)
         self.httpd = socketserver.ThreadingTCPServer(("127.0.0.1", 0), handler)
+        self.httpd.host_headers = host_headers
         self.site = site
         self.httpd.daemon_threads = True
         self.httpd.requests = []
         self.httpd.pre_scripts = []
+        self.httpd.missing = set()
+        self.httpd.slow = {}
         self.port = self.httpd.server_address[1]
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
         self.thread.start()
@@ -347,6 +395,14 @@ class SiteServer:
     def add_pre_script(self, source):
         """Puts a script ahead of the page's own in every page served from now on."""
         self.httpd.pre_scripts.append(source)
+
+    def hold_back(self, *names):
+        """Answers 404 for these files of the site (paths relative to it) from now on; none to serve all."""
+        self.httpd.missing = set(names)
+
+    def slow_down(self, name, seconds):
+        """Sends that file of the site over that many seconds from now on."""
+        self.httpd.slow[name] = seconds
 
     def url(self, path="/"):
         return f"http://127.0.0.1:{self.port}{path}"

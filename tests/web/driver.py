@@ -88,6 +88,10 @@ ERROR_CATCHER = r"""
   const stack = error => error && error.stack ? "\n" + error.stack : "";
   addEventListener("error", e => errors.push("uncaught " + e.message + stack(e.error)));
   addEventListener("unhandledrejection", e => errors.push("unhandled rejection " + e.reason + stack(e.reason)));
+  // What the page's policy refused: a page that needs what its policy forbids is broken where a host
+  // sends the policy.
+  document.addEventListener("securitypolicyviolation",
+                            e => errors.push("refused by the policy: " + e.violatedDirective + " " + e.blockedURI));
   const original = console.error;
   console.error = function(...args) { errors.push("console.error " + args.join(" ")); return original.apply(this, args); };
 })();

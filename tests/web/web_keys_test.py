@@ -31,7 +31,7 @@ class WebKeysTest(web_play_test.WebPlayTest):
         """Enter alone on home opens the dogs, Enter again picks the first and opens the spa; Tab shows the
         ring without pressing anything."""
         self.open(640, 960)
-        self.page.navigate(web_play_test.page_url(self.server, headless=False))
+        self.page.navigate(self.game_url(headless=False))
         self.page.wait_for("window.pawvella && window.pawvella.ready", timeout=120)
         time.sleep(0.6)  # past home's first moments, when presses get no answer
         before = self.page.screenshot()

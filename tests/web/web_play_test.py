@@ -19,7 +19,6 @@ import sys
 import tempfile
 import time
 import unittest
-import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser  # noqa: E402
@@ -128,17 +127,18 @@ def site_files(site, density="sd"):
 FETCHED = "performance.getEntriesByType('resource').map(e => new URL(e.name).pathname.replace(/^\\//, ''))"
 
 
-def page_url(server, script=None, extra_args=(), headless=True):
-    query = []
+def options_script(script=None, extra_args=(), headless=True):
+    """The script a test's browser runs ahead of the page's own, handing the program its options and
+    files: the page takes none from its address."""
+    files = []
     args = []
     if headless:
         args.append("--headless")
     if script:
-        query.append(("file", "/t/" + script))
+        files.append("/t/" + script)
         args += ["--script", "/run/" + script]
     args += ["--trace", "/run/trace.jsonl", "--shot-dir", "/run/shots"] + list(extra_args)
-    query += [("arg", a) for a in args]
-    return server.url("/?" + urllib.parse.urlencode(query))
+    return "window.pawvellaTest = " + json.dumps({"arguments": args, "files": files}) + ";"
 
 
 @unittest.skipUnless(SITE and os.path.isfile(os.path.join(SITE, "index.html")), "no built site")
@@ -189,6 +189,12 @@ class WebPlayTest(unittest.TestCase):
         self.assertLess(result["mean"], MEAN_LIMIT, report)
         self.assertLessEqual(result["over"], FAR_LIMIT * 640 * 960, report)
 
+    def game_url(self, script=None, extra_args=(), headless=True):
+        """The page a child opens, with the test's options handed over ahead of its own scripts on every
+        later load of this browser."""
+        self.page.add_pre_script(options_script(script, extra_args, headless))
+        return self.server.url("/")
+
     def assert_no_page_errors(self):
         self.assertEqual(self.page.errors(), [], "the page's errors")
 
@@ -200,7 +206,7 @@ class WebPlayTest(unittest.TestCase):
         uncaught error in the page, which ends the program without a status). The program logs no error
         but those beginning as one of `errors_logged` says."""
         thrown = len(self.page.errors())
-        self.page.navigate(page_url(self.server, script, extra_args))
+        self.page.navigate(self.game_url(script, extra_args))
         deadline = time.monotonic() + timeout
         while True:
             status = self.page.evaluate("window.pawvella ? window.pawvella.status : null")
@@ -364,7 +370,7 @@ class WebPlayTest(unittest.TestCase):
         volume zero."""
         self.open(640, 960)
         self.record_sound()
-        url = page_url(self.server, headless=False)
+        url = self.game_url(headless=False)
         self.page.navigate(url)
         self.page.wait_for("window.pawvella && window.pawvella.ready", timeout=120)
         ready = time.monotonic()
@@ -405,7 +411,7 @@ class WebPlayTest(unittest.TestCase):
         first touch anywhere, on nothing of the game's, starts its music."""
         self.open(640, 960, autoplay=False)
         self.record_sound()
-        self.page.navigate(page_url(self.server, headless=False))
+        self.page.navigate(self.game_url(headless=False))
         self.page.wait_for("window.pawvella && window.pawvella.ready", timeout=120)
         self.page.wait_for("window.__heard.length > 25", timeout=30)
         before = self.heard()
@@ -425,7 +431,7 @@ class WebPlayTest(unittest.TestCase):
         """A finger brings the shower from the spa's shelf over the dog: the shower sounds as it is picked
         up and while it is used, and the dog on screen is wet after it."""
         self.open(640, 960)
-        self.page.navigate(page_url(self.server, headless=False))
+        self.page.navigate(self.game_url(headless=False))
         self.page.wait_for("window.pawvella && window.pawvella.ready", timeout=120)
         if self.page.touch != "touch":
             self.cannot(f"a finger through the engine's own input: its driver drags the {self.page.touch}")
@@ -593,7 +599,7 @@ class WebPlayTest(unittest.TestCase):
         """Installed on a phone: the first visit keeps every file; the second, with no network at all,
         starts from the cache and a finger plays it to the spa."""
         self.open(360, 640, ratio=2, mobile=True)
-        url = page_url(self.server, headless=False)
+        url = self.game_url(headless=False)
         self.page.navigate(url)
         self.page.wait_for("window.pawvella && window.pawvella.ready", timeout=120)
         self.page.wait_for("navigator.serviceWorker.ready.then(r => !!r.active)", timeout=120)
@@ -628,7 +634,7 @@ class WebPlayTest(unittest.TestCase):
             f.write("wait 1\nshot home.png\n")
         # A tablet's page at two device pixels per CSS pixel, playing live.
         self.open(768, 1024, ratio=2)
-        self.page.navigate(page_url(self.server, headless=False))
+        self.page.navigate(self.game_url(headless=False))
         self.page.wait_for("window.pawvella && window.pawvella.ready", timeout=120)
         fetched = self.page.evaluate(FETCHED)
         self.assertEqual(self.page.evaluate("window.pawvella.density"), "hd")
@@ -673,7 +679,7 @@ class WebPlayTest(unittest.TestCase):
         still serves the open page, and once no page of the old one is open, the next visit is the new
         version and the old cache is gone."""
         self.open(640, 960)
-        url = page_url(self.server, headless=False)
+        url = self.game_url(headless=False)
         self.page.navigate(url)
         self.page.wait_for("navigator.serviceWorker.ready.then(r => !!r.active)", timeout=120)
         old = self.page.evaluate("caches.keys()")

@@ -21,6 +21,26 @@ import driver
 MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
 
 
+REFRESH_KEPT_PAGES = r"""(async () => {
+  if (!window.caches || !window.isSecureContext) return 0;
+  let kept = 0;
+  for (const name of await caches.keys()) {
+    const cache = await caches.open(name);
+    for (const request of await cache.keys()) {
+      const path = new URL(request.url).pathname;
+      if (!path.endsWith('/') && !path.endsWith('.html')) continue;
+      const response = await fetch('/fresh' + path, {cache: 'no-store'});
+      if (response.ok) {
+        // Made anew, so that it carries no address of its own: the page keeps the one it was asked by.
+        await cache.put(request, new Response(await response.blob(), {headers: response.headers}));
+        ++kept;
+      }
+    }
+  }
+  return kept;
+})()"""
+
+
 class WebKit(driver.Driver):
     engine = "webkit"
     touch = "mouse"
@@ -129,6 +149,10 @@ class WebKit(driver.Driver):
         if self.server is None:
             raise driver.Unsupported("webkit: a pre-page script needs the site server (launch with server=)")
         self.server.add_pre_script(source)
+        # A page the site's worker keeps was kept with the scripts put into it then; the other engines run
+        # a pre-page script on every load, whoever answers it, so the kept pages are fetched again with
+        # this one in them.
+        self.evaluate(REFRESH_KEPT_PAGES)
 
     def errors(self):
         if self.server is None:
