@@ -11,6 +11,7 @@ void Platform::setFullscreen(bool) {}
 void Platform::showAlert(const std::string&) {}
 
 void Platform::keepPicture(const std::string&) {}
+bool Platform::uprightOutput(int&, int&) const { return false; }
 void Platform::watchDisplay(std::function<bool()>, std::function<void(const char*, int)>) {}
 
 }  // namespace platform

@@ -110,6 +110,10 @@ public:
     /// the call), to end the game in the frame loop's place; `endInstead` ends the process and never
     /// returns. Headless there is no display and nothing is watched.
     virtual void watchDisplay(std::function<bool()> stopAsked, std::function<void(const char* why, int exitStatus)> endInstead);
+    /// Where the device is held and turned (a phone or tablet in a browser), the output's size in pixels
+    /// were it upright, so that a run started sideways is laid out for the way the game is held and fills
+    /// the screen once turned; false where there is no such thing (a window, a headless frame).
+    virtual bool uprightOutput(int& width, int& height) const;
     /// Switches between a window and the whole screen (desktop); headless there is no screen to fill.
     virtual void setFullscreen(bool on);
     /// Shows the frame statistics the stage asked for (desktop: in the window's title; headless: a log

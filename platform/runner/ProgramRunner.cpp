@@ -209,11 +209,19 @@ bool ProgramRunner::setUp(const GameEntry& game, int& failureStatus) {
 
     // The game is laid out upright. A wide or square output (a maximised window, a full screen, such a
     // --frame) gets an upright frame of the design's shape in its middle; an upright one is the frame's
-    // shape, which the game adapts to. The shape stays for the run: the game's layout is made for it.
+    // shape, which the game adapts to. The shape stays for the run: the game's layout is made for it. So a
+    // phone or tablet held sideways at the start takes the shape it will have upright, the way the game
+    // is held, rather than keep the design's bands for the whole run once it is turned.
     const int outputWidth = backend->getOutputWidth();
     const int outputHeight = backend->getOutputHeight();
     shapeWidth = outputWidth < outputHeight ? outputWidth : game.designWidth;
     shapeHeight = outputWidth < outputHeight ? outputHeight : game.designHeight;
+    int uprightWidth = 0, uprightHeight = 0;
+    if (outputWidth >= outputHeight && backend->uprightOutput(uprightWidth, uprightHeight) && uprightWidth > 0 &&
+        uprightWidth < uprightHeight) {
+        shapeWidth = uprightWidth;
+        shapeHeight = uprightHeight;
+    }
     int width = 0, height = 0;
     Letterbox::fitFrame(shapeWidth, shapeHeight, outputWidth, outputHeight, largestFrameSide(), width, height);
     if (!makeFrame(width, height)) return false;

@@ -118,6 +118,27 @@ void WebPlatform::showStatistics(const std::string& text) {
     EM_ASM({ document.title = 'Pawvella: ' + UTF8ToString($0); }, text.c_str());
 }
 
+bool WebPlatform::uprightOutput(int& width, int& height) const {
+    if (fixedStep || liveFrameAsked) return false;
+    // Only a device whose every pointer is a finger is held and turned. Its browser's bars take about the
+    // same height either way up, so the page lacks as much of the screen's height upright as it does
+    // sideways now.
+    const int upright = EM_ASM_INT({
+        if (!window.matchMedia || !matchMedia('(pointer: coarse)').matches || matchMedia('(any-pointer: fine)').matches) {
+            return 0;
+        }
+        var shortSide = Math.min(screen.width, screen.height);
+        var longSide = Math.max(screen.width, screen.height);
+        var canvas = document.getElementById('canvas');
+        var bars = Math.max(0, shortSide - canvas.getBoundingClientRect().height);
+        var ratio = window.devicePixelRatio || 1;
+        return (Math.round(shortSide * ratio) << 16) | Math.round((longSide - bars) * ratio);
+    });
+    width = upright >> 16;
+    height = upright & 0xffff;
+    return width > 0 && height > 0;
+}
+
 bool WebPlatform::toOutputPixel(double cssX, double cssY, engine::Vec2& outputPixel) const {
     double cssWidth = 0, cssHeight = 0;
     emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);

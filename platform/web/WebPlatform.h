@@ -45,6 +45,7 @@ public:
     /// Called whenever the page hands the program something (a finger, a key, a new size, shown or
     /// hidden, the context lost or back), so that a loop resting on a still screen takes its next frame.
     void setWakeUp(std::function<void()> wake) { wakeUp = std::move(wake); }
+    bool uprightOutput(int& width, int& height) const override;
 
     /// From the moment the browser takes the context, which is before it says so, until it is back.
     bool isContextLost() const;

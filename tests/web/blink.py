@@ -20,10 +20,21 @@ class Blink(driver.Driver):
         self.page.send("Log.enable")
         self.version = self.chromium.send("Browser.getVersion")["product"]
         self.chromium.send("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": self.downloads})
-        self.page.send("Emulation.setDeviceMetricsOverride",
-                       {"width": width, "height": height, "deviceScaleFactor": ratio, "mobile": mobile})
+        self.ratio, self.mobile = ratio, mobile
+        self._metrics(width, height)
         if mobile:
             self.page.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+
+    def _metrics(self, width, height):
+        # A phone's screen is its page's size, turned with it, as an installed game has it.
+        self.page.send("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": self.ratio, "mobile": self.mobile,
+            "screenWidth": width, "screenHeight": height,
+            "screenOrientation": {"type": "portraitPrimary", "angle": 0} if width <= height else
+                                 {"type": "landscapePrimary", "angle": 90}})
+
+    def turn(self, width, height):
+        self._metrics(width, height)
 
     def navigate(self, url, timeout=60):
         self.page.navigate(url, timeout)

@@ -24,6 +24,8 @@ webkit.py: WebKitGTK's MiniBrowser through WebKitWebDriver under its own X serve
                                site server puts it into each page it serves, so launch it with server=)
     offline()                  tells the browser it has no network; raises Unsupported where the engine
                                cannot (stop the server as well: that works everywhere)
+    turn(width, height)        the device turned: the page (and a phone's screen) becomes that many CSS
+                               pixels; raises Unsupported where the engine cannot
     wait_download(timeout)     the path of the next completed download (they land in a folder of the
                                driver's own)
     errors()                   what the page reported as errors so far: uncaught exceptions, rejected
@@ -194,6 +196,9 @@ class Driver(PageScripts):
 
     def offline(self):
         raise Unsupported(f"{self.engine}: cannot tell the page it is offline")
+
+    def turn(self, width, height):
+        raise Unsupported(f"{self.engine}: cannot turn the device")
 
     def stop_helpers(self):
         for helper in reversed(self.helpers):

@@ -246,6 +246,37 @@ class WebPageTest(web_play_test.WebPlayTest):
         self.assertGreater(self.changed(home, self.screenshot_file("asked-again")), 20000, "no question the second time")
         self.assert_no_page_errors()
 
+    def test_turned_upright(self):
+        """A phone started sideways and then turned upright shows what one started upright shows: the
+        game fills the page (the design's shape, taken sideways, left bands over a quarter of it)."""
+        self.open(360, 740, mobile=True)
+        self.page.navigate(self.game_url(headless=False))
+        self.page.wait_for("window.pawvella && window.pawvella.ready", timeout=120)
+        if not self.page.evaluate("matchMedia('(pointer: coarse)').matches"):
+            self.cannot("a phone's page: its driver makes no device whose pointer is a finger")
+            return
+        time.sleep(1.5)
+        upright = self.screenshot_file("upright")
+        self.page.close()
+        self.open(740, 360, mobile=True)
+        self.page.navigate(self.game_url(headless=False))
+        self.page.wait_for("window.pawvella && window.pawvella.ready", timeout=120)
+        try:
+            self.page.turn(360, 740)
+        except driver.Unsupported as error:
+            self.cannot(f"a turn of the device ({error})")
+            return
+        time.sleep(1.5)
+        self.keep_shot("turned-upright")
+        turned = self.screenshot_file("turned")
+        result = json.loads(subprocess.run([WEB_ROADS, "compare", upright, turned, str(FAR_LEVEL)],
+                                           check=True, capture_output=True, text=True).stdout)
+        print(f"turned upright against started upright: mean {result['mean']:.2f}, {result['over']} far")
+        self.assertTrue(result["size"], result)
+        # The home screen's own movement (the dogs' blinks, the hearts) is all that may differ.
+        self.assertLess(result["over"], 360 * 740 * 0.05, result)
+        self.assert_no_page_errors()
+
     def screenshot_file(self, name):
         path = os.path.join(self.work, name + ".png")
         with open(path, "wb") as f:
