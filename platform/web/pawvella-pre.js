@@ -371,12 +371,22 @@
     }, function(error) { logLine('[storage] cannot ask to keep this site\'s storage: ' + error); });
   }
 
+  // A parent finds the photo among the downloads by the game's name and the moment it was taken; the
+  // album keeps the desktop's name, the milliseconds since 1970.
+  function downloadName(name) {
+    var taken = /^(\d+)\.jpg$/.exec(name);
+    if (!taken) return name;
+    var at = new Date(Number(taken[1]));
+    var two = function(n) { return (n < 10 ? '0' : '') + n; };
+    return 'Pawvella ' + at.getFullYear() + '-' + two(at.getMonth() + 1) + '-' + two(at.getDate()) + ' ' +
+        two(at.getHours()) + '.' + two(at.getMinutes()) + '.' + two(at.getSeconds()) + '.jpg';
+  }
   // The photo is the player's as a download. A share sheet would be the way into a tablet's photos, but
   // it offers every messaging and mail app on the device to a child with no grown-up asked.
   function download(name, blob) {
     var link = document.createElement('a');
     link.href = URL.createObjectURL(blob);
-    link.download = name;
+    link.download = downloadName(name);
     link.style.display = 'none';
     document.body.appendChild(link);
     link.click();

@@ -337,14 +337,16 @@ class WebPlayTest(unittest.TestCase):
 
         with self.subTest("photo downloaded"):
             path = self.page.wait_download(timeout=30)
-            self.assertRegex(os.path.basename(path), r"^\d{13}\.jpg$")
+            photos = [e for e in web if e["ev"] == "file"]
+            self.assertEqual(len(photos), 1, photos)
+            # Named for a parent to find: the game and the moment (the browser's zone is this process's).
+            taken = int(os.path.basename(photos[0]["path"]).split(".")[0]) / 1000
+            self.assertEqual(os.path.basename(path), time.strftime("Pawvella %Y-%m-%d %H.%M.%S.jpg", time.localtime(taken)))
             size = subprocess.run([WEB_ROADS, "size", path], capture_output=True, text=True)
             self.assertEqual(size.returncode, 0, f"{path} does not decode")
             self.assertEqual(size.stdout.split(), ["640", "960"])
             with open(path, "rb") as f:
                 self.assertEqual(f.read(3), b"\xff\xd8\xff", "a JPEG")
-            photos = [e for e in web if e["ev"] == "file"]
-            self.assertEqual(len(photos), 1, photos)
 
         with self.subTest("nothing fetched once started"):
             requests = self.page.requests()
