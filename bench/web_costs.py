@@ -7,6 +7,11 @@
              blink: headless chromium), against bench/web_floor.html, which loads the same files and
              draws the home background with WebGL directly; a fresh browser profile each time, the two
              pages and the engines interleaved, medians of the rounds
+  picture    a first visit over a busy school network (5 Mbit/s, 70 ms, chromium's network emulation):
+             navigation to the page's first picture (its first contentful paint; goal 0.3 s) and to the
+             first home frame, against bench/web_picture_floor.html, a bare page of the same picture under
+             the same network, and against the time the site's bytes take at that rate; interleaved,
+             fresh profiles, medians
   spa        the spa's frames in the browser (the interval between the frames the page shows while a
              finger rinses the dog) against the native frame of the same screen
              (build/bench/bench_screens' spa rinsing drag), interleaved
@@ -98,6 +103,31 @@ def load_once(site, floor_dir, page, engine):
         server.close()
 
 
+# A school network: 5 Mbit/s down and up, 70 ms each way.
+SLOW_NETWORK = {"offline": False, "latency": 70, "downloadThroughput": 5e6 / 8, "uploadThroughput": 5e6 / 8}
+
+
+def picture_once(site, floor_dir, chromium, page):
+    """Milliseconds from navigation to the first contentful paint and to the first home frame (None for
+    the floor), over the slow network in a fresh profile."""
+    server = browser.SiteServer(site, floor_dir)
+    instance = browser.Chromium(chromium)
+    try:
+        tab = design_tab(instance)
+        tab.send("Network.emulateNetworkConditions", SLOW_NETWORK)
+        tab.send("Network.setCacheDisabled", {"cacheDisabled": True})
+        tab.navigate(server.url("/t/web_picture_floor.html" if page == "floor" else "/"), timeout=120)
+        paint = tab.wait_for("(performance.getEntriesByName('first-contentful-paint')[0] || {}).startTime",
+                             timeout=120, interval=0.02)
+        if page == "floor":
+            return paint, None
+        tab.wait_for("window.pawvella && window.pawvella.ready", timeout=300, interval=0.05)
+        return paint, tab.evaluate("performance.getEntriesByName('pawvella-first-frame')[0].startTime")
+    finally:
+        instance.close()
+        server.close()
+
+
 def web_spa_frames(site, scripts, chromium, seconds=4.0):
     """Median interval (ms) between the page's frames while a finger rinses the dog on the spa."""
     server = browser.SiteServer(site, scripts)
@@ -153,7 +183,7 @@ def main():
     parser.add_argument("--rounds", type=int, default=7)
     parser.add_argument("--engines", default="blink", help="the load's engines, comma-separated: "
                         + ",".join(driver.ENGINES))
-    parser.add_argument("--skip", action="append", default=[], choices=["download", "load", "spa"])
+    parser.add_argument("--skip", action="append", default=[], choices=["download", "load", "picture", "spa"])
     args = parser.parse_args()
     os.environ["CHROMIUM"] = args.chromium
     engines = args.engines.split(",")
@@ -177,6 +207,7 @@ def main():
     work = tempfile.mkdtemp(prefix="pawvella-webcosts-")
     try:
         shutil.copy(os.path.join(TOP, "bench", "web_floor.html"), work)
+        shutil.copy(os.path.join(TOP, "bench", "web_picture_floor.html"), work)
         subprocess.run([args.roads, "scripts", work], check=True)
         if "load" not in args.skip:
             times = {(engine, page): [] for engine in engines for page in ("floor", "game")}
@@ -193,6 +224,23 @@ def main():
                 f, g = statistics.median(floor), statistics.median(game)
                 print(f"  {engine}: game {g:.0f} ms, floor {f:.0f} ms, {g / f:.2f} x the floor\n"
                       f"    game {sorted(round(v) for v in game)}\n    floor {sorted(round(v) for v in floor)}")
+        if "picture" not in args.skip:
+            paints = {"floor": [], "game": []}
+            homes = []
+            for round_ in range(args.rounds):
+                for page in ("floor", "game") if round_ % 2 == 0 else ("game", "floor"):
+                    paint, home = picture_once(args.site, work, args.chromium, page)
+                    paints[page].append(paint)
+                    if home is not None:
+                        homes.append(home)
+            raw = sum(r[1] for r in sizes(args.site) if r[0] != "sw.js")
+            wire = raw / SLOW_NETWORK["downloadThroughput"] * 1000
+            f, g, h = (statistics.median(v) for v in (paints["floor"], paints["game"], homes))
+            print(f"\na first visit at 5 Mbit/s and 70 ms, {args.rounds} rounds:\n"
+                  f"  first picture: game {g:.0f} ms (goal 300), the picture alone {f:.0f} ms, {g / f:.2f} x\n"
+                  f"    game {sorted(round(v) for v in paints['game'])}\n    floor {sorted(round(v) for v in paints['floor'])}\n"
+                  f"  first home frame {h:.0f} ms, {h / wire:.2f} x the {raw:,} bytes served at that rate ({wire:.0f} ms)\n"
+                  f"    {sorted(round(v) for v in homes)}")
         if "spa" not in args.skip:
             web, busy, native, counts = [], [], [], []
             for _ in range(max(1, args.rounds // 2)):

@@ -353,7 +353,8 @@ class _Handler(http.server.SimpleHTTPRequestHandler):
     def end_headers(self):
         # Every visit asks again, so a test sees what the service worker answers, not the HTTP cache.
         self.send_header("Cache-Control", "no-cache")
-        if self.server.host_headers:
+        # (a test's own files are not the site's, and keep their own ways)
+        if self.server.host_headers and not self.path.startswith("/t/"):
             policy = web_serve.page_policy(self.server.site)
             if policy and self.server.pre_scripts:
                 policy = self._with_pre_scripts(policy)

@@ -130,7 +130,7 @@ class WebStorageTest(web_play_test.WebPlayTest):
         store) is left out with a log line; the packaged catalogue it points at is untouched, and the
         game starts as before, on the next visit too."""
         self.open(640, 960)
-        self.page.navigate(web_play_test.page_url(self.server, headless=False))
+        self.page.navigate(self.game_url(headless=False))
         self.page.wait_for("window.pawvella && window.pawvella.ready", timeout=120)
         packaged = self.page.evaluate("window.pawvella.readFile('/assets/dress.db')")
         planted = self.page.evaluate("""new Promise((resolve, reject) => {
@@ -162,7 +162,7 @@ class WebStorageTest(web_play_test.WebPlayTest):
         child's next touch, not before: home's music is heard again."""
         self.open(640, 960)
         self.record_sound()
-        self.page.navigate(web_play_test.page_url(self.server, headless=False))
+        self.page.navigate(self.game_url(headless=False))
         self.page.wait_for("window.pawvella && window.pawvella.ready", timeout=120)
         tap = self.page.tap
         # A touch on the sky, where home has no button: it only turns the sound on.
