@@ -487,7 +487,25 @@
   function fetchWhole(url, as) {
     return fetch(url).then(function(response) {
       if (!response.ok) throw new Error(url + ': ' + response.status + ' ' + response.statusText);
-      return response[as]();
+      if (as !== 'arrayBuffer' || !response.body) return response[as]();
+      // Bytes, counted for the page's bar as they come.
+      var size = Number(response.headers.get('Content-Length')) || 0;
+      var reader = response.body.getReader();
+      var parts = [], bytesIn = 0;
+      function next() {
+        return reader.read().then(function(part) {
+          if (part.done) {
+            var whole = new Uint8Array(bytesIn), at = 0;
+            parts.forEach(function(bytes) { whole.set(bytes, at); at += bytes.byteLength; });
+            return whole.buffer;
+          }
+          parts.push(part.value);
+          bytesIn += part.value.byteLength;
+          shell.progress(url, bytesIn, size);
+          return next();
+        });
+      }
+      return next();
     });
   }
 
@@ -543,6 +561,7 @@
         });
       }).catch(function(error) {
         logLine('[page] cannot fetch the ' + density + ' pictures: ' + error);
+        shell.failed('files');
       }).finally(function() { removeRunDependency(pictureDependency); });
 
     // A test's files (of this origin alone), each as /run/ and its base name.
