@@ -14,7 +14,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import web_play_test  # noqa: E402
-from web_play_test import SITE, page_url  # noqa: E402
+from web_play_test import SITE  # noqa: E402
 
 # What a captive portal sends for any address until its form is filled in.
 PORTAL = b"<!doctype html><html><head><title>Sign in</title></head><body><form>Accept the terms</form></body></html>"
@@ -79,7 +79,7 @@ class WebKeepTest(web_play_test.WebPlayTest):
         os.utime(os.path.join(portal, "pawvella.wasm"), (0, 0))
         self.server.site = portal
         self.open(640, 960)
-        url = page_url(self.server, headless=False)
+        url = self.game_url(headless=False)
         self.page.navigate(url)
         self.page.wait_for("document.readyState === 'complete'", timeout=60)
         self.assertEqual(self.keep(), {"kept": [], "active": False, "waiting": False})
@@ -96,7 +96,7 @@ class WebKeepTest(web_play_test.WebPlayTest):
         package): the new version is not kept and the old one goes on serving; once the deploy is done,
         the new version is kept and taken at the next visit."""
         self.open(640, 960)
-        url = page_url(self.server, headless=False)
+        url = self.game_url(headless=False)
         self.page.navigate(url)
         self.page.wait_for(READY, timeout=120)
         self.page.wait_for("navigator.serviceWorker.ready.then(r => !!r.active)", timeout=120)
@@ -130,7 +130,7 @@ class WebKeepTest(web_play_test.WebPlayTest):
         program needs, in turn): the page drops the copy, loads once from the network and plays, with no
         touch, and keeps a good copy again, which plays offline."""
         self.open(640, 960)
-        url = page_url(self.server, headless=False)
+        url = self.game_url(headless=False)
         self.page.navigate(url)
         self.page.wait_for(READY, timeout=120)
         for name in ("pawvella.wasm", "pawvella.data", "pawvella.js"):

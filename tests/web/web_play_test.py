@@ -486,7 +486,7 @@ class WebPlayTest(unittest.TestCase):
         same screen with the dog as wet as it was, and plays on."""
         self.open(640, 960)
         self.record_sound()
-        self.page.navigate(page_url(self.server, headless=False))
+        self.page.navigate(self.game_url(headless=False))
         self.page.wait_for("window.pawvella && window.pawvella.ready", timeout=120)
         browser.follow_touches(self.page, os.path.join(self.scripts, "touch-640x960.txt"), 1)
         with open(os.path.join(self.scripts, "rinse-640x960.txt")) as f:

@@ -68,7 +68,8 @@
   // start.
   if ('serviceWorker' in navigator) {
     addEventListener('load', function() {
-      if (recovering) return;
+      // Nor for a page held in another site's frame, which starts nothing (pawvella-page.js).
+      if (recovering || (window.pawvellaPage && window.pawvellaPage.failure === 'framed')) return;
       // It keeps the pictures of the density this page fetched (pawvella-pre.js), not the other one.
       var density = window.pawvella && window.pawvella.density === 'hd' ? 'hd' : 'sd';
       navigator.serviceWorker.register('sw.js?density=' + density).catch(function(error) {
