@@ -568,7 +568,7 @@ class WebPlayTest(unittest.TestCase):
         lets a tab have (256 MB)."""
         limit = 256 * 1024 * 1024
         self.open(1024, 1366, ratio=2, mobile=True)
-        self.page.navigate(page_url(self.server, headless=False))
+        self.page.navigate(self.game_url(headless=False))
         self.page.wait_for("window.pawvella && window.pawvella.ready", timeout=120)
         log = self.page.evaluate("window.pawvella.log")
         self.assertIn("[info] page: canvas 2048x2732 pixels to draw", log)
