@@ -135,7 +135,10 @@ void EventDispatcher::dispatchTouchBegan(int id, Vec2 location) {
     if (auto inProgress = touches.find(id); inProgress != touches.end()) {
         dispatchTouchPhase(Phase::Cancelled, id, inProgress->second.touch->getLocation());
     }
-    if (newTouchesRefused) return;  // unclaimed, so its moves and its end go nowhere either
+    if (newTouchesRefused) {
+        ++refusedTouchCount;
+        return;  // unclaimed, so its moves and its end go nowhere either
+    }
     TouchInProgress& entry = touches[id];
     entry.touch = Touch::create(id, location);
     entry.claimants.clear();

@@ -53,6 +53,8 @@ public:
     /// How many touch phases the platform has handed in since launch, claimed or not: whoever keeps time
     /// can tell when the player last touched the screen.
     unsigned long long getTouchPhaseCount() const { return touchPhaseCount; }
+    /// How many touches began while new ones were refused, since launch.
+    unsigned long long getRefusedTouchCount() const { return refusedTouchCount; }
 
 private:
     enum class Phase { Moved, Ended, Cancelled };
@@ -70,6 +72,7 @@ private:
     unsigned nextRegistrationOrder = 0;
     bool newTouchesRefused = false;
     unsigned long long touchPhaseCount = 0;
+    unsigned long long refusedTouchCount = 0;
 };
 
 }  // namespace engine

@@ -104,6 +104,12 @@ void Stage::mainLoop(double elapsedSeconds) {
     if (animating) {
         noteTouches();
         applyPendingScene();
+        // A tap the settling swallowed is the same child still tapping at what was there: the settling
+        // lasts until it, too, is long enough ago.
+        if (eventDispatcher.getRefusedTouchCount() != refusedTouchesSeen) {
+            refusedTouchesSeen = eventDispatcher.getRefusedTouchCount();
+            touchesSettleAt = totalTime + kTouchSettleSeconds;
+        }
         double seconds = elapsedSeconds > 0 ? elapsedSeconds : 0;
         totalTime += seconds;
         // The frame clock's sum of sixtieths is not exact: a whole number of frames counts as the time.
@@ -233,6 +239,7 @@ void Stage::reset() {
     lastTouchTime = -1;
     touchesSettleAt = 0;
     touchPhasesSeen = eventDispatcher.getTouchPhaseCount();
+    refusedTouchesSeen = eventDispatcher.getRefusedTouchCount();
     eventDispatcher.setNewTouchesRefused(false);
     frameCount = 0;
     drawnFrameCount = 0;

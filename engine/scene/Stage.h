@@ -25,7 +25,8 @@ public:
     /// cleanup) and is released before the new one enters; the pictures and sprite frames that only the
     /// caches still hold go then too. The last request of a frame wins. Touches in progress are
     /// cancelled, and when the player touched the screen within kTouchSettleSeconds before the change,
-    /// touches that begin within kTouchSettleSeconds after it are given to no one.
+    /// touches that begin within kTouchSettleSeconds after it are given to no one; each touch given to no
+    /// one so puts the end kTouchSettleSeconds after itself, so a button mashed moves one screen.
     void replaceScene(Scene* scene);
     /// A quick double tap puts its second touch down about a tenth of a second after the first one's
     /// end has changed the scene, where the new scene may have a button of its own; a player who means
@@ -154,6 +155,7 @@ private:
     double lastTouchTime = -1;
     double touchesSettleAt = 0;
     unsigned long long touchPhasesSeen = 0;
+    unsigned long long refusedTouchesSeen = 0;
     unsigned long long frameCount = 0;
     unsigned long long drawnFrameCount = 0;
     bool needsRedraw = true;

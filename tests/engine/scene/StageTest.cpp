@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -223,14 +224,17 @@ void countTouches(Node* node, TouchCounts& counts) {
 }  // namespace
 
 // A double tap: the first tap's end changes the scene, the second comes down on the new one soon after.
-// Until kTouchSettleSeconds after the change no new touch reaches anyone; from then on they do. A scene
-// that comes with no touch before it (the launch, a timer) takes touches at once.
+// Until kTouchSettleSeconds after the change no new touch reaches anyone; from then on they do, unless a
+// touch was refused meanwhile: a child mashing the button keeps the new screen refusing until
+// kTouchSettleSeconds after the last tap. A scene that comes with no touch before it (the launch, a
+// timer) takes touches at once.
 TEST_F(StageTest, AfterASceneChangeThatFollowsATouchNewTouchesWaitForTheSettlingTime) {
     struct Case {
         const char* what;
         bool touchedBefore;
         int framesFromChange;  // run from the one that changes the scene to the next touch
         int reached;
+        int refusedAt = -1;  // a tap in between, this many frames from the change
     };
     const int settleFrames = static_cast<int>(Stage::kTouchSettleSeconds / scenetest::kFrame + 0.5);
     const Case cases[] = {
@@ -238,6 +242,9 @@ TEST_F(StageTest, AfterASceneChangeThatFollowsATouchNewTouchesWaitForTheSettling
         {"a frame before the settling time", true, settleFrames - 1, 0},
         {"at the settling time", true, settleFrames, 1},
         {"no touch before the change", false, 1, 1},
+        {"a third tap after the settling time, the second refused", true, settleFrames + 6, 0, 18},
+        {"a tap the settling time after the refused one", true, 18 + settleFrames, 1, 18},
+        {"a frame before that", true, 18 + settleFrames - 1, 0, 18},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -254,7 +261,13 @@ TEST_F(StageTest, AfterASceneChangeThatFollowsATouchNewTouchesWaitForTheSettling
         TouchCounts counts;
         countTouches(dress, counts);
         stage.replaceScene(dress);
-        scenetest::runFrames(c.framesFromChange);
+        if (c.refusedAt >= 0) {
+            scenetest::runFrames(c.refusedAt);
+            dispatcher.dispatchTouchBegan(0, {580, 900});
+            dispatcher.dispatchTouchEnded(0, {580, 900});
+            ASSERT_EQ(counts.began, 0) << "the tap in between reached the new scene";
+        }
+        scenetest::runFrames(c.framesFromChange - std::max(c.refusedAt, 0));
         dispatcher.dispatchTouchBegan(0, {580, 900});
         dispatcher.dispatchTouchEnded(0, {580, 900});
         EXPECT_EQ(counts.began, c.reached);
