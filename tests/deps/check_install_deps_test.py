@@ -1,21 +1,21 @@
 """The install-deps check fails on each kind of gap, names what is missing and where it goes; and it
 reads commands out of shell text as a shell would, without taking data for commands."""
 
-import importlib.util
 import os
 import re
+import runpy
 import subprocess
 import sys
 import tempfile
+import types
 import unittest
 
 TOP = os.path.realpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 CHECKER = os.path.join(TOP, "tools", "check-install-deps.py")
 INSTALL_DEPS = os.path.join(TOP, "scripts", "install-deps.sh")
 
-spec = importlib.util.spec_from_file_location("check_install_deps", CHECKER)
-checker = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(checker)
+# The tool is a script, not a package: its functions are read as it runs, without its main.
+checker = types.SimpleNamespace(**runpy.run_path(CHECKER, run_name="check_install_deps"))
 
 
 def edited_install_deps(folder, edit):

@@ -4,21 +4,22 @@ of a text stays, and a text the font has no letter for stops the build, naming t
 instead of showing a box in a child's language.
 """
 
-import importlib.util
 import os
 import re
+import runpy
 import shutil
 import subprocess
 import tempfile
+import types
 import unittest
 
 TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 FONT = os.path.join(TOP, "assets", "Marker Felt.ttf")
 TOOLS = {"pyftsubset": os.environ.get("PYFTSUBSET", "pyftsubset"), "ttx": os.environ.get("TTX", "ttx")}
 
-spec = importlib.util.spec_from_file_location("web_package", os.path.join(TOP, "tools", "web_package.py"))
-web_package = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(web_package)
+# The tool is a script, not a package: its functions are read as it runs, without its main.
+web_package = types.SimpleNamespace(
+    **runpy.run_path(os.path.join(TOP, "tools", "web_package.py"), run_name="web_package"))
 
 
 def letters_of(font):
